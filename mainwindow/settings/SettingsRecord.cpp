@@ -1,0 +1,107 @@
+#include "mainwindow/settings/SettingsRecord.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "core/CalDue.h"
+#include "core/GasCommon.h"
+#include "core/ModMain.h"
+#include "core/TrendFile.h"
+#include "runtime/Format.h"
+#include "runtime/Strings.h"
+
+namespace settings {
+
+namespace {
+
+constexpr int16_t Gas = 3;
+
+QString res(int id) {
+    return core::LoadResText(id);
+}
+
+QString stamp(rt::OleDate date) {
+    return rt::FormatDate(date, QStringLiteral("yyyy/mm/dd hh:nn:ss"));
+}
+
+// A value of the instrument as a number, whatever text it is held in.
+int32_t number(const QString& text) {
+    bool ok = false;
+    const int32_t n = rt::Trim(text).toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString onOff(int32_t value) {
+    return value != 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
+}  // namespace
+
+QString SettingsRecordPath(const QString& programFolder, const QString& suffix) {
+    return QDir(programFolder)
+        .filePath(QStringLiteral("QM-73_Setting") + core::SanitizeFileName(suffix) +
+                  QStringLiteral(".csv"));
+}
+
+QStringList SettingsRecordCaptions() {
+    QStringList captions;
+    for (int id : {5212, 5213, 5608, 5610, 5223, 8002, 8003, 8004, 8008, 8009, 8010, 8011,
+                   8015, 8018, 5655, 5648, 5650, 5651, 5652, 5653, 5654, 9001, 9002, 9003})
+        captions << res(id);
+    return captions;
+}
+
+QStringList SettingsRecordFields(const core::clsInstrument& inst, rt::OleDate now) {
+    const int16_t point = inst.GasPoint(Gas);
+    const auto value = [point](float v) { return core::ValueText(v, point); };
+    const int32_t check = inst.CalCheck();
+    return {stamp(now),
+            // The instrument's clock as the Set page shows it.
+            stamp(rt::OleDate(now.value() - inst.SysDateOffset().value())), inst.SerialNo(),
+            inst.UserID(), QString::number(inst.Intervals()), inst.SensorID(Gas),
+            inst.DummySerial(), res(inst.AlarmMode() == 0 ? 8005 : 8006),
+            QString::number(inst.Confermation()), onOff(inst.LogOverWrite()),
+            onOff(inst.DispCalLimit()),
+            res(check == 0   ? 8012
+                : check == 1 ? 8013
+                             : 8014),
+            res(number(inst.SpecType()) == 0 ? 8016 : 8017), onOff(number(inst.SpanOffset())),
+            QString::number(inst.CalLimit()), core::GasCaption(&inst, Gas, true),
+            value(inst.Warning(Gas)), value(inst.Alarm(Gas)), value(inst.Stel(Gas)),
+            value(inst.Twa(Gas)), value(inst.AutoCalib(Gas)),
+            core::FormatValidDate(inst.CalibDate(Gas)), value(inst.CalibBefore(Gas)),
+            value(inst.CalibAfter(Gas))};
+}
+
+QString CsvLine(const QStringList& fields) {
+    QStringList out;
+    for (QString f : fields) {
+        if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) ||
+            f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r'))) {
+            f.replace(QLatin1String("\""), QLatin1String("\"\""));
+            f = QLatin1Char('"') + f + QLatin1Char('"');
+        }
+        out << f;
+    }
+    return out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+bool AppendSettingsRecord(const QString& path, const core::clsInstrument& inst, rt::OleDate now,
+                          QString* error) {
+    QFile file(path);
+    const bool fresh = !file.exists() || file.size() == 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    QByteArray text;
+    if (fresh) text += CsvLine(SettingsRecordCaptions()).toUtf8();
+    text += CsvLine(SettingsRecordFields(inst, now)).toUtf8();
+    if (file.write(text) != text.size() || !file.flush()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace settings
