@@ -39,7 +39,8 @@ uclVyif::uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
       keeper_(serial,
               {[this](const QString& line) { WriteLog(line); },
                [this](const QString& reason) { raise([this, reason] { emit PortLost(reason); }); },
-               [this] { raise([this] { emit PortReopened(); }); }}) {
+               [this] { raise([this] { emit PortReopened(); }); },
+               [this](bool there) { raise([this, there] { emit PortPresence(there); }); }}) {
     status_ = StatusNone;
     serial_.setHandshaking(0);
     serial_.setRtsEnable(false);
@@ -116,7 +117,12 @@ void uclVyif::setPortOpen(bool open) {
     if (infraredCarriesLink()) {
         infrared_.setPortOpen(open);
     } else if (open) {
-        keeper_.open();
+        // No adapter chosen (none, or several, plugged in): the keeper looks for one; nothing
+        // is opened under a number that no adapter of the instrument's kind holds.
+        if (!serialComm_ && keeper_.hasSearch())
+            keeper_.look();
+        else
+            keeper_.open();
     } else {
         // Closed on purpose: a lost port is no longer looked for.
         keeper_.close();
@@ -192,8 +198,23 @@ void uclVyif::logLineError(int textId) {
 
 // ---- sending -----------------------------------------------------------------------------
 
+bool uclVyif::takeRepeat(const QString& frame) {
+    for (auto& [text, count] : repeats_) {
+        if (count > 0 && text == frame) {
+            --count;
+            return true;
+        }
+    }
+    return false;
+}
+
 void uclVyif::DataSend(const QString& datas, bool initFlag) {
     resetReceiveBuffer();
+    if (initFlag) {
+        reasked_ = 0;
+        // A new request: copies of the last exchange's blocks are no longer expected.
+        if (datas.endsWith(EOT)) repeats_.clear();
+    }
     dropLogged_ = false;
     if (infraredCarriesLink())
         infrared_.output(datas);
@@ -330,13 +351,29 @@ void uclVyif::takeFrames() {
             DataSend(lastFrame_, false);
             continue;
         }
+        const bool started = firstStx_ >= 0;
         QString frame = receiveBuffer_.mid(frameStart_, end + 1 - frameStart_);
         frameStart_ = scanPos_ = end + 1;
         firstCr_ = firstStx_ = -1;
         WriteLog(core::LoadResText(TextRead, {NameControlChars(frame)}));
+        // The end of a frame whose start a send discarded: no answer can be read from it, and
+        // asking again would only bring yet another copy of a block already on its way.
+        if (!started) {
+            AddLog(
+                QStringLiteral("<<< The rest of an answer already asked for again: dropped >>>"));
+            continue;
+        }
+        // A block asked for again because it was late, and then received both late and as
+        // asked: taken once, answered once.
+        if (takeRepeat(frame)) {
+            AddLog(QStringLiteral("<<< A block received twice: taken once >>>"));
+            continue;
+        }
+        const QString received = frame;
         const QChar terminator = frame.back();
         switch (ParseResponse(frame)) {
             case Verdict::Accepted:
+                if (reasked_ > 0) repeats_.push_back({received, reasked_});
                 if (terminator == EOT)
                     status_ = StatusDone;
                 else
@@ -377,8 +414,11 @@ void uclVyif::tmrTimer_Timer() {
             if (retryCount_ >= retry_) {
                 status_ = StatusNone;
                 linkState_ = LinkNone;
-                const QString text = core::LoadResText(TextNoResponse);
-                raise([this, text] { emit AlarmMessage(text); });
+                // Told once while nothing changes: the search tries the port again later.
+                if (keeper_.noResponseIsNews()) {
+                    const QString text = core::LoadResText(TextNoResponse);
+                    raise([this, text] { emit AlarmMessage(text); });
+                }
             } else {
                 ++retryCount_;
                 if (retryCount_ % 5 == 0) {
@@ -414,6 +454,8 @@ void uclVyif::tmrTimer_Timer() {
                 --timeoutCountdown_;
             } else if (retryCount_ < retry_) {
                 ++retryCount_;
+                // The answer may still come: it and the one asked for now may both arrive.
+                if (exchangeRunning()) ++reasked_;
                 if (status_ == StatusMultiRead) {
                     if (lastFrame_.endsWith(EOT))
                         DataSend(lastFrame_, false);
@@ -429,7 +471,29 @@ void uclVyif::tmrTimer_Timer() {
                 AnswerSeen = false;
             }
         }
-        keeper_.tick(linkState_ == LinkNone);
+        if (probing_) awaitProbe();
+        using Activity = PortKeeper::Activity;
+        const Activity activity =
+            linkState_ == LinkNone                                              ? Activity::Idle
+            : linkState_ == LinkConnected && !exchangeRunning() && !RunDensty() ? Activity::Quiet
+                                                                                : Activity::Busy;
+        switch (keeper_.tick(activity)) {
+            case PortKeeper::Request::StopConnecting:
+                // The keeper gave the port up while the link still tried to connect on it.
+                status_ = StatusNone;
+                linkState_ = LinkNone;
+                retryCount_ = 0;
+                break;
+            case PortKeeper::Request::Probe:
+                probing_ = true;
+                probeTicks_ = 0;
+                statusBeforeProbe_ = status_;
+                status_ = StatusSingleRead;
+                DataSend(BuildFrame(QStringLiteral("RC,R,"), EOT), true);
+                break;
+            case PortKeeper::Request::Nothing:
+                break;
+        }
         if (keepAliveCountdown_ > 0) {
             --keepAliveCountdown_;
         } else {
@@ -438,6 +502,25 @@ void uclVyif::tmrTimer_Timer() {
         }
     } catch (const rt::RuntimeError& e) {
         qWarning("Link tick: %s", qPrintable(e.description()));
+    }
+}
+
+void uclVyif::awaitProbe() {
+    // An operation that sends its own request takes the link over: the probe is forgotten.
+    if (!Connected() || lastFrame_ != BuildFrame(QStringLiteral("RC,R,"), EOT)) {
+        probing_ = false;
+    } else if (status_ == StatusDone) {
+        probing_ = false;
+        status_ = statusBeforeProbe_;
+    } else if (status_ != StatusSingleRead || ++probeTicks_ > PortKeeper::IntervalTicks) {
+        // Not there any more, though the lines of its cradle stay on: as if it had been taken
+        // away. The keeper then looks for it on the other adapters.
+        probing_ = false;
+        WriteLog(QStringLiteral("<<< The instrument no longer answers on this port >>>"));
+        status_ = StatusNone;
+        linkState_ = LinkNone;
+        retryCount_ = 0;
+        raise([this] { emit CommLost(); });
     }
 }
 
@@ -473,6 +556,7 @@ void uclVyif::mscComm_OnComm(int code) {
                     // CTS and DSR usually drop together: one loss, handled once.
                     if (linesOff_) break;
                     linesOff_ = true;
+                    keeper_.linesDropped();
                     linkState_ = LinkNone;
                     // A line drop during an exchange is a failure, never a success.
                     status_ = exchangeRunning() ? StatusFailed : StatusDone;

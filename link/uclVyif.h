@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/ClsInstrument.h"
 #include "core/RecordLines.h"
@@ -79,6 +81,9 @@ class uclVyif : public QObject {
     // look-up per connect interval, through `search` (see PortKeeper).
     void setPortSearch(PortKeeper::Search search) { keeper_.setSearch(std::move(search)); }
     bool PortLostState() const { return keeper_.searching(); }
+    // An adapter of the instrument's kind is there (a port open, or one that opened and has not
+    // gone since): what the port lamp shows.
+    bool PortThere() const { return keeper_.adapterThere(); }
     // Ticks between two look-ups for a lost port: the spacing of the connect attempts.
     static constexpr int ReopenTicks = PortKeeper::IntervalTicks;
     bool DTREnable() const;
@@ -205,6 +210,8 @@ class uclVyif : public QObject {
     // The serial port was lost, with the reason; and opened again.
     void PortLost(const QString& reason);
     void PortReopened();
+    // An adapter of the instrument's kind is there again, or none is any more.
+    void PortPresence(bool there);
 
   private:
     // What became of one received frame.
@@ -241,9 +248,13 @@ class uclVyif : public QObject {
     void resetReceiveBuffer();
     // Received text that no request waits for.
     void dropReceived(const QString& text);
+    // Whether `frame` is a second copy of a block taken in after it was asked for again.
+    bool takeRepeat(const QString& frame);
     QString ackPrefix() const;
     // The serial port is gone: the connection with it, and whatever exchange ran.
     void serialPortLost();
+    // One tick of the wait for the answer to the keeper's probe of a connected instrument.
+    void awaitProbe();
     Verdict ParseResponse(QString& frame);
     bool parseAnswer(const QString& key, const QString& frame, QChar resultChar);
     bool parseConnect(const QString& frame);
@@ -307,7 +318,15 @@ class uclVyif : public QObject {
     // (-1 when none). The consumed front is dropped once per notification.
     QString receiveBuffer_;
     qsizetype frameStart_ = 0, scanPos_ = 0, firstCr_ = -1, firstStx_ = -1;
-    bool dropLogged_ = false;   // one log line for the text dropped since the last send
+    bool dropLogged_ = false;  // one log line for the text dropped since the last send
+    // Times the block or answer waited for has been asked for again after a time-out; and the
+    // blocks taken in after such a request with the copies still to come.
+    int reasked_ = 0;
+    // The keeper's probe: waiting for its answer, for how many ticks, and the status before it.
+    bool probing_ = false;
+    int probeTicks_ = 0;
+    int32_t statusBeforeProbe_ = StatusNone;
+    std::vector<std::pair<QString, int>> repeats_;
     int64_t connectCount_ = 0;  // accepted connects; tells a wait that its connection has gone
     int32_t status_ = StatusNone;
     int32_t linkState_ = LinkNone;

@@ -32,6 +32,7 @@ enum Text : int {
     TextReasonLocked = 5483,
     TextReasonDiskFull = 5484,
     TextReasonNoAnswer = 5485,
+    TextReasonUnreadable = 5902,
     TextReasonOther = 5486,
     TextReasonReadOnly = 5883,
     TextReasonDatabase = 5884,
@@ -267,10 +268,12 @@ bool Downloads::DownloadInstrument() {
             link_.AddLog(core::LoadResText(TextCanceledSerial, {comm::NowText()}));
         } else {
             status_.append(core::LoadResText(TextInstrumentFailed), ColorStatusFailed);
-            tellNoAnswer();
-            link_.AddLog(core::LoadResText(TextInstrumentFailLineSerial));
+            // A clock the instrument gave in a form that is no date has a reason of its own.
             if (inst.FailLine() == QLatin1String("HC,R"))
                 status_.append(core::LoadResText(TextBadClock), ColorStatusFailed);
+            else
+                tellNoAnswer();
+            link_.AddLog(core::LoadResText(TextInstrumentFailLineSerial));
             link_.AddLog(
                 core::LoadResText(TextInstrumentFailedSerial,
                                   {comm::NowText(), comm::ElapsedText(started.elapsed())}));
@@ -316,9 +319,12 @@ bool Downloads::DownloadInstrument() {
 }
 
 void Downloads::tellNoAnswer() {
-    // The last request went unanswered through every retry, or the instrument's lines dropped.
+    // The last request went unanswered through every retry, or the instrument's lines dropped;
+    // or it answered, but not one of its answers to the last request could be read.
     if (!comm::AnswerSeen || !link_.Connected())
         status_.append(core::LoadResText(TextReasonNoAnswer), ColorStatusFailed);
+    else
+        status_.append(core::LoadResText(TextReasonUnreadable), ColorStatusFailed);
 }
 
 void Downloads::LogAnalogValues() {

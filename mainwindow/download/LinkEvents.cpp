@@ -56,6 +56,8 @@ LinkEvents::LinkEvents(DownloadWiring wiring, DownloadCommands& commands, QObjec
             [this, &d] { guarded(d, [this] { uclVY5103_PortLost(); }); });
     connect(link, &comm::uclVyif::PortReopened, this,
             [this, &d] { guarded(d, [this] { uclVY5103_PortReopened(); }); });
+    connect(link, &comm::uclVyif::PortPresence, this,
+            [this, &d](bool there) { guarded(d, [&] { uclVY5103_PortPresence(there); }); });
     w_.busy.whenIdle([this] { connectWhenIdle(); });
 }
 
@@ -157,6 +159,12 @@ void LinkEvents::uclVY5103_PortLost() {
     w_.page.statusLog().append(core::LoadResText(TextPortLost), ColorStatusFailed);
     light(0, w_.fields.LampRed);
     light(1, w_.fields.LampGrey);
+}
+
+void LinkEvents::uclVY5103_PortPresence(bool there) {
+    // The port lamp shows whether an adapter of the instrument's kind is there; whether the
+    // instrument answers on it is the second lamp's.
+    light(0, there ? w_.fields.LampGreen : w_.fields.LampRed);
 }
 
 void LinkEvents::uclVY5103_PortReopened() {

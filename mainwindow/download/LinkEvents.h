@@ -27,6 +27,7 @@ class LinkEvents : public QObject {
     // The serial port went away (a pulled adapter); the link opens it again by itself.
     void uclVY5103_PortLost();
     void uclVY5103_PortReopened();
+    void uclVY5103_PortPresence(bool there);
     void uclVY5103_StsTransmit() {}
     void uclVY5103_StsIdle() {}
 

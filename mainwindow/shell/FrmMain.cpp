@@ -355,9 +355,10 @@ void FrmMain::Form_Activate() {
 }
 
 void FrmMain::lightPortLamp() {
-    // Green only for a port that did open: a port that cannot open is no instrument not yet
-    // attached.
-    const mainwindow::LampColors lamp = uclVY5103.PortOpen() ? fields.LampGreen : fields.LampRed;
+    // Green while an adapter of the instrument's kind is there (its port open, or closed between
+    // two trials): a port that cannot open, or no adapter, is no instrument not yet attached.
+    const mainwindow::LampColors lamp =
+        uclVY5103.PortOpen() || uclVY5103.PortThere() ? fields.LampGreen : fields.LampRed;
     downloadPage->shpStatus[0]->setFillColor(lamp.fill);
     downloadPage->shpStatus[0]->setBorderColor(lamp.border);
 }

@@ -47,17 +47,23 @@ void FrmMain::SelectInstrumentPort(int port) {
 void FrmMain::OpenInstrumentPort() {
     core::FindAdapterPort(core::AdapterHardwareId, services_.finder, services_.dialogs);
     configureInstrumentPort();
+    // With one adapter its port is opened and tried; with none or several the link looks for
+    // the adapter on which the instrument answers, opening nothing else.
+    severalAdaptersTold_ = false;
     uclVY5103.setPortOpen(true);
 
     // The link says nothing of a port that would not open; the user is told here, so that it
     // does not look like an instrument not yet attached.
-    if (core::IrCommNum == 0) {
-        AppendStatusLog(core::LoadResText(TextNoAdapter), download::ColorStatusFailed);
-    } else if (!uclVY5103.PortOpen()) {
-        AppendStatusLog(core::LoadResText(TextPortCannotOpen, {uclVY5103.LastOpenError()}),
-                        download::ColorStatusFailed);
-        if (services_.serial.lastOpenDenied())
-            AppendStatusLog(core::LoadResText(TextDevicePermission), download::ColorStatusFailed);
+    if (!uclVY5103.PortOpen()) {
+        if (uclVY5103.LastOpenError().isEmpty()) {
+            AppendStatusLog(core::LoadResText(TextNoAdapter), download::ColorStatusFailed);
+        } else {
+            AppendStatusLog(core::LoadResText(TextPortCannotOpen, {uclVY5103.LastOpenError()}),
+                            download::ColorStatusFailed);
+            if (services_.serial.lastOpenDenied())
+                AppendStatusLog(core::LoadResText(TextDevicePermission),
+                                download::ColorStatusFailed);
+        }
     }
     lightPortLamp();
 }

@@ -214,6 +214,49 @@ TEST(Download, FaultsOnTheWire) {
     }
 }
 
+// A block that comes later than the time-out is asked for again; the late copy, whole or the
+// rest of it, and the copy asked for both arrive. The block is taken in once and answered once,
+// and the download goes on to its end with everything stored once.
+TEST(Download, ABlockLaterThanTheTimeOutIsTakenOnceAndAnsweredOnce) {
+    // The blocks after it come a few ticks apart, so that the late copy arrives while the
+    // download still runs.
+    const auto then = [](std::deque<Fault> faults) {
+        faults.insert(faults.end(), 12, Fault{Fault::Late, 4});
+        return faults;
+    };
+    const std::vector<std::pair<const char*, std::deque<Fault>>> cases = {
+        {"the whole block late", then({{Fault::None}, {Fault::Late, 40}})},
+        {"its second half late", then({{Fault::None}, {Fault::LateTail, 40}})},
+        {"the first block late", then({{Fault::Late, 40}})},
+    };
+    for (const auto& [name, faults] : cases) {
+        SCOPED_TRACE(name);
+        FakeQM73 fake = FakeQM73::Typical();
+        fake.linesPerBlock = 3;
+        EndToEndHost host(fake);
+        ASSERT_TRUE(host.connect());
+        host.port.engine.faults = faults;
+        const qsizetype from = host.port.engine.requests.size();
+        ASSERT_TRUE(host.link.GetInterval(host.intervals));
+        const QStringList sent = host.port.engine.requests.mid(from);
+        const auto blocks = fake.answer("DR,R,")->size();
+        // The request, one ACK for every block but the last, and one more request or NAK for
+        // the late block: nothing answered twice.
+        EXPECT_EQ(sent.count("DR,R,") + sent.count("DR,R,[NAK]"), 2);
+        EXPECT_EQ(sent.count("DR,R,[ACK]"), blocks - 1);
+        host.storeAll(host.intervals);
+        EXPECT_EQ(host.db().query("Select * From Log_Head Where Types=1").rowCount(), 2);
+        EXPECT_EQ(host.rows("Interval_Event"), 4);
+        for (const auto& rec : host.intervals)
+            EXPECT_FALSE(rec->Error());
+        // The late copy and what followed it are all taken: nothing is left over for a
+        // download that would come next.
+        for (int i = 0; i < 60; ++i)
+            host.tick();
+        ASSERT_TRUE(host.link.GetInterval(host.intervals));
+    }
+}
+
 // However many record lines the instrument puts in a block, every one of them is taken in.
 TEST(Download, BlocksOfManyLinesArriveWhole) {
     FakeQM73 fake = FakeQM73::Typical();

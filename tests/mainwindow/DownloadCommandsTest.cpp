@@ -109,6 +109,10 @@ const std::vector<Kind>& kinds() {
 }
 
 const QString NoResponse = "QM-73 No Response. Check Port,Cable And Power.";
+// The reason of a failure after the instrument answered, but never readably.
+const QString Unreadable =
+    "Reason: the instrument's answers could not be read. Check the adapter and the cable, then "
+    "download again.";
 
 // A connected window whose instrument information has been read, so every button is enabled.
 struct ReadWindow : InstrumentWindow {
@@ -190,7 +194,8 @@ TEST(SingleDownload, ATransferThatFailsAfterTheInstrumentAnsweredIsShownAsAFailu
             const size_t from = w.statusLines().size();
             const qsizetype serialFrom = serialLines(w.serialLog()).size();
             w.click(k.button);
-            EXPECT_EQ(ownLines(w.statusLines(from)), (Lines{{k.start, Green}, {k.failed, Red}}));
+            EXPECT_EQ(ownLines(w.statusLines(from)),
+                      (Lines{{k.start, Green}, {k.failed, Red}, {Unreadable, Red}}));
             const QStringList serial = serialLines(w.serialLog()).mid(serialFrom);
             EXPECT_TRUE(inOrder(serial, {k.serialStart, k.serialFailLine, k.serialFailed}));
             EXPECT_FALSE(serial.contains(k.serialFinished));
@@ -723,12 +728,12 @@ TEST(CompleteDownload, AStepThatFailsEndsTheRunAndRestoresTheButtons) {
     const std::vector<Case> cases = {
         {"instrument information",
          "HC,R,",
-         {{InstrumentStart, Green}, {InstrumentFailed, Red}},
+         {{InstrumentStart, Green}, {InstrumentFailed, Red}, {Unreadable, Red}},
          "DR,R,"},
         {"alarm trend", "DJ,R,",
          joined({{{InstrumentStart, Green}, {InstrumentComplete, Green}},
                  stored(kinds()[0]),
-                 {{kinds()[1].start, Green}, {kinds()[1].failed, Red}}}),
+                 {{kinds()[1].start, Green}, {kinds()[1].failed, Red}, {Unreadable, Red}}}),
          "VE,R,"},
     };
     for (const Case& c : cases) {

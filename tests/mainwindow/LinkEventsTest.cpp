@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/ModMain.h"
 #include "tests/support/InstrumentWindow.h"
 
@@ -249,7 +251,9 @@ TEST(LinkEvents, TheAdapterComesBackWhicheverWayItWent) {
         EXPECT_EQ(
             std::count(lines.begin(), lines.end(), std::make_pair(PortLostText, ColorStatusFailed)),
             1);
-        EXPECT_EQ(lamp(w, 0), std::make_pair(LampErrorFill, LampErrorBorder));
+        // Red while no adapter of the kind is there; green while the other is tried.
+        EXPECT_EQ(lamp(w, 0), c.away.empty() ? std::make_pair(LampErrorFill, LampErrorBorder)
+                                             : std::make_pair(LampOnFill, LampOnBorder));
         EXPECT_GE(w.rig.finder.finds, 4);
         EXPECT_LE(w.rig.finder.finds, 11);
         EXPECT_FALSE(w.window->uclVY5103.Connected());
@@ -265,55 +269,144 @@ TEST(LinkEvents, TheAdapterComesBackWhicheverWayItWent) {
     }
 }
 
-// No single adapter at the start: the user is told, and the adapter is looked for as when it
-// was lost, so that plugging it in (or the instrument answering on one of two) needs no
-// restart.
-TEST(LinkEvents, AnAdapterMissingAtTheStartIsOpenedWhenItIsThere) {
+// At the start the program opens only adapters of the instrument's kind, each with the
+// instrument's line settings, and keeps the one where the instrument answers: never a device at
+// a default port number (here a device of another kind at port 1, which would open), never a
+// lone adapter of the kind on which nothing answers, while the instrument's own is plugged in
+// beside it. With none the user is told so; with several, that they are tried in turn, once.
+TEST(LinkEvents, OnlyAdaptersOfTheKindAreOpenedAndTheOneWhereTheInstrumentAnswersIsKept) {
     using platform::PortRecord;
     const PortRecord other{"/dev/ttyUSB1", "CP2102", "COM2"};
     const PortRecord instrument{"/dev/ttyUSB4", "CP2102", "COM5"};
+    const QString None =
+        "No USB serial adapter of the QM-73's kind is plugged in. The program keeps looking for "
+        "one and connects once the instrument answers on it.";
+    enum Device { LinesOff, LinesOn };
     const struct {
         const char* name;
         std::vector<PortRecord> atStart, later;
+        std::map<int, Device> foreign;  // devices with no instrument behind them
     } cases[] = {
-        {"none at the start", {}, {instrument}},
-        {"two at the start", {other, instrument}, {other, instrument}},
+        {"none at the start, a device of another kind at port 1",
+         {},
+         {instrument},
+         {{1, LinesOff}}},
+        {"none at the start, a device of another kind at port 1 with its lines on",
+         {},
+         {instrument},
+         {{1, LinesOn}}},
+        {"two at the start, the instrument behind the second",
+         {other, instrument},
+         {other, instrument},
+         {{1, LinesOn}, {2, LinesOff}}},
+        {"two at the start, the instrument behind the first",
+         {instrument, other},
+         {instrument, other},
+         {{1, LinesOn}, {2, LinesOn}}},
+        {"two at the start, the other's lines on",
+         {other, instrument},
+         {other, instrument},
+         {{2, LinesOn}}},
+        {"a lone other adapter at the start, the instrument's plugged in beside it",
+         {other},
+         {other, instrument},
+         {{1, LinesOn}, {2, LinesOff}}},
+        {"a lone other adapter with its lines on, the instrument's plugged in beside it",
+         {other},
+         {other, instrument},
+         {{2, LinesOn}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        InstrumentWindow w(FakeQM73::Typical(), [&c](testsupport::WindowRig& rig) {
+        const bool instrumentAtStart =
+            std::any_of(c.atStart.begin(), c.atStart.end(),
+                        [&](const PortRecord& r) { return r.portName == instrument.portName; });
+        InstrumentWindow w(FakeQM73::Typical(), [&](testsupport::WindowRig& rig) {
             rig.finder.ports = c.atStart;
-            rig.serial.otherAdapters = {2};
-            rig.serial.onlyPort = c.atStart.empty() ? 99 : 5;
+            for (const auto& [port, device] : c.foreign)
+                (device == LinesOn ? rig.serial.linesOnDevices : rig.serial.otherAdapters)
+                    .insert(port);
+            rig.serial.onlyPort = instrumentAtStart ? 5 : 99;
         });
         const Lines start = w.statusLines();
-        ASSERT_FALSE(start.empty());
-        EXPECT_EQ(start[0],
-                  std::make_pair(QString("No single USB serial adapter of the QM-73 was found. The "
-                                         "program keeps looking for it and opens its port once "
-                                         "the instrument answers there."),
-                                 ColorStatusFailed));
-        EXPECT_EQ(lamp(w, 0), std::make_pair(LampErrorFill, LampErrorBorder));
+        if (c.atStart.empty()) {
+            ASSERT_FALSE(start.empty());
+            EXPECT_EQ(start[0], std::make_pair(None, ColorStatusFailed));
+            EXPECT_EQ(lamp(w, 0), std::make_pair(LampErrorFill, LampErrorBorder));
+        } else {
+            EXPECT_EQ(lamp(w, 0), std::make_pair(LampOnFill, LampOnBorder));
+        }
         w.tick(3 * comm::uclVyif::ReopenTicks);
         w.rig.finder.ports = c.later;
         w.rig.serial.onlyPort = 5;
-        ASSERT_TRUE(w.connect(5 * comm::uclVyif::ReopenTicks));
+        ASSERT_TRUE(w.connect(8 * comm::uclVyif::ReopenTicks));
         EXPECT_EQ(w.rig.serial.commPort(), 5);
         EXPECT_EQ(lamp(w, 0), std::make_pair(LampOnFill, LampOnBorder));
         EXPECT_EQ(core::IrCommNum, 5);
-        EXPECT_EQ(w.window->uclVY5103.Settings(), "921600,n,8,1");
-        // That several adapters are plugged in is told, once.
+        // Nothing reached a device that is no adapter of the kind; every opening had the
+        // instrument's line settings.
+        EXPECT_EQ(std::count(w.rig.serial.openedPorts.begin(), w.rig.serial.openedPorts.end(), 1),
+                  0);
+        EXPECT_EQ(w.rig.serial.writtenTo[1], 0);
+        for (const QString& settings : w.rig.serial.openedSettings)
+            EXPECT_EQ(settings, "921600,n,8,1");
+        // Once there it stays.
+        const size_t openings = w.rig.serial.openedPorts.size();
+        w.tick(5 * comm::uclVyif::ReopenTicks);
+        EXPECT_EQ(w.rig.serial.openedPorts.size(), openings);
+        EXPECT_TRUE(w.window->uclVY5103.Connected());
+
         const Lines lines = w.statusLines();
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const auto& line) {
-                                    return line.first.startsWith("More than one USB serial");
-                                }),
-                  c.later.size() > 1 ? 1 : 0);
-        // No loss was told: nothing had been open.
-        EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const auto& line) {
-            return line.first.startsWith("The connection to the instrument's USB");
-        }));
+        const auto count = [&lines](const QString& head) {
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&head](const auto& line) { return line.first.startsWith(head); });
+        };
+        EXPECT_EQ(count("More than one USB serial"), c.later.size() > 1 ? 1 : 0);
+        EXPECT_EQ(count("No USB serial adapter"), c.atStart.empty() ? 1 : 0);
+        EXPECT_EQ(count("No single"), 0);
+        EXPECT_LE(count("QM-73 No Response."), 1);
+        // No loss was told: nothing had been lost.
+        EXPECT_EQ(count("The connection to the instrument's USB"), 0);
+        // The box of several adapters comes only for several at the start.
+        EXPECT_EQ(w.rig.dialogs.messages.size(), c.atStart.size() > 1 ? 1u : 0u);
     }
+}
+
+// After a loss the adapter plugged back with the detector switched off (its lines on, nothing
+// answering) is tried at pauses that grow to about a minute: over ten minutes the loss and
+// "No Response" are told once each, the connect requests stay few, and the port lamp shows the
+// adapter there. When the detector is switched on it connects within the longest pause.
+TEST(LinkEvents, AnAdapterWhereNothingAnswersDoesNotFloodTheStatusLog) {
+    InstrumentWindow w;
+    ASSERT_TRUE(w.connect());
+    const size_t from = w.statusLines().size();
+    w.rig.serial.fail("/dev/ttyUSB0: Input/output error");
+    w.rig.finder.ports.clear();
+    w.rig.serial.onlyPort = 99;
+    w.tick(2 * comm::uclVyif::ReopenTicks);
+    EXPECT_EQ(lamp(w, 0), std::make_pair(LampErrorFill, LampErrorBorder));
+    w.rig.finder.ports = {{"/dev/ttyUSB0", "CP2102", "COM1"}};
+    w.rig.serial.onlyPort = 1;
+    w.rig.serial.linesOnDevices = {1};
+    const qint64 written = w.rig.serial.writtenTo[1];
+    const qsizetype serialLog = w.serialLog().size();
+    w.tick(6000);
+    // The instrument's own lines ("No Response") included.
+    const Lines lines = w.statusLines(from);
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), std::make_pair(PortLostText, ColorStatusFailed)), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const auto& l) { return l.first.startsWith("QM-73 No Response."); }),
+              1);
+    EXPECT_LE(lines.size(), 3u);
+    // Fourteen bytes a connect request: at most a few dozen in ten minutes.
+    EXPECT_LE((w.rig.serial.writtenTo[1] - written) / 14, 60);
+    EXPECT_LE(w.serialLog().size() - serialLog, 20000);
+    EXPECT_EQ(lamp(w, 0), std::make_pair(LampOnFill, LampOnBorder));
+
+    w.rig.serial.linesOnDevices.clear();
+    ASSERT_TRUE(w.connect(comm::PortKeeper::LongestPauseTicks + 5 * comm::uclVyif::ReopenTicks));
+    EXPECT_EQ(lamp(w, 1), std::make_pair(LampOnFill, LampOnBorder));
 }
 
 TEST(LinkEvents, OnlyTheInfraredPortErrorsThatStopTheProgramAreShown) {

@@ -367,23 +367,28 @@ TEST(Startup, PortMembersForNoneOneAndTwoAdapters) {
     for (const auto& ports : {std::vector<platform::PortRecord>{}, one, two}) {
         StartedWindow s([&ports](WindowRig& rig) { rig.finder.ports = ports; });
         comm::uclVyif& link = s.window->uclVY5103;
-        const bool serial = ports.size() == 1;
-        EXPECT_EQ(core::IrCommNum, serial ? 3 : 0);
-        EXPECT_EQ(link.SerialComm(), serial);
-        EXPECT_EQ(s.rig.serial.opens, 1);
-        if (serial) {
-            EXPECT_EQ(link.CommPort(), 3);
+        // With one adapter its port is opened; with several the first is tried at once, with
+        // the same members; with none nothing is opened.
+        EXPECT_EQ(core::IrCommNum, ports.empty() ? 0 : ports.size() == 1 ? 3 : 1);
+        EXPECT_EQ(link.SerialComm(), !ports.empty());
+        EXPECT_EQ(s.rig.serial.opens, ports.empty() ? 0 : 1);
+        if (!ports.empty()) {
+            EXPECT_EQ(link.CommPort(), core::IrCommNum);
             EXPECT_TRUE(link.RTSEnable());
             EXPECT_TRUE(link.DTREnable());
             EXPECT_EQ(link.Handshaking(), 2);
             EXPECT_EQ(link.Settings(), "921600,n,8,1");
             EXPECT_EQ(s.window->downloadPage->shpStatus[0]->FillColor(), rt::RGB(0, 255, 0));
+        }
+        if (ports.size() == 1) {
             EXPECT_TRUE(s.statusLines().empty());
-        } else {
-            // No single adapter: the user is told the program cannot reach the instrument.
+        }
+        if (ports.empty()) {
+            // No adapter: the user is told the program cannot reach the instrument yet.
             ASSERT_FALSE(s.statusLines().empty());
-            EXPECT_TRUE(s.statusLines()[0].first.startsWith("No single USB serial adapter"));
+            EXPECT_TRUE(s.statusLines()[0].first.startsWith("No USB serial adapter"));
             EXPECT_EQ(s.statusLines()[0].second, ColorStatusFailed);
+            EXPECT_EQ(s.window->downloadPage->shpStatus[0]->FillColor(), rt::RGB(254, 0, 0));
         }
         if (ports.size() == 2) {
             ASSERT_EQ(s.rig.dialogs.messages.size(), 1u);
@@ -391,6 +396,8 @@ TEST(Startup, PortMembersForNoneOneAndTwoAdapters) {
                       "More than one USB Serial Converter is connected.");
             EXPECT_EQ(s.rig.dialogs.messages[0].title, "module finder error");
             EXPECT_EQ(s.rig.dialogs.messages[0].icon, platform::MsgIcon::Critical);
+            ASSERT_EQ(s.statusLines().size(), 1u);
+            EXPECT_TRUE(s.statusLines()[0].first.startsWith("More than one USB serial adapter"));
         } else {
             EXPECT_TRUE(s.rig.dialogs.messages.empty());
         }

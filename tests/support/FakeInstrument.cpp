@@ -73,6 +73,10 @@ void FakeInstrumentEngine::send(QByteArray frame) {
         case Fault::Late:
             late_.push_back({fault.amount, frame});
             return;
+        case Fault::LateTail:
+            if (deliver) deliver(frame.left(frame.size() / 2));
+            late_.push_back({fault.amount, frame.mid(frame.size() / 2)});
+            return;
         case Fault::Truncate:
             frame.chop(fault.amount);
             break;
@@ -124,8 +128,8 @@ void FakeSerialPort::inject(const QByteArray& bytes) {
 }
 
 bool FakeSerialPort::open(QString* error) {
-    const bool present =
-        onlyPort == 0 || commPort() == onlyPort || otherAdapters.contains(commPort());
+    const bool present = onlyPort == 0 || commPort() == onlyPort ||
+                         otherAdapters.contains(commPort()) || linesOnDevices.contains(commPort());
     if (!openFailure.isEmpty() || !present) {
         if (error) *error = openFailure.isEmpty() ? QStringLiteral("No such device") : openFailure;
         return false;
@@ -133,6 +137,7 @@ bool FakeSerialPort::open(QString* error) {
     open_ = true;
     ++opens;
     openedPorts.push_back(commPort());
+    openedSettings << settings();
     lostReason_.clear();
     return true;
 }
@@ -170,12 +175,15 @@ QByteArray FakeSerialPort::input() {
 }
 
 void FakeSerialPort::output(const QByteArray& bytes) {
-    if (open_ && instrumentBehind()) engine.receive(bytes);
+    if (!open_) return;
+    writtenTo[commPort()] += bytes.size();
+    if (instrumentBehind()) engine.receive(bytes);
 }
 
 void FakeSerialPort::pollModemLines() {
     if (!open_) return;
-    const int lines = plugged && instrumentBehind() ? platform::ModemCts | platform::ModemDsr : 0;
+    const bool on = (plugged && instrumentBehind()) || linesOnDevices.contains(commPort());
+    const int lines = on ? platform::ModemCts | platform::ModemDsr : 0;
     const int changed = lines ^ lines_;
     lines_ = lines;
     for (int code : {platform::CommEvCts, platform::CommEvDsr}) {

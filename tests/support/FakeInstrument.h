@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,9 +18,10 @@ namespace testsupport {
 
 // Faults the fake instrument can put on its next answers (one fault per answer, in order).
 struct Fault {
-    enum Kind { None, BadChecksum, Silence, Late, Truncate, Garbage, Split, DropLines };
+    // LateTail: the first half of the frame now, the rest `amount` ticks later.
+    enum Kind { None, BadChecksum, Silence, Late, Truncate, Garbage, Split, DropLines, LateTail };
     Kind kind = None;
-    int amount = 0;  // Late: ticks; Truncate: bytes cut off the end; Split: pieces
+    int amount = 0;  // Late, LateTail: ticks; Truncate: bytes cut off the end; Split: pieces
 };
 
 // The QM-73 as the link sees it on the wire: it takes request frames and answers them, in
@@ -86,9 +88,15 @@ class FakeSerialPort : public platform::SerialPort {
     // Port numbers of other adapters of the same kind, with no instrument behind them: they
     // open, their lines stay off and nothing answers.
     std::set<int> otherAdapters;
+    // Port numbers of devices with no instrument behind them whose lines are on (a cradle with
+    // the detector switched off, a device of another kind): they open and nothing answers.
+    std::set<int> linesOnDevices;
     int opens = 0, closes = 0;
-    // The port numbers of every opening that succeeded.
+    // The port numbers of every opening that succeeded, and the line settings it opened with.
     std::vector<int> openedPorts;
+    QStringList openedSettings;
+    // Bytes written to each port number.
+    std::map<int, qint64> writtenTo;
 
     // The device fails under the open port (an adapter pulled out): the lines go off, then the
     // port closes and reports itself lost, as the real port does.
@@ -112,7 +120,9 @@ class FakeSerialPort : public platform::SerialPort {
 
   private:
     void post(int code);
-    bool instrumentBehind() const { return !otherAdapters.contains(commPort()); }
+    bool instrumentBehind() const {
+        return !otherAdapters.contains(commPort()) && !linesOnDevices.contains(commPort());
+    }
 
     bool open_ = false;
     QByteArray pending_;

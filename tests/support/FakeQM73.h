@@ -99,7 +99,6 @@ class FakeQM73 {
     // A realistic instrument: two interval recordings, one alarm trend, history and events.
     static FakeQM73 Typical();
 
-    // The block bodies that answer a request body.
     // The block bodies that answer a request body; writes and services change the contents.
     std::optional<QStringList> answer(const QString& body);
 
