@@ -84,6 +84,39 @@ TEST(LibraryDelete, EverythingGoesButTheCalibrationList) {
     EXPECT_EQ(w.passwordAsked, 1);
 }
 
+// The data folder kept on another disk through a link (the user's set-up): "Delete all" empties
+// what it leads to like any data folder, leaves the link, and tells nothing but its question.
+TEST(LibraryDelete, EverythingThroughALinkedDataFolderEmptiesItAndSaysNothingOfTheLink) {
+    LibraryWindow w;
+    w.answerPassword(true);
+    const QString program = w.rig.folder.path();
+    const QString data = w.rig.folder.paths().dataFolder();
+    const QString away = program + "-otherdisk";
+    ASSERT_TRUE(QDir().mkpath(away));
+    const auto removeAway = qScopeGuard([&away] { QDir(away).removeRecursively(); });
+    // The data folder moves to the other disk, a link taking its place.
+    ASSERT_TRUE(QDir().rename(data, away + "/Data"));
+    ASSERT_TRUE(QFile::link(away + "/Data", data));
+    w.storeDownload(1, "A1", "k1_A1");
+    w.storeDownload(2, "A1", "k2_A1", "06/26");
+    w.storeDownload(5, "A1", "k5_A1");
+    w.openDataPage();
+    w.rig.dialogs.messages.clear();
+    w.page().mnuDelete->setData("0 #");
+    w.rig.dialogs.answers.push_back(platform::MsgAnswer::Yes);
+    w.page().mnuDelete->trigger();
+    w.settle();
+    EXPECT_EQ(w.rows("Log_Head"), 0);
+    ASSERT_EQ(w.rig.dialogs.messages.size(), 1u)
+        << w.rig.dialogs.messages.back().text.toStdString();
+    EXPECT_EQ(w.rig.dialogs.messages[0].text, "Delete all samples.\r\nReady?");
+    EXPECT_TRUE(QFileInfo(data).isSymLink());
+    EXPECT_TRUE(
+        QDir(away + "/Data")
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+            .isEmpty());
+}
+
 TEST(LibraryDelete, TheAnswerActsOnlyOnWhatTheQuestionWasAbout) {
     // A download stored while the question is open (a download the user started before) is no
     // part of it: it stays with its rows and its trend file, whatever the answer deletes.
