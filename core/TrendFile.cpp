@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1065,7 +1066,23 @@ bool EmptyDataFolder(const QString& dataFolder, const QString& programFolder,
     const QString program = QFileInfo(programFolder).canonicalFilePath();
     if (program.isEmpty() || QDir(program).isRoot()) return false;
     const QFileInfo data(QDir::cleanPath(dataFolder));
-    if (data.isSymLink()) return false;
+    if (data.isSymLink()) {
+        // The user's data folder kept elsewhere (another disk) through a link that stands in the
+        // program folder: what it leads to is emptied like the folder itself, and the link
+        // stays. Never a folder that holds the program folder, nor the system's root.
+        if (QFileInfo(data.absolutePath()).canonicalFilePath() != program) return false;
+        const QString target = data.canonicalFilePath();
+        if (target.isEmpty() || !QFileInfo(target).isDir() || QDir(target).isRoot() ||
+            (program + QLatin1Char('/')).startsWith(target + QLatin1Char('/')))
+            return false;
+        std::vector<RemovalFailure> stayed;
+        if (!removeEntries(target, stayed)) {
+            qWarning("The data folder %s could not be emptied whole", qPrintable(target));
+            if (kept) kept->insert(kept->end(), stayed.begin(), stayed.end());
+            return false;
+        }
+        return true;
+    }
     if (data.exists()) {
         const QString canonical = data.canonicalFilePath();
         if (!data.isDir() || canonical == program ||
@@ -1132,17 +1149,51 @@ std::vector<KeptTrendFile> KeptTrendFiles(const QString& dataFolder) {
     return kept;
 }
 
+namespace {
+
+// The entries of a folder by the system's bytes of their names, with whether each is a folder
+// (never through a link) or a regular file. Names that are not valid in the system's encoding
+// are listed as they are.
+struct RawEntry {
+    QByteArray name;
+    bool folder = false, file = false;
+};
+std::vector<RawEntry> rawEntries(const QByteArray& folder) {
+    std::vector<RawEntry> entries;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return entries;
+    const auto close = qScopeGuard([dir] { ::closedir(dir); });
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        const QByteArray path = folder + '/' + name;
+        if (::lstat(path.constData(), &st) != 0) continue;
+        entries.push_back({path, S_ISDIR(st.st_mode), S_ISREG(st.st_mode)});
+    }
+    return entries;
+}
+
+}  // namespace
+
 bool RemoveTrendLeftovers(const QString& dataFolder) {
     if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder)) return false;
     bool all = true;
-    for (const QFileInfo& file : monthFiles(dataFolder, QLatin1String(TrendTempSuffix))) {
-        QString reason;
-        if (!platform::RemoveFile(file.filePath(), &reason)) {
-            qWarning("The temporary trend file %s could not be removed: %s",
-                     qPrintable(file.filePath()), qPrintable(reason));
-            all = false;
-        }
-    }
+    // By the names' own bytes: a leftover whose name is not valid text is removed too.
+    const QByteArray suffix(TrendTempSuffix);
+    for (const RawEntry& year : rawEntries(QFile::encodeName(dataFolder)))
+        if (year.folder)
+            for (const RawEntry& month : rawEntries(year.name))
+                if (month.folder)
+                    for (const RawEntry& file : rawEntries(month.name)) {
+                        if (!file.file || !file.name.endsWith(suffix)) continue;
+                        QString reason;
+                        if (!platform::RemoveFileNamed(file.name, &reason)) {
+                            qWarning("The temporary trend file %s could not be removed: %s",
+                                     file.name.constData(), qPrintable(reason));
+                            all = false;
+                        }
+                    }
     return all;
 }
 

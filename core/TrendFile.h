@@ -314,8 +314,10 @@ void CreateTrendFolders(const QString& dataFolder, rt::OleDate start);
 // program was started from.
 void DeleteFolder(const QString& path);
 // Removes everything in the data folder and leaves it empty (made again when missing). Only a
-// data folder inside the program folder is touched: an empty, relative, linked or misplaced
-// path, or the program folder itself, is refused (false, nothing removed, nothing in `kept`).
+// data folder inside the program folder is touched, or the folder a link there leads to (the
+// link stays): an empty, relative or misplaced path, the program folder itself, a link that
+// leads nowhere or to a folder holding the program folder, is refused (false, nothing removed,
+// nothing in `kept`).
 // Links inside are removed as links, never followed. False as well when something could not be
 // removed; `kept`, when given, then receives each entry that stayed for a reason of its own (a
 // folder that stays only because something in it stayed is not named again).

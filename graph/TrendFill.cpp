@@ -15,7 +15,7 @@ namespace {
 using records::decimalsOf;
 using records::gasInfo;
 
-enum Text : int { TextTitle = 5602, TextSampling = 5603 };
+enum Text : int { TextTitle = 5602, TextSampling = 5603, TextFirstSamplesOnly = 5979 };
 constexpr int Gases = 5;
 // The sample of an alarm trend at its alarm (the 361st).
 constexpr int AlarmSample = 360;
@@ -104,7 +104,15 @@ int FillIntervalSamples(uclZvdGraph& g, const records::clsInterval& r) {
             for (int gas = 0; gas < Gases; ++gas)
                 previous[static_cast<size_t>(gas)] = value(gas, i);
         }
-        if (kept > uclZvdGraph::MaxSamples()) break;
+        if (kept > uclZvdGraph::MaxSamples()) {
+            // The rest of a long download is left out: the caption, which gives the whole
+            // range, says so, lest a peak looked for in the rest seem not to be there.
+            if (i < count - 1)
+                g.TitleBottom = core::LoadResText(
+                    TextFirstSamplesOnly,
+                    {g.TitleBottom, QString::number(i + 1), titleTime(r.DateTimes(i))});
+            break;
+        }
     }
     return kept;
 }

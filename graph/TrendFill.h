@@ -29,7 +29,8 @@ void SetTrendTitles(uclZvdGraph& g, const records::clsAlarm& r, int kindText);
 
 // The samples of an interval trend, runs of unchanged samples shrunk to their ends (the first,
 // the last, every change and the sample before it), at most MaxSamples() + 1. Returns how many
-// the graph holds.
+// the graph holds. When the rest of the trend does not fit, the lower title (SetTrendTitles,
+// set before) is followed by how many samples are shown and up to which time.
 int FillIntervalSamples(uclZvdGraph& g, const records::clsInterval& r);
 // Every event code of a gas as an event mark with its word.
 void FillIntervalEvents(uclZvdGraph& g, const records::clsInterval& r);

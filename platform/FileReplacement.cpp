@@ -152,6 +152,13 @@ bool RemoveFile(const QString& path, QString* reason, int* systemError) {
     return error == 0;
 }
 
+bool RemoveFileNamed(const QByteArray& systemName, QString* reason) {
+    int error = FileStepRefusal(FileStep::Remove, QFile::decodeName(systemName));
+    if (!error && ::unlink(systemName.constData()) != 0 && errno != ENOENT) error = errno;
+    if (error && reason) *reason = qt_error_string(error);
+    return error == 0;
+}
+
 QString LinkTargetOf(const QString& path) {
     QString at = path;
     // As many links in a row as the system itself follows.

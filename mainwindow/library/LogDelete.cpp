@@ -25,10 +25,12 @@ enum Text : int {
     TextFileKept = 5793,
     TextNotOwnDataFolder = 5781,
     TextNothingDeleted = 5863,
+    TextFilesKept = 5980,
 };
 
-// At most this many lines of what stayed are shown; the rest is summed up by "...".
-constexpr int KeptLinesShown = 20;
+// Up to this many files that stayed are told one by one; more are told in one sentence with
+// their count and the first of them, so that the box keeps its buttons on a small screen.
+constexpr int KeptFilesTold = 3;
 
 // The tables of a kind's downloads.
 QStringList detailTablesOf(const KindInfo& kind) {
@@ -117,9 +119,16 @@ std::vector<core::RemovalFailure> deleteWithTrendFiles(const platform::ResultSet
 
 QStringList keptLines(const std::vector<core::RemovalFailure>& stayed) {
     QStringList kept;
-    for (const core::RemovalFailure& entry : stayed)
-        kept << core::LoadResText(TextFileKept, {entry.path, entry.reason});
-    kept.removeDuplicates();
+    std::vector<const core::RemovalFailure*> told;
+    for (const core::RemovalFailure& entry : stayed) {
+        const QString line = core::LoadResText(TextFileKept, {entry.path, entry.reason});
+        if (kept.contains(line)) continue;
+        kept << line;
+        told.push_back(&entry);
+    }
+    if (kept.size() > KeptFilesTold)
+        return {core::LoadResText(TextFilesKept, {static_cast<int32_t>(kept.size()),
+                                                  told.front()->path, told.front()->reason})};
     return kept;
 }
 
@@ -264,10 +273,6 @@ void LogLibrary::deleteDownload(const QString& key) {
 
 void LogLibrary::tellKept(QStringList kept, int title) {
     if (kept.isEmpty()) return;
-    if (kept.size() > KeptLinesShown) {
-        kept.erase(kept.begin() + KeptLinesShown, kept.end());
-        kept << QStringLiteral("...");
-    }
     w_.dialogs.message(kept.join(QStringLiteral("\r\n")), core::LoadResText(title),
                        platform::MsgIcon::Exclamation);
 }

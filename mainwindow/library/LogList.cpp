@@ -78,9 +78,14 @@ void LogLibrary::unreadableKindList(const QString& key) {
     // After the kinds: the downloads whose kind cannot be read, by their names.
     platform::KeyedList& list = *w_.page.lvwLog;
     const platform::Database db = platform::Database::open(w_.paths.database());
-    for (const int64_t seqNo : found->second)
-        list.AddItem(MakeKey(QString::number(seqNo), UnreadableKindLetter), DownloadName(db, seqNo),
-                     QStringLiteral("Unreadable"), QStringLiteral("Unreadable"));
+    for (const int64_t seqNo : found->second) {
+        QTreeWidgetItem* item = list.AddItem(MakeKey(QString::number(seqNo), UnreadableKindLetter),
+                                             DownloadName(db, seqNo), QStringLiteral("Unreadable"),
+                                             QStringLiteral("Unreadable"));
+        // Its name, which ends in the serial number that tells which download it is, takes the
+        // whole row: the other columns have nothing to say of it.
+        item->setFirstColumnSpanned(true);
+    }
 }
 
 void LogLibrary::downloadList(const QString& key) {

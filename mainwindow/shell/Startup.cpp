@@ -37,6 +37,7 @@ enum StartupText : int {
     TextDatabaseNotMade = 5885,
     TextSettingsNotSavedAtTheEnd = 5900,
     TextSettingsBackupCut = 5901,
+    TextSettingsDamagedFirstLine = 5970,
 };
 
 // The engine's own words of a database error, without the statement it ran.
@@ -175,14 +176,21 @@ void FrmMain::readSettingsFile() {
                                           {services_.paths.settingsFile(), damage->reason}),
                         download::ColorStatusFailed);
     else if (damage) {
-        AppendStatusLog(core::LoadResText(TextSettingsDamaged,
-                                          {damage->lineNumber, damage->line, damage->reason}),
-                        download::ColorStatusFailed);
+        const QString path = services_.paths.settingsFile();
+        const QString backup = core::SettingsBackupPath(path);
+        // Nothing is read when the first line is the bad one: "up to line 1" would say otherwise.
+        AppendStatusLog(
+            damage->lineNumber <= 1
+                ? core::LoadResText(TextSettingsDamagedFirstLine,
+                                    {path, damage->line, damage->reason, backup})
+                : core::LoadResText(TextSettingsDamaged, {path, damage->lineNumber, damage->line,
+                                                          damage->reason, backup}),
+            download::ColorStatusFailed);
         const qint64 size = QFileInfo(services_.paths.settingsFile()).size();
         if (size > core::SettingsBackupLimit)
             AppendStatusLog(core::LoadResText(TextSettingsBackupCut,
-                                              {QString::number(size),
-                                               QString::number(core::SettingsBackupLimit)}),
+                                              {path, QString::number(size),
+                                               QString::number(core::SettingsBackupLimit), backup}),
                             download::ColorStatusFailed);
     }
 }

@@ -10,11 +10,13 @@
 #include "core/ModMain.h"
 #include "core/Settings.h"
 #include "graph/uclZvdGraph.h"
+#include "platform/StringTable.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 #include "tests/support/FifoRescue.h"
 #include "tests/support/FilePermissions.h"
 #include "tests/support/KillPoints.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/TempProgramFolder.h"
 
 using namespace core;
@@ -276,6 +278,71 @@ TEST_F(SettingsFile, AnOverlongLineStopsTheReadingAndIsShownInPart) {
     }
 }
 
+// A file far longer than any settings file (megabytes of empty or short lines, a file copied
+// there by mistake) is damage where it passes the bound: the lines before are read, the reading
+// stops there at once, whatever the size of the rest.
+TEST_F(SettingsFile, AFileFarPastAnySettingsFileStopsTheReadingWhereItPassesTheBound) {
+    const QByteArray shortLine = "; " + QByteArray(198, 'x') + "\r\n";  // 202 bytes
+    const struct {
+        const char* what;
+        QByteArray rest;
+        int stopsAt;
+        QByteArray shown;
+    } cases[] = {
+        {"empty lines", QByteArray(3 * 1024 * 1024, '\n'), 10001, ""},
+        {"short lines", QByteArray("Retry\t8\r\n").repeated(20000), 10001, "Retry\t8"},
+        // Fewer lines than the most, more bytes than the most: the line the bound cuts.
+        {"long comments", shortLine.repeated(6000), (1024 * 1024 - 11) / 202 + 2,
+         "; " + QByteArray(78, 'x') + "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetSettings();
+        write("Timeout\t9\r\n" + c.rest + "Retry\t7\r\n");
+        const std::optional<SettingsDamage> damage = LoadSettings(path(), window);
+        EXPECT_EQ(TimeoutSeconds, 9);
+        EXPECT_NE(RetryLimit, 7);  // the line at the end is never reached
+        ASSERT_TRUE(damage);
+        EXPECT_FALSE(damage->unreadable);
+        EXPECT_EQ(damage->lineNumber, c.stopsAt);
+        EXPECT_EQ(damage->line, QString::fromLatin1(c.shown));
+        EXPECT_EQ(damage->reason, LoadResText(5972));
+    }
+    // A real file of every key, comments and empty lines is far inside the bounds.
+    write(QByteArray("; a comment\r\n\r\nRetry\t6\r\n").repeated(90));
+    EXPECT_FALSE(LoadSettings(path(), window));
+    EXPECT_EQ(RetryLimit, 6);
+}
+
+// Why the reading stopped is said in the user's words and language: never the system's or the
+// program's own texts, never the tokenizer's limit.
+TEST_F(SettingsFile, TheReasonsAreTheUsersWords) {
+    for (const auto language :
+         {platform::StringTable::Language::English, platform::StringTable::Language::Japanese}) {
+        const testsupport::LanguageScope scope(language);
+        const struct {
+            const char* what;
+            QByteArray content;
+            int reason;
+        } cases[] = {
+            {"a long line", "Retry\t" + QByteArray(40000, '7') + "\r\n", 5971},
+            {"a very long line", "Retry\t" + QByteArray(300000, '7') + "\r\n", 5971},
+            {"a number out of range", "IrCOMM Num\t40000\r\n", 5973},
+            {"a value refused", "Size Values\t7\t1\t1\r\n", 5974},
+            {"a password that is no scrambled text", "QM-73\t!!\r\n", 5974},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            resetSettings();
+            write(c.content);
+            const std::optional<SettingsDamage> damage = LoadSettings(path(), window);
+            ASSERT_TRUE(damage);
+            EXPECT_EQ(damage->reason, LoadResText(c.reason));
+            EXPECT_FALSE(damage->reason.contains("32767"));
+        }
+    }
+}
+
 // A settings file that is a FIFO is read at once as one that cannot be read: nothing waits for
 // a writer, and it is told as unreadable.
 TEST_F(SettingsFile, AFifoInThePlaceOfTheFileIsNeverWaitedOn) {
@@ -284,6 +351,7 @@ TEST_F(SettingsFile, AFifoInThePlaceOfTheFileIsNeverWaitedOn) {
     const std::optional<SettingsDamage> damage = LoadSettings(path(), window);
     ASSERT_TRUE(damage);
     EXPECT_TRUE(damage->unreadable);
+    EXPECT_EQ(damage->reason, LoadResText(5975));
     EXPECT_FALSE(rescue.finish()) << "the reading waited on the file";
     EXPECT_EQ(RetryLimit, 3);
 }
@@ -627,8 +695,8 @@ TEST_F(SettingsFile, OnlyTheSavesOwnTemporaryFileIsRemoved) {
     EXPECT_EQ(left, expected);
 }
 
-// A settings file that cannot be read changes nothing, is told with the system's reason, and
-// no save writes over it; once it can be read again, saves go on.
+// A settings file that cannot be read changes nothing, is told with its reason in the user's
+// words, and no save writes over it; once it can be read again, saves go on.
 TEST_F(SettingsFile, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
     const QByteArray content = "Execute Count\t77\r\nAuto Load Mode\tTrue\tTrue\tFalse\r\n";
     write(content);
@@ -640,7 +708,7 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
     }
     ASSERT_TRUE(damage);
     EXPECT_TRUE(damage->unreadable);
-    EXPECT_EQ(damage->reason, "Permission denied");
+    EXPECT_EQ(damage->reason, "this user may not read it");
     EXPECT_EQ(ExecuteCount, 0);
     EXPECT_FALSE(AutoLoadMode);
     try {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -525,6 +529,32 @@ TEST(EmptyDataFolder, EmptiesTheDataFolderWithoutFollowingLinks) {
     EXPECT_TRUE(QFileInfo(data).isDir());
 }
 
+// The data folder kept on another disk through a link (the user's set-up): what the link leads
+// to is emptied like the folder itself, links in it removed as links, and the link stays.
+TEST(EmptyDataFolder, ALinkedDataFolderIsEmptiedAndStaysALink) {
+    testsupport::TempProgramFolder folder;
+    testsupport::TempProgramFolder otherDisk;
+    const QString program = folder.path();
+    const QString data = program + "/Data";
+    const QString away = otherDisk.path() + "/QM73 data";
+    touch(away + "/26/05/a.Dat");
+    touch(away + "/.hidden");
+    touch(otherDisk.path() + "/kept.txt");
+    QDir(data).removeRecursively();
+    ASSERT_TRUE(QFile::link(away, data));
+    ASSERT_TRUE(QFile::link(otherDisk.path() + "/kept.txt", away + "/26/file-link"));
+    std::vector<RemovalFailure> kept;
+    EXPECT_TRUE(EmptyDataFolder(data, program, &kept));
+    EXPECT_TRUE(kept.empty());
+    EXPECT_TRUE(QFileInfo(data).isSymLink());
+    EXPECT_TRUE(QFileInfo(away).isDir());
+    EXPECT_TRUE(
+        QDir(away)
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+            .isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(otherDisk.path() + "/kept.txt"));
+}
+
 TEST(EmptyDataFolder, RefusesEveryOtherFolder) {
     testsupport::TempProgramFolder folder;
     testsupport::TempProgramFolder elsewhere;
@@ -532,7 +562,11 @@ TEST(EmptyDataFolder, RefusesEveryOtherFolder) {
     touch(program + "/QM73.mdb");
     touch(program + "/Real/x.Dat");
     touch(elsewhere.path() + "/Data/y.Dat");
-    ASSERT_TRUE(QFile::link(program + "/Real", program + "/Linked"));
+    ASSERT_TRUE(QFile::link(program, program + "/Linked"));
+    ASSERT_TRUE(QFile::link(program + "/..", program + "/LinkedUp"));
+    ASSERT_TRUE(QFile::link(program + "/Away", program + "/LinkedNowhere"));
+    ASSERT_TRUE(QFile::link(program + "/QM73.mdb", program + "/LinkedFile"));
+    ASSERT_TRUE(QFile::link(elsewhere.path() + "/Data", elsewhere.path() + "/Linked"));
     const struct {
         const char* what;
         QString data;
@@ -542,7 +576,11 @@ TEST(EmptyDataFolder, RefusesEveryOtherFolder) {
         {"the program folder", program},
         {"the program folder, spelled otherwise", program + "/Real/.."},
         {"outside the program folder", elsewhere.path() + "/Data"},
-        {"a link to a folder", program + "/Linked"},
+        {"a link to the program folder", program + "/Linked"},
+        {"a link to the folder that holds the program folder", program + "/LinkedUp"},
+        {"a link that leads nowhere", program + "/LinkedNowhere"},
+        {"a link to a file", program + "/LinkedFile"},
+        {"a link outside the program folder", elsewhere.path() + "/Linked"},
         {"the root", "/"},
     };
     for (const auto& c : cases) {
@@ -589,6 +627,38 @@ TEST(RemoveTrendLeftovers, RemovesOnlyTemporaryTrendFilesOfTheMonthFolders) {
         EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
     EXPECT_FALSE(RemoveTrendLeftovers(""));
     EXPECT_FALSE(RemoveTrendLeftovers("Data"));
+}
+
+// Leftovers whose names are not valid text (written under another encoding), in folders whose
+// names may not be either, are removed by their own bytes; a removal the system refuses is told.
+TEST(RemoveTrendLeftovers, LeftoversOfAnyNameAreRemoved) {
+    testsupport::TempProgramFolder folder;
+    const QByteArray data = QFile::encodeName(folder.path() + "/Data");
+    const QByteArray suffix(TrendTempSuffix);
+    const QList<QByteArray> leftovers = {data + "/26/05/caf\xe9.Dat" + suffix,
+                                         data + "/26/05/\xff\xfe.Dat" + suffix,
+                                         data + "/2\xe6/0\xe5/x.Dat" + suffix};
+    const QByteArray kept = data + "/26/05/caf\xe9.Dat";
+    for (const QByteArray& name : leftovers + QList<QByteArray>{kept}) {
+        // Each folder on the way by its bytes.
+        for (qsizetype at = data.size(); at >= 0; at = name.indexOf('/', at + 1))
+            ::mkdir(name.left(at).constData(), 0700);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    // Refused once by the system: told, the file stays.
+    platform::setFileStepWatcher([](platform::FileStep step, const QString&) {
+        return step == platform::FileStep::Remove ? EACCES : 0;
+    });
+    EXPECT_FALSE(RemoveTrendLeftovers(folder.path() + "/Data"));
+    platform::setFileStepWatcher({});
+    EXPECT_EQ(::access(leftovers[0].constData(), F_OK), 0);
+
+    EXPECT_TRUE(RemoveTrendLeftovers(folder.path() + "/Data"));
+    for (const QByteArray& name : leftovers)
+        EXPECT_NE(::access(name.constData(), F_OK), 0) << name.toStdString();
+    EXPECT_EQ(::access(kept.constData(), F_OK), 0);
 }
 
 // ---- the trend file of a record being stored ------------------------------------------------

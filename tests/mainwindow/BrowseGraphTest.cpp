@@ -147,16 +147,45 @@ TEST(BrowseGraph, UnchangedRunsShrinkToTheirEnds) {
     }
 }
 
-TEST(BrowseGraph, AtMost16361SamplesReachTheGraph) {
-    GraphPage p;
-    records::clsInterval r;
-    std::vector<float> values(16400);
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = float(i % 2);
-    makeTrend(r, values);
-    p.show(r);
-    EXPECT_EQ(p.graph->SampleCount, 16361);
-    EXPECT_EQ(p.graph->valueX(16360), minute(16360));
+// At most 16361 kept samples reach the graph. Where the trend goes on past them, the caption,
+// which gives the whole range, says how many samples are shown and up to which time; where the
+// graph holds the whole trend (runs of unchanged samples shrunk), it says nothing more.
+TEST(BrowseGraph, AtMost16361SamplesReachTheGraphAndTheCaptionSaysWhatIsLeftOut) {
+    const auto whole = [](int last) {
+        return "Sampling Date/Time: " + rt::FormatDate(minute(0), "Medium Date") + " 10:00:00 to " +
+               rt::FormatDate(minute(last), "Medium Date") +
+               rt::FormatDate(minute(last), " hh:nn:ss");
+    };
+    const struct {
+        const char* what;
+        int samples;
+        int period;  // samples per change of value
+        int graphHolds;
+        QString caption;
+    } cases[] = {
+        {"changing at every sample, too many", 16400, 1, 16361,
+         whole(16399) + " (only the first 16361 samples, up to " +
+             rt::FormatDate(minute(16360), "Medium Date") +
+             rt::FormatDate(minute(16360), " hh:nn:ss") + ", are shown)"},
+        {"changing at every sample, as many as the graph holds", 16361, 1, 16361, whole(16360)},
+        {"changing every fourth sample, shrunk to fit", 30000, 4, 15000, whole(29999)},
+        {"changing every third sample, shrunk, still too many", 30000, 3, 16361,
+         whole(29999) + " (only the first 24541 samples, up to " +
+             rt::FormatDate(minute(24540), "Medium Date") +
+             rt::FormatDate(minute(24540), " hh:nn:ss") + ", are shown)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphPage p;
+        records::clsInterval r;
+        std::vector<float> values(size_t(c.samples));
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = float((int(i) / c.period) % 2);
+        makeTrend(r, values);
+        p.show(r);
+        EXPECT_EQ(p.graph->SampleCount, c.graphHolds);
+        EXPECT_EQ(p.graph->TitleBottom, c.caption);
+    }
 }
 
 TEST(BrowseGraph, EventMarksPerGasTitlesAndZoomList) {

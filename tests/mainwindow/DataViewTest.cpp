@@ -227,6 +227,38 @@ TEST(DataView, Pictures) {
     }
 }
 
+// A download longer than the graph takes: the caption under the graph says that only its
+// beginning is shown, in words that fit the graph at 1024x720 in both languages.
+TEST(DataView, TheGraphOfALongDownloadSaysWhatItLeavesOut) {
+    FakeQM73 fake = trendWithValidReadings(8);
+    auto& rec = fake.intervals[0];
+    rec.gas4.clear();
+    rec.gas5.clear();
+    rec.status.clear();
+    for (int k = 0; k < 17000; ++k) {
+        rec.gas4.push_back(static_cast<uint16_t>(20 + k % 2));
+        rec.gas5.push_back(250);
+        rec.status.push_back({0, 0});
+    }
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        StoredWindow w(fake);
+        w.window->resize(1024, 720);
+        w.open(1);
+        w.page().optBrowse[1]->setChecked(true);
+        w.settle();
+        const graph::uclZvdGraph& g = *w.page().zvdGraph;
+        EXPECT_EQ(g.SampleCount, 16361);
+        EXPECT_TRUE(g.TitleBottom.contains("16361")) << g.TitleBottom.toStdString();
+        EXPECT_LE(g.fontMetrics().horizontalAdvance(g.TitleBottom), g.width())
+            << g.TitleBottom.toStdString();
+        testsupport::savePicture(*w.window,
+                                 QStringLiteral("frmMain-dataview-longgraph-%1").arg(suffix));
+    }
+}
+
 // The power events' columns fit the table's inside: no scroll bar sideways, at every size,
 // opened at that size or laid out again when the window changes size. (Their last column keeps
 // the width the table before gave it.)

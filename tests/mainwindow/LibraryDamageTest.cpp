@@ -677,6 +677,35 @@ TEST(LibraryDamage, ATrendFileThatIsAFifoNeverHoldsTheWindow) {
     }
 }
 
+// The item of a download whose kind cannot be read shows its whole name, serial number and all,
+// in its folder's list at 1024x720.
+TEST(LibraryDamage, ADownloadOfAnUnreadableKindShowsItsWholeNameInTheGroupList) {
+    for (const auto language :
+         {platform::StringTable::Language::English, platform::StringTable::Language::Japanese}) {
+        const LanguageScope scope(language);
+        DamageWindow w;
+        w.window->resize(1024, 720);
+        const QString name = QStringLiteral("iv01080000_QM73-0123456789");
+        w.store(7, name, 2);
+        w.db().exec("Update Log_Head Set Types = 'trend' Where SeqNo = 7");
+        w.openDataPage();
+        emit w.tree().NodeClick(w.node({"05/26"}));
+        w.settle();
+        const platform::KeyedList& list = w.list();
+        QTreeWidgetItem* item = nullptr;
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Item(i)->text(0) == name) item = list.Item(i);
+        ASSERT_TRUE(item);
+        // Where the view draws the name: its first column, or the row it spans.
+        const QRect shown = list.visualRect(list.model()->index(list.indexOfTopLevelItem(item), 0));
+        EXPECT_GE(shown.width(),
+                  list.fontMetrics().horizontalAdvance(name) + list.iconSize().width() + 12)
+            << shown.width();
+        const QString suffix = language == platform::StringTable::Language::English ? "en" : "ja";
+        testsupport::savePicture(*w.window, "library-unreadable-kind-name-" + suffix);
+    }
+}
+
 TEST(LibraryDamage, PicturesOfADownloadThatCannotBeRead) {
     for (const auto language :
          {platform::StringTable::Language::English, platform::StringTable::Language::Japanese}) {

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QThread>
 #include <atomic>
 
 #include "platform/FileSteps.h"
 #include "tests/mainwindow/LibraryWindow.h"
+#include "tests/support/Pictures.h"
 
 namespace {
 
@@ -79,6 +82,39 @@ TEST(LibraryDelete, EverythingGoesButTheCalibrationList) {
     EXPECT_EQ(w.treeLines(), lines({"QM-73 Data"}));
     EXPECT_EQ(w.list().Count(), 0);
     EXPECT_EQ(w.passwordAsked, 1);
+}
+
+// The data folder kept on another disk through a link (the user's set-up): "Delete all" empties
+// what it leads to like any data folder, leaves the link, and tells nothing but its question.
+TEST(LibraryDelete, EverythingThroughALinkedDataFolderEmptiesItAndSaysNothingOfTheLink) {
+    LibraryWindow w;
+    w.answerPassword(true);
+    const QString program = w.rig.folder.path();
+    const QString data = w.rig.folder.paths().dataFolder();
+    const QString away = program + "-otherdisk";
+    ASSERT_TRUE(QDir().mkpath(away));
+    const auto removeAway = qScopeGuard([&away] { QDir(away).removeRecursively(); });
+    // The data folder moves to the other disk, a link taking its place.
+    ASSERT_TRUE(QDir().rename(data, away + "/Data"));
+    ASSERT_TRUE(QFile::link(away + "/Data", data));
+    w.storeDownload(1, "A1", "k1_A1");
+    w.storeDownload(2, "A1", "k2_A1", "06/26");
+    w.storeDownload(5, "A1", "k5_A1");
+    w.openDataPage();
+    w.rig.dialogs.messages.clear();
+    w.page().mnuDelete->setData("0 #");
+    w.rig.dialogs.answers.push_back(platform::MsgAnswer::Yes);
+    w.page().mnuDelete->trigger();
+    w.settle();
+    EXPECT_EQ(w.rows("Log_Head"), 0);
+    ASSERT_EQ(w.rig.dialogs.messages.size(), 1u)
+        << w.rig.dialogs.messages.back().text.toStdString();
+    EXPECT_EQ(w.rig.dialogs.messages[0].text, "Delete all samples.\r\nReady?");
+    EXPECT_TRUE(QFileInfo(data).isSymLink());
+    EXPECT_TRUE(
+        QDir(away + "/Data")
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+            .isEmpty());
 }
 
 TEST(LibraryDelete, TheAnswerActsOnlyOnWhatTheQuestionWasAbout) {
@@ -507,6 +543,67 @@ TEST(LibraryDelete, LinksInTheDataFolderAreRemovedAsLinksNeverFollowed) {
                                          "outside the data folder (a linked folder leads "
                                          "there), and nothing outside it is removed\r\nIts "
                                          "stored data are deleted."}));
+        }
+    }
+}
+
+// Many files left where a linked month folder leads: one sentence with their count and the
+// first of them, in a box that keeps its button on a 1024x720 screen in both languages; a few
+// are told one by one as before.
+TEST(LibraryDelete, ManyFilesLeftBehindALinkAreToldInOneSentenceThatFits) {
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        for (const int files : {3, 14}) {
+            SCOPED_TRACE(files);
+            LibraryWindow w;
+            w.answerPassword(true);
+            w.group(false, false, false);
+            const QString data = w.rig.folder.paths().dataFolder();
+            const QString outside = w.rig.folder.path() + "/outside";
+            QStringList names;
+            for (int i = 0; i < files; ++i) {
+                names << QStringLiteral("iv0108%1_QM73-0123456789").arg(i, 4, 10, QLatin1Char('0'));
+                w.storeDownload(1, "A1", names.back(), "05/28");
+            }
+            ASSERT_TRUE(QDir().rename(data + "/28", outside));
+            ASSERT_TRUE(QFile::link(outside, data + "/28"));
+            w.openDataPage();
+            w.rig.dialogs.messages.clear();
+            w.page().mnuDelete->setData(w.tree().KeyOf(w.node({"05/28"})));
+            w.rig.dialogs.answers.push_back(platform::MsgAnswer::Yes);
+            w.page().mnuDelete->trigger();
+            w.settle();
+            EXPECT_EQ(w.rows("Log_Head"), 0);
+            ASSERT_EQ(w.rig.dialogs.messages.size(), 2u);
+            const auto& told = w.rig.dialogs.messages[1];
+            const QString reason = platform::LoadResText(5840);
+            if (files == 3) {
+                EXPECT_EQ(told.text.count(reason), 3);
+            } else {
+                EXPECT_EQ(told.text.count(reason), 1);
+                EXPECT_TRUE(told.text.contains("14")) << told.text.toStdString();
+                EXPECT_TRUE(told.text.contains(data + "/28/05/")) << told.text.toStdString();
+                if (language == platform::StringTable::Language::English) {
+                    EXPECT_EQ(told.text,
+                              "14 trend files could not be removed; the first of them is " + data +
+                                  "/28/05/" + names.front() + ".Dat: " + reason +
+                                  "\r\nTheir stored data are deleted.");
+                }
+            }
+            // The box as the screen shows it.
+            QMessageBox box(QMessageBox::Warning, told.title, told.text, QMessageBox::Ok);
+            box.show();
+            w.settle();
+            EXPECT_LE(box.height(), 720) << box.height();
+            EXPECT_LE(box.width(), 1024) << box.width();
+            const QPushButton* ok = qobject_cast<QPushButton*>(box.button(QMessageBox::Ok));
+            ASSERT_TRUE(ok);
+            EXPECT_LE(ok->mapTo(&box, QPoint(0, ok->height())).y(), box.height());
+            if (files == 14)
+                testsupport::savePicture(
+                    box, QStringLiteral("library-delete-many-kept-") + QLatin1String(suffix));
         }
     }
 }

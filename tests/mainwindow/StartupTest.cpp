@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -437,10 +438,68 @@ TEST(Startup, ADamagedSettingsLineIsToldInRed) {
     const auto lines = s.statusLines();
     ASSERT_FALSE(lines.empty());
     const auto& [text, color] = lines.front();
-    EXPECT_TRUE(text.contains("line 2")) << text.toStdString();
-    EXPECT_TRUE(text.contains("IrCOMM Num\t40000")) << text.toStdString();
+    EXPECT_EQ(text, "The settings file " + s.file("QM73.ini") +
+                        " was read only up to line 2, which cannot be used (\"IrCOMM "
+                        "Num\t40000\": a number is out of range). The settings after it keep "
+                        "their defaults; the file as it was is kept as " +
+                        s.file("QM73.ini.bak") + " when the settings are next saved.");
     EXPECT_EQ(color, ColorStatusFailed);
     EXPECT_EQ(core::RetryLimit, 5);
+}
+
+// When the first line is the bad one nothing was read: the line says so, in the user's words
+// and language, and names the file with its folder.
+TEST(Startup, ASettingsFileDamagedFromItsFirstLineIsToldAsNothingRead) {
+    const struct {
+        const char* what;
+        QByteArray content;
+        QString told;  // after the file's path
+    } cases[] = {
+        {"a bad value", "IrCOMM Num\t40000\r\nRetry\t7\r\n",
+         " could not be read from its first line on (\"IrCOMM Num\t40000\": a number is out of "
+         "range). The program runs with its default settings; the file as it was is kept as "},
+        {"a long line", "; " + QByteArray(200000, 'x') + "\r\nRetry\t7\r\n",
+         " could not be read from its first line on (\"; " + QString(78, 'x') +
+             "...\": the line is far longer than any setting). The program runs with its default "
+             "settings; the file as it was is kept as "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartedWindow s(
+            [&](WindowRig& rig) { writeFile(rig.folder.paths().settingsFile(), c.content); });
+        const auto lines = s.statusLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().first, "The settings file " + s.file("QM73.ini") + c.told +
+                                           s.file("QM73.ini.bak") +
+                                           " when the settings are next saved.");
+        EXPECT_EQ(lines.front().second, ColorStatusFailed);
+        EXPECT_EQ(core::RetryLimit, 3);
+    }
+    // How the lines show on the Download page, in both languages.
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        for (const auto& [content, name] :
+             {std::pair{QByteArray("IrCOMM Num\t40000\r\n"), "first-line"},
+              std::pair{"Retry\t5\r\n; " + QByteArray(200000, 'x') + "\r\n", "long-line"},
+              std::pair{"Retry\t5\r\n" + QByteArray(3 * 1024 * 1024, '\n'), "long-file"}}) {
+            StartedWindow shown(
+                [&](WindowRig& rig) { writeFile(rig.folder.paths().settingsFile(), content); });
+            const auto lines = shown.statusLines();
+            ASSERT_FALSE(lines.empty());
+            EXPECT_FALSE(lines.front().first.contains("32767"));
+            if (language == platform::StringTable::Language::Japanese) {
+                EXPECT_FALSE(lines.front().first.contains(QRegularExpression("[a-z]{3} [a-z]{3}")))
+                    << lines.front().first.toStdString();
+            }
+            shown.window->resize(1024, 720);
+            settle();
+            testsupport::savePicture(*shown.window, QStringLiteral("frmMain-startup-settings-") +
+                                                        QLatin1String(name) + "-" +
+                                                        QLatin1String(suffix));
+        }
+    }
 }
 
 // A settings file the program may not read: told in red with its reason, the program runs
@@ -456,7 +515,8 @@ TEST(Startup, ASettingsFileThatCannotBeReadIsToldInRedAndNeverWrittenOver) {
     const auto lines = s.statusLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().first, "The settings file " + s.file("QM73.ini") +
-                                       " cannot be read (Permission denied). The program runs "
+                                       " cannot be read (this user may not read it). The program "
+                                       "runs "
                                        "with its default settings and leaves the file as it is.");
     EXPECT_EQ(lines.front().second, ColorStatusFailed);
     EXPECT_FALSE(core::AutoLoadMode);
