@@ -411,7 +411,8 @@ TEST(SingleDownload, AStoreTheDatabaseRefusesNamesTheFileAndNoStatement) {
              w.db().exec("Drop Table Interval_Data");
              return [] {};
          },
-         "Reason: the database <db> could not save it (no such table: Interval_Data)."},
+         "Reason: the database <db> could not save it (the system refused it; the details are "
+         "in the serial log)."},
         {"a database this user may only read",
          [](ReadWindow& w) -> std::function<void()> {
              const QString path = w.rig.folder.paths().database();

@@ -525,7 +525,7 @@ TEST(Startup, ADatabaseFileThatIsNotOursIsToldInRedAndLeftAsItIs) {
              ASSERT_TRUE(f.seek(100));  // the first page's header: what the tables are
              f.write(QByteArray(8, '\xff'));
          },
-         " is damaged (database disk image is malformed). It is left unchanged; stored data "
+         " is damaged (the details are in the serial log). It is left unchanged; stored data "
          "cannot be read or saved."},
         {"folder",
          [](const QString& path) {
@@ -654,8 +654,8 @@ TEST(Startup, ADatabaseThatMayNotBeReadIsToldAsSuchAndNoFileHoldsTheStartUp) {
              platform::Database::close(path);
              ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
          },
-         " may not be read or written by this user (Permission denied). It is left unchanged; "
-         "stored data cannot be read or saved until its permissions allow it."},
+         " may not be read or written by this user (the details are in the serial log). It is "
+         "left unchanged; stored data cannot be read or saved until its permissions allow it."},
         {"a FIFO",
          [](const QString& path) {
              ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -816,10 +816,14 @@ TEST(Startup, AFirstStartThatCannotMakeTheDatabaseSaysWhyAndTheNextMakesIt) {
     platform::setFileStepWatcher({});
     const auto lines = s.statusLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front().first, "The database " + path + " could not be made (Cannot rename " +
-                                       path + ".tmp to " + path +
-                                       ": Permission denied). Stored data cannot be read or "
-                                       "saved; the next start tries again.");
+    // The cause in the user's words; the system's, with the program's own step, in the serial
+    // log.
+    EXPECT_EQ(lines.front().first, "The database " + path +
+                                       " could not be made (this user may not read or write it). "
+                                       "Stored data cannot be read or saved; the next start "
+                                       "tries again.");
+    EXPECT_TRUE(readFile(s.rig.folder.paths().serialLog())
+                    .contains(("Cannot rename " + path + ".tmp to " + path).toUtf8()));
     EXPECT_EQ(lines.front().second, ColorStatusFailed);
     EXPECT_EQ(QDir(s.rig.folder.path()).entryList({"QM73.mdb*"}, QDir::AllEntries | QDir::System),
               QStringList());

@@ -358,7 +358,10 @@ TEST_F(CupsPrinting, AQueueThatRejectsJobsIsToldAndNothingIsPrinted) {
     const auto& told = rig.dialogs.messages[0];
     EXPECT_TRUE(told.text.startsWith("The report could not be printed on Closed."))
         << told.text.toStdString();
-    EXPECT_TRUE(told.text.contains("not accepting jobs")) << told.text.toStdString();
+    // The reason in the program's words, never the print system's own.
+    EXPECT_TRUE(told.text.endsWith("The printer does not take jobs now."))
+        << told.text.toStdString();
+    EXPECT_FALSE(told.text.contains("accepting")) << told.text.toStdString();
     EXPECT_EQ(told.icon, platform::MsgIcon::Critical);
     EXPECT_TRUE(cups_.jobs("Closed").empty());
     EXPECT_EQ(rig.printers.CurrentName(), "Letter");
@@ -470,8 +473,13 @@ TEST(PrintRefusal, TheHandOverCarriesTheWindowsPrintSettingsAndAsksForAPassword)
     EXPECT_EQ(seen.server, "localhost");
     EXPECT_EQ(seen.port, 1);
     EXPECT_EQ(seen.user, "operator7");
-    EXPECT_EQ(rig.dialogs.passwordPrompts, QStringList({"Password for operator7 on localhost? ",
-                                                        "Password for operator7 on localhost? "}));
+    // The box says which printer asks for whose password, in the program's words; asked again,
+    // that the password given was not correct.
+    const QString asks =
+        "The printer Office asks for the password of operator7, the print "
+        "system's user.";
+    EXPECT_EQ(rig.dialogs.passwordPrompts,
+              QStringList({asks, "The password was not correct. Enter it again.\n" + asks}));
     ASSERT_EQ(seen.passwords.size(), 2u);
     EXPECT_EQ(seen.passwords[0], "secret");
     EXPECT_EQ(seen.passwords[1], std::nullopt);
