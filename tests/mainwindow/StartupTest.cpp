@@ -463,6 +463,8 @@ TEST(Startup, ASettingsFileThatCannotBeReadIsToldInRedAndNeverWrittenOver) {
     ASSERT_EQ(s.rig.dialogs.messages.size(), 2u);
     EXPECT_TRUE(s.rig.dialogs.messages[1].text.contains("are not saved"))
         << s.rig.dialogs.messages[1].text.toStdString();
+    // Nothing fails now: the outcome was told at the start.
+    EXPECT_EQ(s.rig.dialogs.messages[1].icon, platform::MsgIcon::Information);
     ASSERT_TRUE(QFile::setPermissions(s.file("QM73.ini"), QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(readFile(s.file("QM73.ini")), content);
     EXPECT_EQ(QDir(s.rig.folder.path()).entryList({"QM73.ini*"}, QDir::Files | QDir::Hidden),
@@ -1253,10 +1255,10 @@ TEST(Startup, DatabaseTroublesAreToldInTheUsersWordsInEachLanguage) {
             EXPECT_TRUE(readFile(s.rig.folder.paths().serialLog()).contains(c.details));
             s.window->resize(1024, 720);
             settle();
-            testsupport::savePicture(*s.window,
-                                     QStringLiteral("frmMain-startup-database-%1-%2")
-                                         .arg(QString::fromLatin1(c.what).replace(' ', '-'),
-                                              QLatin1String(suffix)));
+            testsupport::savePicture(
+                *s.window,
+                QStringLiteral("frmMain-startup-database-%1-%2")
+                    .arg(QString::fromLatin1(c.what).replace(' ', '-'), QLatin1String(suffix)));
             s.window.reset();
             undo();
             platform::Database::close(path);

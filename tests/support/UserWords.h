@@ -11,11 +11,26 @@ namespace testsupport {
 // the user reads, in either language.
 inline void ExpectUserWords(const QString& shown) {
     static const char* const foreign[] = {
-        "Permission denied", "Read-only file system", "database is locked", "Unable to",
-        "No such file",      "No space left",         "Select ",            "BEGIN",
-        "Insert ",           "sqlite_master",         "no such table",      "disk image",
-        ".deleted",          ".part",                 ".ready",             "Cannot rename",
-        "Unauthorized",      "Password for",          "Database error",     "Error opening",
+        "Permission denied",
+        "Read-only file system",
+        "database is locked",
+        "Unable to",
+        "No such file",
+        "No space left",
+        "Select ",
+        "BEGIN",
+        "Insert ",
+        "sqlite_master",
+        "no such table",
+        "disk image",
+        ".deleted",
+        ".part",
+        ".ready",
+        "Cannot rename",
+        "Unauthorized",
+        "Password for",
+        "Database error",
+        "Error opening",
     };
     for (const char* word : foreign)
         EXPECT_FALSE(shown.contains(QLatin1String(word), Qt::CaseInsensitive))
