@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTime>
+#include <utility>
 
 #include "core/ModMain.h"
 #include "platform/FileReplacement.h"
@@ -29,6 +31,53 @@ void AppendRawLogLine(const QString& path, const QString& text) {
 void AppendLogLine(const QString& path, const QString& text) {
     AppendRawLogLine(
         path, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text);
+}
+
+namespace {
+
+struct HeldDetails {
+    bool held = false;
+    QStringList lines;
+};
+
+HeldDetails& heldDetails() {
+    static HeldDetails held;
+    return held;
+}
+
+void writeDetail(const QString& line) {
+    // Without a program folder there is no log of its own: never a file at the root.
+    if (!AppPath.isSet()) {
+        qWarning("%s", qPrintable(line));
+        return;
+    }
+    try {
+        AppendLogLine(SerialLogPath(), line);
+    } catch (const rt::RuntimeError& e) {
+        qWarning("%s (%s)", qPrintable(line), qPrintable(e.description()));
+    }
+}
+
+}  // namespace
+
+void LogDetail(const QString& text) {
+    const QString line = QStringLiteral("<<< %1 >>>").arg(text);
+    HeldDetails& held = heldDetails();
+    if (held.held)
+        held.lines << line;
+    else
+        writeDetail(line);
+}
+
+void HoldLogDetails() {
+    heldDetails().held = true;
+}
+
+void ReleaseLogDetails() {
+    HeldDetails& held = heldDetails();
+    held.held = false;
+    for (const QString& line : std::exchange(held.lines, {}))
+        writeDetail(line);
 }
 
 QString SerialLogPath() {

@@ -11,6 +11,13 @@ namespace core {
 void AppendLogLine(const QString& path, const QString& text);
 // Appends the text as one line (CR LF) without a time: the record decoders' notes.
 void AppendRawLogLine(const QString& path, const QString& text);
+// Notes the system's or the engine's own words of a refusal that the user is told in the
+// program's words: a line "<<< text >>>" of the communication log. While the log is held (the
+// start-up, before the log of the run is begun) the lines wait and go in when it is released.
+// A line that cannot be written goes to the program's warnings: the log is a diagnostic record.
+void LogDetail(const QString& text);
+void HoldLogDetails();
+void ReleaseLogDetails();
 // SerialLog.log in the program folder.
 QString SerialLogPath();
 // QM73.mdb in the program folder.

@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include "core/SerialLog.h"
+#include "platform/Causes.h"
 #include "platform/FileSteps.h"
 #include "platform/RegularFile.h"
 #include "platform/StringTable.h"
@@ -41,6 +43,7 @@ enum Text : int {
     TextReadOnly = 5872,
     TextNotThere = 5873,
     TextNoFolder = 5874,
+    TextCannotDelete = 5940,
 };
 
 // The error of a trend folder, or of a file in it, that the system refuses, told so that the
@@ -801,7 +804,18 @@ void TrendFileDeletion::setAside(const std::vector<File>& files, const QString& 
                     continue;
                 }
                 const QString aside = TrendDeletedPath(file.trendPath, file.seqNo);
-                platform::RenameFile(file.trendPath, aside);
+                try {
+                    platform::RenameFile(file.trendPath, aside);
+                } catch (const platform::FileStepError& e) {
+                    // The user reads which file of which download stays, and why; how the
+                    // deletion goes about it is the serial log's.
+                    LogDetail(e.description());
+                    throw platform::FileStepError(
+                        platform::LoadResText(TextCannotDelete,
+                                              {file.download, file.trendPath,
+                                               platform::SystemCauseText(e.systemError())}),
+                        e.systemError());
+                }
                 aside_.emplace_back(file.trendPath, aside);
                 folders.insert(QFileInfo(file.trendPath).absolutePath());
             }

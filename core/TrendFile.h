@@ -277,6 +277,7 @@ class TrendFileDeletion {
     struct File {
         QString trendPath;
         int64_t seqNo = 0;
+        QString download;  // the name the user knows the download by, for what is told of it
     };
     TrendFileDeletion() = default;
     // What is kept aside takes its name again, unless the rows were deleted.

@@ -47,11 +47,12 @@ enum Text : int {
 }  // namespace
 
 DatabaseError::DatabaseError(Kind kind, const QString& description, const QString& path,
-                             const QString& engineText)
+                             const QString& engineText, int engineCode)
     : rt::RuntimeError(rt::ErrDatabase, description),
       kind_(kind),
       path_(path),
-      engineText_(engineText) {}
+      engineText_(engineText),
+      engineCode_(engineCode) {}
 
 // ---- values ------------------------------------------------------------------------------
 
@@ -358,7 +359,7 @@ DatabaseError::Kind kindOf(int nativeCode) {
         error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
     throw DatabaseError(ok ? kindOf(code) : DatabaseError::Kind::Other,
                         QStringLiteral("Database error: %1 (%2)").arg(error.text(), what), path,
-                        engineText);
+                        engineText, ok ? code : 0);
 }
 
 // The engine's own handle of a connection (the driver's), or nullptr.

@@ -125,9 +125,11 @@ class DatabaseError : public rt::RuntimeError {
         ReadOnly,  // the database may only be read (its file or its folder refuses writes)
     };
     // `path`: the database's file; `engineText`: the engine's own words, without the statement.
+    // `engineCode`: the engine's own number of the error, 0 when there is none.
     DatabaseError(Kind kind, const QString& description, const QString& path = QString(),
-                  const QString& engineText = QString());
+                  const QString& engineText = QString(), int engineCode = 0);
     Kind kind() const { return kind_; }
+    int engineCode() const { return engineCode_; }
     // What the user is told of it names the file and the engine's words, never a statement.
     const QString& path() const { return path_; }
     const QString& engineText() const { return engineText_; }
@@ -136,6 +138,7 @@ class DatabaseError : public rt::RuntimeError {
     Kind kind_;
     QString path_;
     QString engineText_;
+    int engineCode_ = 0;
 };
 
 // The program's database. Handles are cheap: every handle of one file shares one connection.

@@ -10,8 +10,11 @@
 #include <memory>
 
 #include "core/ModMain.h"
+#include "core/SerialLog.h"
 #include "graph/ScreenSurface.h"
+#include "platform/Causes.h"
 #include "platform/FileReplacement.h"
+#include "platform/FileSteps.h"
 #include "platform/Twips.h"
 #include "printing/FrmSetPrinter.h"
 #include "printing/PrintJob.h"
@@ -26,7 +29,20 @@ enum Text : int {
     TextReplaceTitle = 5308,
     TextNotPrinted = 5794,
     TextPdfTitle = 5795,
+    TextPasswordFor = 5941,
+    TextPasswordWrong = 5942,
+    TextPasswordTitle = 5943,
+    TextCancelledNoPassword = 5944,
+    TextCancelledTitle = 5945,
 };
+
+// Why a job could not be done, in the user's words: the system's own words of a refused file
+// step go to the serial log, the user reads their cause.
+QString reasonOf(const rt::RuntimeError& error) {
+    if (!dynamic_cast<const platform::FileStepError*>(&error)) return error.description();
+    core::LogDetail(error.description());
+    return platform::CauseText(error);
+}
 
 // How long a job holds the window at most between two looks at its events, in ms.
 constexpr int JobBreathMs = 20;
@@ -160,6 +176,7 @@ std::optional<QString> FrmPrint::pdfFile() {
 
 void FrmPrint::printOn(int index) {
     const QString device = s_.printers.DeviceName(index);
+    bool cancelled = false;
     const auto notPrinted = [&](const QString& reason) {
         s_.dialogs.message(core::LoadResText(TextNotPrinted, {device, reason}), device,
                            platform::MsgIcon::Critical);
@@ -184,15 +201,21 @@ void FrmPrint::printOn(int index) {
             partial = spool->path();
         }
     } catch (const rt::RuntimeError& e) {
-        notPrinted(e.description());
+        notPrinted(reasonOf(e));
         return;
     }
     try {
         {
-            PrintJob job(s_.printers.makePrinter(index, partial), [this, index](const QPrinter& p) {
-                return s_.printers.handOver(index, p, [this](const QString& prompt) {
-                    return s_.dialogs.password(prompt, QStringLiteral("QM-73"));
-                });
+            PrintJob job(s_.printers.makePrinter(index, partial), [this, index, &device,
+                                                                   &cancelled](const QPrinter& p) {
+                return s_.printers.handOver(
+                    index, p,
+                    [this, &device,
+                     &cancelled](const platform::PrinterCatalog::PasswordQuestion& question) {
+                        const std::optional<QString> answer = askPrinterPassword(device, question);
+                        if (!answer) cancelled = true;
+                        return answer;
+                    });
             });
             PrintPageHeader(job);
             PrintReport(job);
@@ -201,8 +224,28 @@ void FrmPrint::printOn(int index) {
         }
         if (pdf) pdf->commit();
     } catch (const rt::RuntimeError& e) {
-        notPrinted(e.description());
+        // The user who cancelled the password box knows why: the print is told cancelled,
+        // not refused.
+        if (cancelled) {
+            core::LogDetail(e.description());
+            s_.dialogs.message(core::LoadResText(TextCancelledNoPassword, {device}),
+                               core::LoadResText(TextCancelledTitle),
+                               platform::MsgIcon::Information);
+            return;
+        }
+        notPrinted(reasonOf(e));
     }
+}
+
+std::optional<QString> FrmPrint::askPrinterPassword(
+    const QString& printer, const platform::PrinterCatalog::PasswordQuestion& question) {
+    // The print system's own prompt names its host and user in its words: the log keeps it.
+    core::LogDetail(question.systemPrompt.trimmed());
+    QString prompt = core::LoadResText(TextPasswordFor, {printer, question.user});
+    // Asked again during the job: the print system did not take the password given.
+    if (question.attempt > 1)
+        prompt = core::LoadResText(TextPasswordWrong) + QLatin1Char('\n') + prompt;
+    return s_.dialogs.password(prompt, core::LoadResText(TextPasswordTitle));
 }
 
 void FrmPrint::letEventsThrough() {

@@ -13,8 +13,8 @@
 #include "graph/GraphSurface.h"
 #include "graph/uclZvdGraph.h"
 #include "platform/AppPaths.h"
-#include "platform/Waiting.h"
 #include "platform/Dialogs.h"
+#include "platform/Waiting.h"
 #include "platform/gui/CellTable.h"
 #include "platform/gui/PrinterCatalog.h"
 #include "printing/PrintForm.h"
@@ -133,6 +133,10 @@ class FrmPrint : public QWidget, public PrintProperties {
     std::optional<QString> pdfFile();
     // Prints the report on the chosen entry; a job that fails is told, never half-kept.
     void printOn(int index);
+    // The password box of the print system, in the program's words: which printer asks for
+    // whose password, and that the one given was not correct when it asks again.
+    std::optional<QString> askPrinterPassword(
+        const QString& printer, const platform::PrinterCatalog::PasswordQuestion& question);
     // The preview: the report painted on the form.
     void Form_Resize();
     // Paints the report on the form; where the page header ends (the print time's bottom).

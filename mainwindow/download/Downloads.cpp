@@ -8,7 +8,9 @@
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
+#include "platform/Causes.h"
 #include "platform/Database.h"
+#include "platform/FileSteps.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 
@@ -67,25 +69,41 @@ struct Stored {
     QString reason;            // why the first one could not, as the user is told
 };
 
-// Why a record could not be stored, in words the user can act on.
+// Why a record could not be stored, in words the user can act on. The error's own words (the
+// engine's, the system's, a statement) are in the serial log already.
 QString storeFailureReason(const std::exception& e) {
     if (const auto* db = dynamic_cast<const platform::DatabaseError*>(&e)) {
         if (db->kind() == platform::DatabaseError::Kind::Locked)
             return core::LoadResText(TextReasonLocked);
         if (db->kind() == platform::DatabaseError::Kind::DiskFull)
             return core::LoadResText(TextReasonDiskFull);
-        // The file by its name and the engine's own words: the statement is the program's
-        // business, not the user's.
         if (db->kind() == platform::DatabaseError::Kind::ReadOnly)
             return core::LoadResText(TextReasonReadOnly, {db->path()});
         if (!db->path().isEmpty())
-            return core::LoadResText(TextReasonDatabase, {db->path(), db->engineText()});
+            return core::LoadResText(TextReasonDatabase, {db->path(), platform::CauseText(e)});
     }
     if (const auto* error = dynamic_cast<const rt::RuntimeError*>(&e)) {
         if (error->number() == rt::ErrDiskFull) return core::LoadResText(TextReasonDiskFull);
+        // A refusal the program words itself (a trend folder it cannot use, a table without
+        // free numbers) is told as it is; a raw one of the system or the engine by its cause.
+        const auto* db = dynamic_cast<const platform::DatabaseError*>(&e);
+        if ((db && db->kind() != platform::DatabaseError::Kind::Busy) ||
+            dynamic_cast<const platform::FileStepError*>(&e))
+            return core::LoadResText(TextReasonOther, {platform::CauseText(e)});
         return core::LoadResText(TextReasonOther, {error->description()});
     }
-    return core::LoadResText(TextReasonOther, {QString::fromUtf8(e.what())});
+    return core::LoadResText(TextReasonOther, {platform::CauseText(platform::Cause::Other)});
+}
+
+// A "Failed" text ends with a blank line, which closes the block of its download: the reasons
+// follow the Failed line directly, and the blank line comes after them.
+QStringList failedWithReasons(const QString& failed, const QStringList& reasons) {
+    static const QString lineEnd = QStringLiteral("\r\n");
+    if (reasons.isEmpty() || !failed.endsWith(lineEnd)) return QStringList{failed} + reasons;
+    QStringList lines{failed.chopped(lineEnd.size())};
+    lines << reasons;
+    lines.back() += lineEnd;
+    return lines;
 }
 
 // Stores every record of a collection with the window's instrument; a record that cannot be
@@ -206,8 +224,7 @@ bool Downloads::DownloadLog(LogDownload kind) {
             link_.AddLog(core::LoadResText(TextCanceledSerial, {comm::NowText()}));
         } else {
             // A failure is shown as one, whether the instrument answered or not.
-            status_.append(core::LoadResText(t.failed), ColorStatusFailed);
-            tellNoAnswer();
+            appendFailed(core::LoadResText(t.failed), noAnswerReason());
             link_.AddLog(core::LoadResText(t.serialFailLine));
             link_.AddLog(collection.FailLine() + QStringLiteral("\r\n"));
             link_.AddLog(core::LoadResText(
@@ -224,8 +241,7 @@ bool Downloads::DownloadLog(LogDownload kind) {
         }
         if (stored.storeFailed) {
             // A download that could not be stored is a failed download, told with its reason.
-            status_.append(core::LoadResText(t.failed), ColorStatusFailed);
-            status_.append(stored.reason, ColorStatusFailed);
+            appendFailed(core::LoadResText(t.failed), {stored.reason});
             link_.AddLog(core::LoadResText(
                 t.serialFailed, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
             result = false;
@@ -253,11 +269,8 @@ bool Downloads::DownloadInstrument() {
     core::clsInstrument& inst = logs_.instrument();
     Stored stored;
     const auto failedLines = [&] {
-        status_.append(core::LoadResText(TextInstrumentFailed), ColorStatusFailed);
-        if (stored.storeFailed)
-            status_.append(stored.reason, ColorStatusFailed);
-        else
-            tellNoAnswer();
+        appendFailed(core::LoadResText(TextInstrumentFailed),
+                     stored.storeFailed ? QStringList{stored.reason} : noAnswerReason());
         link_.AddLog(core::LoadResText(TextInstrumentFailedSerial,
                                        {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     };
@@ -267,12 +280,11 @@ bool Downloads::DownloadInstrument() {
             status_.append(core::LoadResText(TextCanceled), ColorStatusFailed);
             link_.AddLog(core::LoadResText(TextCanceledSerial, {comm::NowText()}));
         } else {
-            status_.append(core::LoadResText(TextInstrumentFailed), ColorStatusFailed);
             // A clock the instrument gave in a form that is no date has a reason of its own.
-            if (inst.FailLine() == QLatin1String("HC,R"))
-                status_.append(core::LoadResText(TextBadClock), ColorStatusFailed);
-            else
-                tellNoAnswer();
+            const QStringList reasons = inst.FailLine() == QLatin1String("HC,R")
+                                            ? QStringList{core::LoadResText(TextBadClock)}
+                                            : noAnswerReason();
+            appendFailed(core::LoadResText(TextInstrumentFailed), reasons);
             link_.AddLog(core::LoadResText(TextInstrumentFailLineSerial));
             link_.AddLog(
                 core::LoadResText(TextInstrumentFailedSerial,
@@ -318,13 +330,16 @@ bool Downloads::DownloadInstrument() {
     return ok;
 }
 
-void Downloads::tellNoAnswer() {
+QStringList Downloads::noAnswerReason() const {
     // The last request went unanswered through every retry, or the instrument's lines dropped;
     // or it answered, but not one of its answers to the last request could be read.
-    if (!comm::AnswerSeen || !link_.Connected())
-        status_.append(core::LoadResText(TextReasonNoAnswer), ColorStatusFailed);
-    else
-        status_.append(core::LoadResText(TextReasonUnreadable), ColorStatusFailed);
+    if (!comm::AnswerSeen || !link_.Connected()) return {core::LoadResText(TextReasonNoAnswer)};
+    return {core::LoadResText(TextReasonUnreadable)};
+}
+
+void Downloads::appendFailed(const QString& failed, const QStringList& reasons) {
+    for (const QString& line : failedWithReasons(failed, reasons))
+        status_.append(line, ColorStatusFailed);
 }
 
 void Downloads::LogAnalogValues() {

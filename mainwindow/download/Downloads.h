@@ -48,7 +48,10 @@ class Downloads {
 
   private:
     // The reason of a transfer that failed because the instrument stopped answering, in red.
-    void tellNoAnswer();
+    // The reason of a failure whose instrument stopped answering; none when it answered.
+    QStringList noAnswerReason() const;
+    // A "Failed" line with its reasons, each in the colour of failures.
+    void appendFailed(const QString& failed, const QStringList& reasons);
 
     comm::uclVyif& link_;
     WindowLogs& logs_;

@@ -94,7 +94,8 @@ std::vector<core::TrendFileDeletion::File> trendFilesOf(const platform::ResultSe
         if (types != 1 && types != 2) continue;
         const QString path = records::TrendFileOf(heads, row);
         const std::optional<int64_t> seqNo = heads.wholeNumber(row, QStringLiteral("SeqNo"));
-        if (!path.isEmpty() && seqNo && keys.contains(*seqNo)) files.push_back({path, *seqNo});
+        if (!path.isEmpty() && seqNo && keys.contains(*seqNo))
+            files.push_back({path, *seqNo, heads.text(row, QStringLiteral("Names"))});
     }
     return files;
 }

@@ -137,9 +137,9 @@ class LogLibrary {
     void showTreeAfterDeletion(const QString& parentKey);
     // The selection let go when its download is among `deleted` (every download: nullopt).
     void forgetSelection(const std::optional<std::vector<int64_t>>& deleted);
-    // When the download chosen in the list cannot be used, the user is told why (under the
-    // title `title`) and true is returned.
-    bool refuseUnusable(int title);
+    // When the download chosen in the list cannot be used, the user is told why and what to do
+    // about it, and true is returned.
+    bool refuseUnusable();
     // The grouping levels the boxes choose, in their order; the folder level always last.
     std::vector<Level> chosenLevels() const;
 

@@ -18,6 +18,7 @@ enum Text : int {
     TextSamplingUnreadable = 5843,
     TextKindState = 5844,
     TextSamplingState = 5845,
+    TextUnusableTitle = 5950,
 };
 constexpr int InstrumentFrame = 1, DataViewFrame = 3;
 constexpr int TypeAlarm = 2;
@@ -74,16 +75,16 @@ std::optional<LogLibrary::UnusableDownload> LogLibrary::unusableOf(const platfor
     return std::nullopt;
 }
 
-bool LogLibrary::refuseUnusable(int title) {
+bool LogLibrary::refuseUnusable() {
     if (!unusable_ || w_.dataView.SelectedLogType != 0) return false;
-    w_.dialogs.message(unusable_->refusal, core::LoadResText(title),
+    w_.dialogs.message(unusable_->refusal, core::LoadResText(TextUnusableTitle),
                        platform::MsgIcon::Exclamation);
     return true;
 }
 
 void LogLibrary::cmdDetail_Click() {
     dataview::DataView& view = w_.dataView;
-    if (refuseUnusable(TextNoDataTitle)) return;
+    if (refuseUnusable()) return;
     if (view.SelectedLogType == 0) {
         w_.dialogs.message(core::LoadResText(TextNoData), core::LoadResText(TextNoDataTitle),
                            platform::MsgIcon::Information);
@@ -102,7 +103,7 @@ void LogLibrary::cmdDetail_Click() {
 
 void LogLibrary::cmdLogInst_Click() {
     dataview::DataView& view = w_.dataView;
-    if (refuseUnusable(TextNoInstrumentTitle)) return;
+    if (refuseUnusable()) return;
     if (view.SelectedLogType == 0 || view.SelectedLogSeqNo == 0) {
         w_.dialogs.message(core::LoadResText(TextNoInstrument),
                            core::LoadResText(TextNoInstrumentTitle),

@@ -75,9 +75,12 @@ void FrmMain::closeEvent(QCloseEvent* event) {
         }
         Form_Unload();
     } catch (const std::exception& e) {
-        // The settings could not be saved: the user is told, and the program still ends.
-        services_.dialogs.message(QString::fromUtf8(e.what()), QStringLiteral("QM-73"),
-                                  platform::MsgIcon::Critical);
+        // The settings could not be saved: the user is told, and the program still ends. A
+        // settings file that could not be read was told at the start, and that the settings are
+        // kept unsaved is no new failure.
+        services_.dialogs.message(
+            QString::fromUtf8(e.what()), QStringLiteral("QM-73"),
+            settingsUnreadable_ ? platform::MsgIcon::Information : platform::MsgIcon::Critical);
         unloaded_ = true;
     }
     event->accept();

@@ -256,6 +256,8 @@ class FrmMain : public QMainWindow,
     bool relayoutPending_ = false;
     bool placed_ = false;
     bool unloaded_ = false;
+    // The settings file could not be read at the start (and was told so then).
+    bool settingsUnreadable_ = false;
     // Saves of the settings under way: a save's sync waits with the window's events going on,
     // and the end's save must not start inside it (both would write the same file).
     int savingSettings_ = 0;

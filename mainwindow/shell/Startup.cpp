@@ -1,15 +1,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <optional>
 
 #include "core/ModMain.h"
 #include "core/Schema.h"
+#include "core/SerialLog.h"
 #include "core/Settings.h"
 #include "link/Frame.h"
 #include "mainwindow/shell/Captions.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "mainwindow/shell/SerialLogs.h"
+#include "platform/Causes.h"
 #include "platform/Database.h"
 #include "platform/FileReplacement.h"
 #include "platform/TerminationSignals.h"
@@ -40,10 +43,11 @@ enum StartupText : int {
     TextSettingsDamagedFirstLine = 5970,
 };
 
-// The engine's own words of a database error, without the statement it ran.
-QString engineWords(const rt::RuntimeError& error) {
-    const auto* db = dynamic_cast<const platform::DatabaseError*>(&error);
-    return db && !db->engineText().isEmpty() ? db->engineText() : error.description();
+// The engine's own words of a database error, with the statement it ran, go to the serial log;
+// the user reads where to find them.
+QString toldInSerialLog(const rt::RuntimeError& error) {
+    core::LogDetail(error.description());
+    return platform::DetailsInSerialLogText();
 }
 
 }  // namespace
@@ -55,6 +59,9 @@ void FrmMain::step(const char* name, const std::function<void()>& work) {
 }
 
 void FrmMain::Form_Load() {
+    // What the start-up notes for the serial log goes in once the log of this run is begun.
+    core::HoldLogDetails();
+    const auto release = qScopeGuard([] { core::ReleaseLogDetails(); });
     step("version", [] { core::DetectWindowsVersion(); });
     step("data folder", [this] {
         core::AppPath = services_.paths.programFolder();
@@ -81,8 +88,10 @@ void FrmMain::Form_Load() {
             try {
                 core::CreateDatabase(path);
             } catch (const rt::RuntimeError& e) {
-                AppendStatusLog(core::LoadResText(TextDatabaseNotMade, {path, engineWords(e)}),
-                                download::ColorStatusFailed);
+                core::LogDetail(e.description());
+                AppendStatusLog(
+                    core::LoadResText(TextDatabaseNotMade, {path, platform::CauseText(e)}),
+                    download::ColorStatusFailed);
                 throw;
             }
             return;
@@ -104,8 +113,9 @@ void FrmMain::Form_Load() {
             core::UpgradeDatabase(*db);
         } catch (const platform::DatabaseError& e) {
             if (e.kind() == platform::DatabaseError::Kind::Locked)
-                AppendStatusLog(core::LoadResText(TextDatabaseNotUpdated, {path, engineWords(e)}),
-                                download::ColorStatusFailed);
+                AppendStatusLog(
+                    core::LoadResText(TextDatabaseNotUpdated, {path, toldInSerialLog(e)}),
+                    download::ColorStatusFailed);
             throw;
         }
         tellMissingColumns(*db);
@@ -158,6 +168,7 @@ void FrmMain::Form_Load() {
         uclVY5103.setSerialLogPath(services_.paths.serialLog());
         uclVY5103.setSerialFileNo(1);
         uclVY5103.setDumpListFileNo(2);
+        core::ReleaseLogDetails();
     });
     step("suffix", [this] { downloadPage->txtSuffix->setText(core::FactoryRecordSuffix); });
     loaded_ = true;
@@ -171,7 +182,8 @@ void FrmMain::Form_Load() {
 void FrmMain::readSettingsFile() {
     const auto damage = core::LoadSettings(services_.paths.settingsFile(), *this);
     showAutomaticMode();
-    if (damage && damage->unreadable)
+    settingsUnreadable_ = damage && damage->unreadable;
+    if (settingsUnreadable_)
         AppendStatusLog(core::LoadResText(TextSettingsUnreadable,
                                           {services_.paths.settingsFile(), damage->reason}),
                         download::ColorStatusFailed);
@@ -215,7 +227,7 @@ bool FrmMain::tellLinkLeadingNowhere(const QString& path) {
 void FrmMain::tellUnusableDatabase(const QString& path, const rt::RuntimeError& refusal) {
     const auto* error = dynamic_cast<const platform::DatabaseError*>(&refusal);
     if (error && error->kind() == platform::DatabaseError::Kind::Locked) {
-        AppendStatusLog(core::LoadResText(TextDatabaseLocked, {path, engineWords(*error)}),
+        AppendStatusLog(core::LoadResText(TextDatabaseLocked, {path, toldInSerialLog(*error)}),
                         download::ColorStatusFailed);
         return;
     }
@@ -241,7 +253,11 @@ void FrmMain::tellUnusableDatabase(const QString& path, const rt::RuntimeError& 
         case platform::DatabaseFile::Ours:
             return;  // gone meanwhile, or refused for a passing reason: the log line tells it
     }
-    AppendStatusLog(core::LoadResText(text, {path, check.reason}), download::ColorStatusFailed);
+    core::LogDetail(check.reason.isEmpty()
+                        ? refusal.description()
+                        : check.reason + QStringLiteral(": ") + refusal.description());
+    AppendStatusLog(core::LoadResText(text, {path, platform::DetailsInSerialLogText()}),
+                    download::ColorStatusFailed);
 }
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "platform/StringTable.h"
 #include "platform/Waiting.h"
 
 namespace platform {
@@ -16,6 +17,13 @@ namespace platform {
 namespace {
 
 constexpr int Resolution = 600;
+
+enum Text : int {
+    TextUserRefused = 5946,
+    TextJobNotTaken = 5947,
+    TextNotTakingJobs = 5948,
+    TextPagesNotWhole = 5949,
+};
 
 QPageLayout pdfLayout() {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
@@ -49,14 +57,17 @@ struct PasswordRequest {
     const PrinterCatalog::PasswordPrompt* prompt;
     QObject* window;
     QByteArray answer;  // kept for the client library until the next request
+    int asked = 0;      // during this job
 };
 
 extern "C" const char* askPassword(const char* text, http_t*, const char*, const char*,
                                    void* data) {
     auto* request = static_cast<PasswordRequest*>(data);
     if (!request->prompt || !*request->prompt) return nullptr;
+    const PrinterCatalog::PasswordQuestion question{QString::fromUtf8(cupsUser()), ++request->asked,
+                                                    QString::fromUtf8(text)};
     std::optional<QString> answer;
-    const auto ask = [&] { answer = (*request->prompt)(QString::fromUtf8(text)); };
+    const auto ask = [&] { answer = (*request->prompt)(question); };
     if (QThread::currentThread() == request->window->thread())
         ask();
     else
@@ -73,7 +84,7 @@ class PrintSystemScope {
   public:
     PrintSystemScope(const PrintSystemSettings& settings,
                      const PrinterCatalog::PasswordPrompt& prompt)
-        : request_{&prompt, QCoreApplication::instance(), {}} {
+        : request_{&prompt, QCoreApplication::instance(), {}, 0} {
         cupsSetServer(settings.server.constData());
         ippSetPort(settings.port);
         cupsSetUser(settings.user.constData());
@@ -102,7 +113,22 @@ PrinterCatalog::Submission submitToScheduler(const QString& printer, const QStri
                                   title.toUtf8().constData(), count, list);
     cupsFreeOptions(count, list);
     if (job > 0) return {job, {}};
-    return {0, QString::fromUtf8(cupsLastErrorString())};
+    // The print system's own words are for the program's log; the user reads the program's.
+    const ipp_status_t status = cupsLastError();
+    qWarning("The print system refused the job on %s: %s", queue.constData(),
+             cupsLastErrorString());
+    switch (status) {
+        case IPP_STATUS_ERROR_FORBIDDEN:
+        case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+        case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+            return {0, LoadResText(TextUserRefused)};
+        case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+            return {0, LoadResText(TextNotTakingJobs)};
+        default:
+            return {0, LoadResText(TextJobNotTaken)};
+    }
 }
 
 QByteArray sides(const QPrinter& printer) {
@@ -226,7 +252,7 @@ std::unique_ptr<QPrinter> PrinterCatalog::makePrinter(int index, const QString& 
 std::optional<QString> PrinterCatalog::handOver(int index, const QPrinter& printer,
                                                 const PasswordPrompt& prompt) const {
     const QString file = printer.outputFileName();
-    if (!wholePdf(file)) return QStringLiteral("The pages could not be written whole.");
+    if (!wholePdf(file)) return LoadResText(TextPagesNotWhole);
     if (isPdf(index)) return std::nullopt;
     const QString name = DeviceName(index);
     const Options own = {{"media", printer.pageLayout().pageSize().key().toUtf8()},
@@ -241,8 +267,7 @@ std::optional<QString> PrinterCatalog::handOver(int index, const QPrinter& print
         answer = submit(name, file, printer.docName(), withPrinterOptions(name, own));
     });
     if (answer.job > 0) return std::nullopt;
-    return answer.refusal.isEmpty() ? QStringLiteral("The print system did not take the job.")
-                                    : answer.refusal;
+    return answer.refusal.isEmpty() ? LoadResText(TextJobNotTaken) : answer.refusal;
 }
 
 }  // namespace platform

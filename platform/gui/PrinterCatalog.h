@@ -51,9 +51,17 @@ class PrinterCatalog {
     // pages go into `file`: the PDF entry's output; a system printer's job, spooled there until
     // handOver gives it to the print system.
     std::unique_ptr<QPrinter> makePrinter(int index, const QString& file) const;
-    // Asked when the print system wants a password (its own prompt): the user's answer, or
-    // nullopt when the user cancels.
-    using PasswordPrompt = std::function<std::optional<QString>(const QString& prompt)>;
+    // What the print system asks a password for: its user, how many times it has asked during
+    // the job (a second time when the password given was not accepted), and its own prompt
+    // (in its words, for the program's log).
+    struct PasswordQuestion {
+        QString user;
+        int attempt = 1;
+        QString systemPrompt;
+    };
+    // Asked when the print system wants a password: the user's answer, or nullopt when the user
+    // cancels.
+    using PasswordPrompt = std::function<std::optional<QString>(const PasswordQuestion&)>;
     // Ends a job whose pages `printer` (made by makePrinter for the entry) has finished: a
     // system printer's job goes to the print system, with the options of the printer (an
     // instance's own among them) and the paper and sides of the job, the PDF entry's file is

@@ -765,10 +765,10 @@ TEST(TrendFileDeletion, FilesAreKeptAsideUntilTheRowsAreDeleted) {
         f.write(name);
     }
     ASSERT_TRUE(QFile::link(folder.path() + "/elsewhere", month + "/link.Dat"));
-    const std::vector<TrendFileDeletion::File> files = {{month + "/a.Dat", 3},
-                                                        {month + "/b.Dat", 4},
-                                                        {month + "/gone.Dat", 5},
-                                                        {month + "/link.Dat", 6}};
+    const std::vector<TrendFileDeletion::File> files = {{month + "/a.Dat", 3, "d3"},
+                                                        {month + "/b.Dat", 4, "d4"},
+                                                        {month + "/gone.Dat", 5, "d5"},
+                                                        {month + "/link.Dat", 6, "d6"}};
     {
         TrendFileDeletion deletion;
         deletion.setAside(files);
@@ -799,7 +799,7 @@ TEST(TrendFileDeletion, AFileThatCannotBeKeptAsideKeepsEveryFile) {
         return step == platform::FileStep::Rename && path.endsWith("b.Dat") ? EBUSY : 0;
     });
     TrendFileDeletion deletion;
-    EXPECT_THROW(deletion.setAside({{month + "/a.Dat", 1}, {month + "/b.Dat", 2}}),
+    EXPECT_THROW(deletion.setAside({{month + "/a.Dat", 1, "d1"}, {month + "/b.Dat", 2, "d2"}}),
                  rt::RuntimeError);
     platform::setFileStepWatcher({});
     EXPECT_EQ(filesIn(month), (QStringList{"a.Dat", "b.Dat"}));

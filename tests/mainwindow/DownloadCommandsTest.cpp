@@ -23,6 +23,7 @@
 #include "tests/support/InstrumentWindow.h"
 #include "tests/support/OtherConnection.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/UserWords.h"
 
 using download::ColorStatusConnected;
 using download::ColorStatusFailed;
@@ -416,7 +417,8 @@ TEST(SingleDownload, AStoreTheDatabaseRefusesNamesTheFileAndNoStatement) {
              w.db().exec("Drop Table Interval_Data");
              return [] {};
          },
-         "Reason: the database <db> could not save it (no such table: Interval_Data)."},
+         "Reason: the database <db> could not save it (the system refused it; the details are "
+         "in the serial log)."},
         {"a database this user may only read",
          [](ReadWindow& w) -> std::function<void()> {
              const QString path = w.rig.folder.paths().database();
@@ -1093,5 +1095,48 @@ TEST(ConverterList, ColonsLineUpInTheStatusLog) {
         w.settle();
         EXPECT_NEAR(converterColons(box).back(), converterColons(box).front(), 0.5);
         testsupport::savePicture(*w.window, "frmMain-download-switchR-" + suffix);
+    }
+}
+
+// A failed download's reason follows its Failed line directly, and the blank line that closes
+// the download's block comes after the reason; the reason is in the program's words and the
+// user's language, the engine's own words only in the serial log.
+TEST(SingleDownload, TheReasonFollowsItsFailedLineInTheUsersWordsInEachLanguage) {
+    const Kind& k = kinds()[0];
+    const struct {
+        const char* what;
+        std::function<void(ReadWindow&)> trouble;
+    } cases[] = {
+        {"store refused", [](ReadWindow& w) { w.db().exec("Drop Table Interval_Data"); }},
+        {"no answer",
+         [](ReadWindow& w) {
+             w.onRequest = [&w](const QString& body) {
+                 if (body == "DR,R,")
+                     w.rig.serial.engine.faults.assign(50, Fault{Fault::Silence, 0});
+             };
+         }},
+    };
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        const QString failed = core::LoadResText(5421).trimmed();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + suffix);
+            ReadWindow w;
+            c.trouble(w);
+            w.click(k.button);
+            w.settle();
+            const auto lines = w.window->downloadPage->statusLog().lines();
+            const auto at = std::find_if(lines.begin(), lines.end(),
+                                         [&](const auto& line) { return line.first == failed; });
+            ASSERT_NE(at, lines.end());
+            ASSERT_GE(lines.end() - at, 3);
+            const QString reason = (at + 1)->first;
+            EXPECT_TRUE(reason.startsWith(core::LoadResText(5486, {""}))) << reason.toStdString();
+            EXPECT_EQ((at + 1)->second, Red);
+            EXPECT_TRUE((at + 2)->first.isEmpty()) << (at + 2)->first.toStdString();
+            testsupport::ExpectUserWords(reason);
+        }
     }
 }

@@ -11,13 +11,17 @@
 #include <set>
 #include <tuple>
 
+#include "core/SerialLog.h"
 #include "core/TrendFile.h"
+#include "platform/Causes.h"
 #include "records/TrendLines.h"
 #include "records/TrendRecovery.h"
 #include "tests/mainwindow/LibraryWindow.h"
 #include "tests/support/DiskModel.h"
 #include "tests/support/Files.h"
 #include "tests/support/KillPoints.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/UserWords.h"
 
 using platform::FileStep;
 using testsupport::FakeQM73;
@@ -561,4 +565,42 @@ TEST(KillPoints, ADeletionWhoseFileCannotBeKeptAsideDeletesNothing) {
         << w.rig.dialogs.messages[1].text.toStdString();
     EXPECT_TRUE(w.rig.dialogs.messages[1].text.contains("k1_A1_june.Dat"));
     EXPECT_EQ(read(w.rig.folder.path()), before);
+}
+
+// The same refusal in the user's words and language: which file of which download stays and
+// why, without the program's own steps or names of its files; those are in the serial log.
+TEST(KillPoints, ADeletionThatCannotKeepAFileAsideSaysWhichAndWhyInEachLanguage) {
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        for (const int refusal : {EROFS, EACCES}) {
+            SCOPED_TRACE(std::string(suffix) + " " + std::to_string(refusal));
+            DeletionWindow w;
+            const Trends before = read(w.rig.folder.path());
+            {
+                KillPoints refused(
+                    w.rig.folder.path(), [refusal](FileStep step, const QString& path) {
+                        return step == FileStep::Rename && path.endsWith("k1_A1_june.Dat") ? refusal
+                                                                                           : 0;
+                    });
+                w.deleteAt(w.tree().KeyOf(w.node({"A1"})));
+            }
+            ASSERT_EQ(w.rig.dialogs.messages.size(), 2u);
+            const auto& told = w.rig.dialogs.messages[1];
+            EXPECT_TRUE(told.text.startsWith(core::LoadResText(5863, {""})))
+                << told.text.toStdString();
+            EXPECT_TRUE(told.text.contains("k1_A1_june.Dat"));
+            EXPECT_TRUE(told.text.contains(platform::SystemCauseText(refusal)))
+                << told.text.toStdString();
+            testsupport::ExpectUserWords(told.text);
+            QFile log(core::SerialLogPath());
+            EXPECT_TRUE(log.open(QIODevice::ReadOnly) && log.readAll().contains(".deleted"));
+            EXPECT_EQ(read(w.rig.folder.path()), before);
+            if (refusal == EROFS)
+                testsupport::saveBoxPicture(
+                    told.text, told.title, QMessageBox::Critical,
+                    QStringLiteral("frmMain-delete-refused-") + QLatin1String(suffix));
+        }
+    }
 }

@@ -450,7 +450,11 @@ TEST(LibraryDamage, AKindOrSamplingThatCannotBeReadIsListedAsADownloadThatCannot
             run();
             const auto boxes = w.boxes();
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, "\"Bad\" cannot be used: " + c.why + ".");
+            // What happened, and what to do next: the title says the one, the text both.
+            EXPECT_EQ(boxes[0].text, "\"Bad\" cannot be used: " + c.why +
+                                         ". Delete it on the Data page, or download the same "
+                                         "record from the instrument again.");
+            EXPECT_EQ(boxes[0].title, "Stored Download Cannot Be Used");
             EXPECT_TRUE(w.fraMenuHidden(3));
             EXPECT_TRUE(w.fraMenuHidden(1));
         }

@@ -27,6 +27,7 @@
 #include "tests/support/FilePermissions.h"
 #include "tests/support/OtherConnection.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/UserWords.h"
 #include "tests/support/WindowRig.h"
 
 using download::ColorStatusFailed;
@@ -529,6 +530,8 @@ TEST(Startup, ASettingsFileThatCannotBeReadIsToldInRedAndNeverWrittenOver) {
     ASSERT_EQ(s.rig.dialogs.messages.size(), 2u);
     EXPECT_TRUE(s.rig.dialogs.messages[1].text.contains("are not saved"))
         << s.rig.dialogs.messages[1].text.toStdString();
+    // Nothing fails now: the outcome was told at the start.
+    EXPECT_EQ(s.rig.dialogs.messages[1].icon, platform::MsgIcon::Information);
     ASSERT_TRUE(QFile::setPermissions(s.file("QM73.ini"), QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(readFile(s.file("QM73.ini")), content);
     EXPECT_EQ(QDir(s.rig.folder.path()).entryList({"QM73.ini*"}, QDir::Files | QDir::Hidden),
@@ -592,7 +595,7 @@ TEST(Startup, ADatabaseFileThatIsNotOursIsToldInRedAndLeftAsItIs) {
              ASSERT_TRUE(f.seek(100));  // the first page's header: what the tables are
              f.write(QByteArray(8, '\xff'));
          },
-         " is damaged (database disk image is malformed). It is left unchanged; stored data "
+         " is damaged (the details are in the serial log). It is left unchanged; stored data "
          "cannot be read or saved."},
         {"folder",
          [](const QString& path) {
@@ -721,8 +724,8 @@ TEST(Startup, ADatabaseThatMayNotBeReadIsToldAsSuchAndNoFileHoldsTheStartUp) {
              platform::Database::close(path);
              ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
          },
-         " may not be read or written by this user (Permission denied). It is left unchanged; "
-         "stored data cannot be read or saved until its permissions allow it."},
+         " may not be read or written by this user (the details are in the serial log). It is "
+         "left unchanged; stored data cannot be read or saved until its permissions allow it."},
         {"a FIFO",
          [](const QString& path) {
              ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -883,10 +886,14 @@ TEST(Startup, AFirstStartThatCannotMakeTheDatabaseSaysWhyAndTheNextMakesIt) {
     platform::setFileStepWatcher({});
     const auto lines = s.statusLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front().first, "The database " + path + " could not be made (Cannot rename " +
-                                       path + ".tmp to " + path +
-                                       ": Permission denied). Stored data cannot be read or "
-                                       "saved; the next start tries again.");
+    // The cause in the user's words; the system's, with the program's own step, in the serial
+    // log.
+    EXPECT_EQ(lines.front().first, "The database " + path +
+                                       " could not be made (this user may not read or write it). "
+                                       "Stored data cannot be read or saved; the next start "
+                                       "tries again.");
+    EXPECT_TRUE(readFile(s.rig.folder.paths().serialLog())
+                    .contains(("Cannot rename " + path + ".tmp to " + path).toUtf8()));
     EXPECT_EQ(lines.front().second, ColorStatusFailed);
     EXPECT_EQ(QDir(s.rig.folder.path()).entryList({"QM73.mdb*"}, QDir::AllEntries | QDir::System),
               QStringList());
@@ -1238,4 +1245,90 @@ TEST(Program, FromTheTitleScreenToTheDownloadPageWithTheInstrumentAttached) {
     }
     EXPECT_TRUE(window.uclVY5103.Connected());
     EXPECT_EQ(rig.serial.engine.requests.value(0), "RC,R,");
+}
+
+// What the start-up tells of a database it cannot use is in the program's words and the user's
+// language: the cause, never the engine's or the system's own words nor a statement, which go to
+// the serial log. A picture of each in both languages.
+TEST(Startup, DatabaseTroublesAreToldInTheUsersWordsInEachLanguage) {
+    const struct {
+        const char* what;
+        // Sets the trouble up before the start; what it returns undoes it after.
+        std::function<std::function<void()>(const QString& path)> make;
+        const char* details;  // what the serial log holds of it
+    } cases[] = {
+        {"locked",
+         [](const QString& path) -> std::function<void()> {
+             core::CreateDatabase(path);
+             platform::Database::close(path);
+             auto other = std::make_shared<testsupport::OtherConnection>(path);
+             EXPECT_TRUE(other->holdWhole()) << other->lastError().toStdString();
+             return [other] { other->release(); };
+         },
+         "database is locked"},
+        {"not up to date, locked",
+         [](const QString& path) -> std::function<void()> {
+             core::CreateDatabase(path);
+             const platform::Database db = platform::Database::open(path);
+             db.exec("Drop Index Interval_Data_RelNo");
+             platform::Database::close(path);
+             auto other = std::make_shared<testsupport::OtherConnection>(path);
+             EXPECT_TRUE(other->run("Begin Immediate")) << other->lastError().toStdString();
+             return [other] { other->release(); };
+         },
+         "locked"},
+        {"not to be read",
+         [](const QString& path) -> std::function<void()> {
+             core::CreateDatabase(path);
+             platform::Database::close(path);
+             EXPECT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+             return [path] {
+                 platform::Database::close(path);
+                 QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+             };
+         },
+         "Permission denied"},
+        {"not made",
+         [](const QString& path) -> std::function<void()> {
+             platform::setFileStepWatcher([path](platform::FileStep step, const QString& at) {
+                 return step == platform::FileStep::Rename && at == path + ".tmp" ? EROFS : 0;
+             });
+             return [] { platform::setFileStepWatcher({}); };
+         },
+         "Read-only file system"},
+    };
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + suffix);
+            const testsupport::FilePermissionsEnforced asAnyUser;
+            QString path;
+            std::function<void()> undo;
+            StartedWindow s([&](WindowRig& rig) {
+                path = rig.folder.paths().database();
+                undo = c.make(path);
+            });
+            QStringList told;
+            for (const auto& [line, colour] : s.statusLines())
+                if (line.contains(path)) told << line;
+            ASSERT_FALSE(told.isEmpty());
+            for (const QString& line : told)
+                testsupport::ExpectUserWords(line);
+            if (language == platform::StringTable::Language::Japanese) {
+                EXPECT_TRUE(told.join('\n').contains(QStringLiteral("データベース")));
+            }
+            EXPECT_TRUE(readFile(s.rig.folder.paths().serialLog()).contains(c.details));
+            s.window->resize(1024, 720);
+            settle();
+            testsupport::savePicture(
+                *s.window,
+                QStringLiteral("frmMain-startup-database-%1-%2")
+                    .arg(QString::fromLatin1(c.what).replace(' ', '-'), QLatin1String(suffix)));
+            s.window.reset();
+            undo();
+            platform::Database::close(path);
+        }
+    }
 }

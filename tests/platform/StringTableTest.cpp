@@ -145,3 +145,17 @@ TEST(StringTableLocale, SystemLocaleChoosesTheTexts) {
         EXPECT_EQ(child.exitCode(), 0) << locale << "\n" << child.readAll().toStdString();
     }
 }
+
+// One Japanese word per thing across the program's own texts: the instrument is 計器, its
+// adapter the USBシリアル変換器. The texts the original program had keep their own words.
+TEST(StringTable, TheJapaneseTextsCallTheInstrumentAndTheAdapterOneWayEach) {
+    const QList<int> ownWordsKept = {3001, 21015, 21016, 21017};
+    const StringTable& ja = StringTable::of(StringTable::Language::Japanese);
+    for (const int id : ja.ids()) {
+        if (ownWordsKept.contains(id)) continue;
+        const QString text = ja.text(id);
+        for (const char* other : {"機器", "測定器", "アダプター", "アダプタ"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(other)))
+                << id << ": " << text.toStdString();
+    }
+}

@@ -20,10 +20,14 @@
 #include <optional>
 #include <thread>
 
+#include "platform/StringTable.h"
+#include "platform/gui/QtDialogs.h"
 #include "tests/printing/PrintRig.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Files.h"
 #include "tests/support/KillPoints.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/UserWords.h"
 
 namespace {
 
@@ -358,7 +362,10 @@ TEST_F(CupsPrinting, AQueueThatRejectsJobsIsToldAndNothingIsPrinted) {
     const auto& told = rig.dialogs.messages[0];
     EXPECT_TRUE(told.text.startsWith("The report could not be printed on Closed."))
         << told.text.toStdString();
-    EXPECT_TRUE(told.text.contains("not accepting jobs")) << told.text.toStdString();
+    // The reason in the program's words, never the print system's own.
+    EXPECT_TRUE(told.text.endsWith("The printer does not take jobs now."))
+        << told.text.toStdString();
+    EXPECT_FALSE(told.text.contains("accepting")) << told.text.toStdString();
     EXPECT_EQ(told.icon, platform::MsgIcon::Critical);
     EXPECT_TRUE(cups_.jobs("Closed").empty());
     EXPECT_EQ(rig.printers.CurrentName(), "Letter");
@@ -470,8 +477,13 @@ TEST(PrintRefusal, TheHandOverCarriesTheWindowsPrintSettingsAndAsksForAPassword)
     EXPECT_EQ(seen.server, "localhost");
     EXPECT_EQ(seen.port, 1);
     EXPECT_EQ(seen.user, "operator7");
-    EXPECT_EQ(rig.dialogs.passwordPrompts, QStringList({"Password for operator7 on localhost? ",
-                                                        "Password for operator7 on localhost? "}));
+    // The box says which printer asks for whose password, in the program's words; asked again,
+    // that the password given was not correct.
+    const QString asks =
+        "The printer Office asks for the password of operator7, the print "
+        "system's user.";
+    EXPECT_EQ(rig.dialogs.passwordPrompts,
+              QStringList({asks, "The password was not correct. Enter it again.\n" + asks}));
     ASSERT_EQ(seen.passwords.size(), 2u);
     EXPECT_EQ(seen.passwords[0], "secret");
     EXPECT_EQ(seen.passwords[1], std::nullopt);
@@ -581,3 +593,66 @@ TEST(PrintRefusal, WhatAKilledJobLeftGoesWithTheNextJob) {
 }
 
 }  // namespace
+
+// The print system's password box in the program's words and the user's language: which printer
+// asks for whose password; asked again, that the password given was not correct; a cancel is
+// told as the print cancelled, never as the print system's refusal.
+TEST(PrintRefusal, ThePasswordBoxAndACancelAreToldInTheUsersWordsInEachLanguage) {
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        SCOPED_TRACE(suffix);
+        const QByteArray previousUser(cupsUser());
+        cupsSetUser("operator7");
+        // As the print system does: asked again after a wrong password, refused after a cancel.
+        const auto submitter = [](const QString&, const QString&, const QString&,
+                                  const platform::PrinterCatalog::Options&) {
+            for (int i = 0; i < 3; ++i) {
+                const char* answer = cupsGetPassword2("Password for operator7 on 127.0.0.1? ",
+                                                      nullptr, "POST", "/printers/AuthQueue");
+                if (!answer) break;
+                if (QByteArray(answer) == "right")
+                    return platform::PrinterCatalog::Submission{5, {}};
+            }
+            return platform::PrinterCatalog::Submission{0, QStringLiteral("Unauthorized")};
+        };
+        const QString asks = platform::LoadResText(5941, {"AuthQueue", "operator7"});
+        {
+            QueueRig rig({"AuthQueue"});
+            rig.dialogs.passwords = {"wrong", "right"};
+            rig.printers.setSubmitter(submitter);
+            rig.print("AuthQueue");
+            EXPECT_TRUE(rig.dialogs.messages.empty());
+            ASSERT_EQ(rig.dialogs.passwordPrompts.size(), 2);
+            EXPECT_EQ(rig.dialogs.passwordPrompts[0], asks);
+            EXPECT_EQ(rig.dialogs.passwordPrompts[1], platform::LoadResText(5942) + "\n" + asks);
+            for (const QString& prompt : rig.dialogs.passwordPrompts)
+                testsupport::ExpectUserWords(prompt);
+            for (int i = 0; i < 2; ++i) {
+                QWidget screen;
+                screen.resize(1024, 720);
+                const auto box = platform::MakePasswordDialog(
+                    &screen, rig.dialogs.passwordPrompts[i], platform::LoadResText(5943));
+                box->show();
+                QCoreApplication::processEvents();
+                EXPECT_LE(box->width(), 1024);
+                testsupport::savePicture(*box, QStringLiteral("frmPrint-password-%1-%2")
+                                                   .arg(i == 0 ? "asked" : "again", suffix));
+            }
+        }
+        {
+            QueueRig rig({"AuthQueue"});
+            rig.printers.setSubmitter(submitter);
+            rig.print("AuthQueue");
+            ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+            const auto& told = rig.dialogs.messages[0];
+            EXPECT_EQ(told.text, platform::LoadResText(5944, {"AuthQueue"}));
+            EXPECT_EQ(told.icon, platform::MsgIcon::Information);
+            testsupport::ExpectUserWords(told.text + told.title);
+            testsupport::saveBoxPicture(told.text, told.title, QMessageBox::Information,
+                                        QStringLiteral("frmPrint-cancelled-") + suffix);
+        }
+        cupsSetUser(previousUser.constData());
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QWidget>
 
 #include "platform/StringTable.h"
@@ -15,6 +16,21 @@ inline void savePicture(QWidget& window, const QString& name) {
     const QString folder = QCoreApplication::applicationDirPath() + "/pictures";
     QDir().mkpath(folder);
     EXPECT_TRUE(window.grab().save(folder + "/" + name + ".png")) << name.toStdString();
+}
+
+// Saves a picture of a message box as it shows on screen (the box that the scripted dialogs
+// were asked for), laid out as on a screen of 1024x720.
+inline void saveBoxPicture(const QString& text, const QString& title, QMessageBox::Icon icon,
+                           const QString& name) {
+    QWidget screen;
+    screen.resize(1024, 720);
+    QMessageBox box(icon, title, text, QMessageBox::Ok, &screen);
+    box.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(box.height(), 720) << name.toStdString();
+    EXPECT_LE(box.width(), 1024) << name.toStdString();
+    savePicture(box, name);
+    box.hide();
 }
 
 // The program's texts in one language for a scope; English again after it.

@@ -1,0 +1,134 @@
+#include "platform/Causes.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+
+#include "platform/Database.h"
+#include "platform/FileSteps.h"
+#include "platform/StringTable.h"
+#include "runtime/RuntimeError.h"
+
+namespace platform {
+
+namespace {
+
+enum Text : int {
+    TextLocked = 5930,
+    TextPermission = 5931,
+    TextReadOnlyDisk = 5932,
+    TextNotRegularFile = 5933,
+    TextNoRoom = 5934,
+    TextNotThere = 5935,
+    TextDamaged = 5936,
+    TextDiskError = 5937,
+    TextOther = 5938,
+    TextDetailsInSerialLog = 5939,
+};
+
+Cause causeOfEngineCode(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Cause::Locked;
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_READONLY:
+            return Cause::Permission;
+        case SQLITE_FULL:
+            return Cause::NoRoom;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return Cause::Damaged;
+        case SQLITE_IOERR:
+            return Cause::DiskError;
+        case SQLITE_CANTOPEN:
+            return Cause::NotThere;
+        default:
+            return Cause::Other;
+    }
+}
+
+}  // namespace
+
+Cause CauseOfSystemError(int systemError) {
+    switch (systemError) {
+        case EAGAIN:
+        case EBUSY:
+        case ETXTBSY:
+            return Cause::Locked;
+        case EACCES:
+        case EPERM:
+            return Cause::Permission;
+        case EROFS:
+            return Cause::ReadOnlyDisk;
+        case EISDIR:
+        case ENOTDIR:
+        case ENXIO:
+        case ENODEV:
+            return Cause::NotRegularFile;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return Cause::NoRoom;
+        case ENOENT:
+            return Cause::NotThere;
+        case EIO:
+            return Cause::DiskError;
+        default:
+            return Cause::Other;
+    }
+}
+
+Cause CauseOf(const std::exception& error) {
+    if (const auto* step = dynamic_cast<const FileStepError*>(&error))
+        return CauseOfSystemError(step->systemError());
+    if (const auto* db = dynamic_cast<const DatabaseError*>(&error)) {
+        switch (db->kind()) {
+            case DatabaseError::Kind::Locked:
+            case DatabaseError::Kind::Busy:
+                return Cause::Locked;
+            case DatabaseError::Kind::DiskFull:
+                return Cause::NoRoom;
+            case DatabaseError::Kind::ReadOnly:
+                return Cause::Permission;
+            case DatabaseError::Kind::Other:
+                return causeOfEngineCode(db->engineCode());
+        }
+    }
+    if (const auto* basic = dynamic_cast<const rt::RuntimeError*>(&error)) {
+        if (basic->number() == rt::ErrDiskFull) return Cause::NoRoom;
+        if (basic->number() == rt::ErrFileNotFound) return Cause::NotThere;
+    }
+    return Cause::Other;
+}
+
+QString CauseText(Cause cause) {
+    switch (cause) {
+        case Cause::Locked:
+            return LoadResText(TextLocked);
+        case Cause::Permission:
+            return LoadResText(TextPermission);
+        case Cause::ReadOnlyDisk:
+            return LoadResText(TextReadOnlyDisk);
+        case Cause::NotRegularFile:
+            return LoadResText(TextNotRegularFile);
+        case Cause::NoRoom:
+            return LoadResText(TextNoRoom);
+        case Cause::NotThere:
+            return LoadResText(TextNotThere);
+        case Cause::Damaged:
+            return LoadResText(TextDamaged);
+        case Cause::DiskError:
+            return LoadResText(TextDiskError);
+        case Cause::Other:
+            break;
+    }
+    return LoadResText(TextOther);
+}
+
+QString DetailsInSerialLogText() {
+    return LoadResText(TextDetailsInSerialLog);
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+namespace testsupport {
+
+// Words that the system, the database engine or the print system put in their own messages,
+// statements of the program and names of its own files: none of them belongs in a line or a box
+// the user reads, in either language.
+inline void ExpectUserWords(const QString& shown) {
+    static const char* const foreign[] = {
+        "Permission denied",
+        "Read-only file system",
+        "database is locked",
+        "Unable to",
+        "No such file",
+        "No space left",
+        "Select ",
+        "BEGIN",
+        "Insert ",
+        "sqlite_master",
+        "no such table",
+        "disk image",
+        ".deleted",
+        ".part",
+        ".ready",
+        "Cannot rename",
+        "Unauthorized",
+        "Password for",
+        "Database error",
+        "Error opening",
+    };
+    for (const char* word : foreign)
+        EXPECT_FALSE(shown.contains(QLatin1String(word), Qt::CaseInsensitive))
+            << "\"" << word << "\" in: " << shown.toStdString();
+}
+
+}  // namespace testsupport
