@@ -409,6 +409,43 @@ TEST(LinkEvents, AnAdapterWhereNothingAnswersDoesNotFloodTheStatusLog) {
     EXPECT_EQ(lamp(w, 1), std::make_pair(LampOnFill, LampOnBorder));
 }
 
+// Two cradles stay plugged in and the instrument is moved from one to the other: it connects in
+// the other within a few connect intervals, whether the cradle it left drops its lines or keeps
+// them on; nothing is told lost, since no adapter went.
+TEST(LinkEvents, TheInstrumentMovedToTheOtherCradleConnectsThere) {
+    for (const bool linesStayOn : {false, true}) {
+        SCOPED_TRACE(linesStayOn ? "the cradle left keeps its lines on" : "its lines drop");
+        InstrumentWindow w(FakeQM73::Typical(), [](testsupport::WindowRig& rig) {
+            rig.finder.ports = {{"/dev/ttyUSB0", "CP2102", "COM1"},
+                                {"/dev/ttyUSB1", "CP2102", "COM2"}};
+            rig.serial.otherAdapters = {2};
+        });
+        ASSERT_TRUE(w.connect(4 * comm::uclVyif::ReopenTicks));
+        ASSERT_EQ(w.rig.serial.commPort(), 1);
+        const size_t from = w.statusLines().size();
+
+        w.rig.serial.otherAdapters.clear();
+        (linesStayOn ? w.rig.serial.linesOnDevices : w.rig.serial.otherAdapters).insert(1);
+        int ticks = 0;
+        for (; ticks < 12 * comm::uclVyif::ReopenTicks &&
+               !(w.window->uclVY5103.Connected() && w.rig.serial.commPort() == 2);
+             ++ticks)
+            w.tick();
+        w.settle();
+        ASSERT_EQ(w.rig.serial.commPort(), 2);
+        ASSERT_TRUE(w.window->uclVY5103.Connected());
+        EXPECT_LE(ticks, 8 * comm::uclVyif::ReopenTicks);
+        const Lines lines = w.statusLines(from);
+        EXPECT_EQ(lines.back(),
+                  std::make_pair(QString("QM-73...Connection Successful."), ColorStatusConnected));
+        EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const auto& line) {
+            return line.first.startsWith("The connection to the instrument's USB");
+        }));
+        EXPECT_EQ(lamp(w, 0), std::make_pair(LampOnFill, LampOnBorder));
+        EXPECT_EQ(lamp(w, 1), std::make_pair(LampOnFill, LampOnBorder));
+    }
+}
+
 TEST(LinkEvents, OnlyTheInfraredPortErrorsThatStopTheProgramAreShown) {
     for (const int code : {10048, 10060, 10049}) {
         SCOPED_TRACE(code);
