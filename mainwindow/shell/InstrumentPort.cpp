@@ -49,7 +49,6 @@ void FrmMain::OpenInstrumentPort() {
     configureInstrumentPort();
     // With one adapter its port is opened and tried; with none or several the link looks for
     // the adapter on which the instrument answers, opening nothing else.
-    severalAdaptersTold_ = false;
     uclVY5103.setPortOpen(true);
 
     // The link says nothing of a port that would not open; the user is told here, so that it
