@@ -1,6 +1,10 @@
 #include "graph/TrendFill.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
 
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
@@ -46,8 +50,70 @@ void plotSample(const Record& r, uclZvdGraph& g, int index, float gas3, float ga
 }  // namespace
 
 float RoundedAsShown(float value, int16_t decimals) {
-    const auto shown = rt::ParseNumber(core::ValueText(value, decimals));
-    return shown ? static_cast<float>(*shown) : value;
+    // The shown text is made without text objects: its digits as the table's format makes
+    // them (15 significant digits, then rounded half away from zero at the decimal places,
+    // the places the mask keeps), and read back. A graph of tens of thousands of samples
+    // rounds each of them.
+    if (core::IsReadingCode(value) || !std::isfinite(value)) {
+        const auto shown = rt::ParseNumber(core::ValueText(value, decimals));
+        return shown ? static_cast<float>(*shown) : value;
+    }
+    const int places = decimals >= 1 && decimals <= 3 ? decimals : 0;
+    const double magnitude = std::fabs(static_cast<double>(value));
+    // digits d1 d2 ... stand for 0.d1d2... x 10^intCount
+    std::string digits = "0";
+    int intCount = 1;
+    if (magnitude != 0.0) {
+        char text[64];
+        const auto written =
+            std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14);
+        const std::string_view all(text, static_cast<size_t>(written.ptr - text));
+        const size_t e = all.find('e');
+        digits.assign(1, all[0]);
+        digits.append(all.substr(2, e - 2));
+        int exponent = 0;
+        std::from_chars(all.data() + e + (all[e + 1] == '+' ? 2 : 1), all.data() + all.size(),
+                        exponent);
+        intCount = exponent + 1;
+    }
+    const int keep = intCount + places;
+    if (keep < 0) {
+        digits = "0";
+        intCount = 1;
+    } else {
+        bool roundUp = keep < static_cast<int>(digits.size()) && digits[keep] >= '5';
+        digits.resize(static_cast<size_t>(keep), '0');
+        for (int i = keep - 1; roundUp && i >= 0; --i) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                roundUp = false;
+            }
+        }
+        if (roundUp) {
+            digits.insert(digits.begin(), '1');
+            ++intCount;
+        }
+    }
+    std::string integerPart, fraction;
+    if (intCount > 0) {
+        integerPart = digits.substr(0, static_cast<size_t>(intCount));
+        fraction = digits.substr(static_cast<size_t>(intCount));
+    } else {
+        fraction = std::string(static_cast<size_t>(-intCount), '0') + digits;
+    }
+    const size_t firstDigit = integerPart.find_first_not_of('0');
+    integerPart.erase(0, firstDigit == std::string::npos ? integerPart.size() : firstDigit);
+    fraction.resize(static_cast<size_t>(places), '0');
+    if (integerPart.empty()) integerPart = "0";
+    const bool zero = integerPart == "0" && fraction.find_first_not_of('0') == std::string::npos;
+    std::string shown = value < 0 && !zero ? "-" : "";
+    shown += integerPart;
+    if (places > 0) shown += '.' + fraction;
+    double read = 0;
+    std::from_chars(shown.data(), shown.data() + shown.size(), read);
+    return static_cast<float>(read);
 }
 
 float FullScaleValue(float value, float fullScale, int16_t decimals) {
