@@ -1,10 +1,9 @@
 #include "graph/TrendFill.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <string>
-#include <string_view>
 
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
@@ -60,30 +59,32 @@ float RoundedAsShown(float value, int16_t decimals) {
     }
     const int places = decimals >= 1 && decimals <= 3 ? decimals : 0;
     const double magnitude = std::fabs(static_cast<double>(value));
-    // digits d1 d2 ... stand for 0.d1d2... x 10^intCount
-    std::string digits = "0";
-    int intCount = 1;
+    // digits d1 d2 ... (`count` of them) stand for 0.d1d2... x 10^intCount
+    char digits[64] = {'0'};
+    int count = 1, intCount = 1;
     if (magnitude != 0.0) {
         char text[64];
         const auto written =
             std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14);
-        const std::string_view all(text, static_cast<size_t>(written.ptr - text));
-        const size_t e = all.find('e');
-        digits.assign(1, all[0]);
-        digits.append(all.substr(2, e - 2));
+        const char* e = std::find(text, written.ptr, 'e');
+        count = 0;
+        for (const char* c = text; c < e; ++c)
+            if (*c != '.') digits[count++] = *c;
         int exponent = 0;
-        std::from_chars(all.data() + e + (all[e + 1] == '+' ? 2 : 1), all.data() + all.size(),
-                        exponent);
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, exponent);
         intCount = exponent + 1;
     }
     const int keep = intCount + places;
     if (keep < 0) {
-        digits = "0";
+        count = 1;
+        digits[0] = '0';
         intCount = 1;
     } else {
-        bool roundUp = keep < static_cast<int>(digits.size()) && digits[keep] >= '5';
-        digits.resize(static_cast<size_t>(keep), '0');
-        for (int i = keep - 1; roundUp && i >= 0; --i) {
+        bool roundUp = keep < count && digits[keep] >= '5';
+        for (int i = count; i < keep; ++i)
+            digits[i] = '0';
+        count = keep;
+        for (int i = count - 1; roundUp && i >= 0; --i) {
             if (digits[i] == '9') {
                 digits[i] = '0';
             } else {
@@ -92,27 +93,41 @@ float RoundedAsShown(float value, int16_t decimals) {
             }
         }
         if (roundUp) {
-            digits.insert(digits.begin(), '1');
+            std::copy_backward(digits, digits + count, digits + count + 1);
+            digits[0] = '1';
+            ++count;
             ++intCount;
         }
     }
-    std::string integerPart, fraction;
-    if (intCount > 0) {
-        integerPart = digits.substr(0, static_cast<size_t>(intCount));
-        fraction = digits.substr(static_cast<size_t>(intCount));
-    } else {
-        fraction = std::string(static_cast<size_t>(-intCount), '0') + digits;
+    char shown[96];
+    int length = 0;
+    bool zero = true;
+    const int firstKept = static_cast<int>(
+        std::find_if(digits, digits + std::max(intCount, 0), [](char c) { return c != '0'; }) -
+        digits);
+    const bool negativeSign = value < 0;
+    length = negativeSign ? 1 : 0;
+    for (int i = firstKept; i < intCount; ++i) {
+        shown[length++] = digits[i];
+        zero = false;
     }
-    const size_t firstDigit = integerPart.find_first_not_of('0');
-    integerPart.erase(0, firstDigit == std::string::npos ? integerPart.size() : firstDigit);
-    fraction.resize(static_cast<size_t>(places), '0');
-    if (integerPart.empty()) integerPart = "0";
-    const bool zero = integerPart == "0" && fraction.find_first_not_of('0') == std::string::npos;
-    std::string shown = value < 0 && !zero ? "-" : "";
-    shown += integerPart;
-    if (places > 0) shown += '.' + fraction;
+    if (firstKept >= intCount) shown[length++] = '0';
+    if (places > 0) {
+        shown[length++] = '.';
+        for (int j = 0; j < places; ++j) {
+            const int at = intCount + j;
+            const char digit = at >= 0 && at < count ? digits[at] : '0';
+            zero = zero && digit == '0';
+            shown[length++] = digit;
+        }
+    }
+    const char* begin = shown;
+    if (negativeSign) {
+        shown[0] = '-';
+        if (zero) ++begin;
+    }
     double read = 0;
-    std::from_chars(shown.data(), shown.data() + shown.size(), read);
+    std::from_chars(begin, shown + length, read);
     return static_cast<float>(read);
 }
 
