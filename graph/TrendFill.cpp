@@ -169,7 +169,7 @@ void SetTrendTitles(uclZvdGraph& g, const records::clsAlarm& r, int kindText) {
 int FillIntervalSamples(uclZvdGraph& g, const records::clsInterval& r) {
     std::array<float, Gases> previous;
     previous.fill(-99);
-    const auto value = [&r](int gas, int32_t i) { return r.GasValue(gas, i).toSingle(); };
+    const auto value = [&r](int gas, int32_t i) { return r.GasSingle(gas, i); };
     const auto differs = [&](int32_t i) {
         for (int gas = 0; gas < Gases; ++gas)
             if (value(gas, i) != previous[static_cast<size_t>(gas)]) return true;
