@@ -119,9 +119,16 @@ void DataView::fillGraph(int type) {
 void DataView::fillGraphLater() {
     graphPending_ = true;
     graphPendingType_ = SelectedLogType;
-    QTimer::singleShot(0, w_.page.zvdGraph, [this] {
+    // A timer of its own rather than a posted call: the window's timers and its painting of
+    // the table come first, the graph after.
+    auto* later = new QTimer(w_.page.zvdGraph);
+    later->setSingleShot(true);
+    later->setInterval(0);
+    QObject::connect(later, &QTimer::timeout, later, [this, later] {
+        later->deleteLater();
         if (graphPending_) fillGraph(graphPendingType_);
     });
+    later->start();
 }
 
 void DataView::ShowDataView() {
