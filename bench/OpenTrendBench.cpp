@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "alarmtrend/FrmIntermittence.h"
+#include "bench/FrameWatch.h"
 #include "bench/LibraryWindow.h"
 #include "core/ModMain.h"
 #include "core/TrendFile.h"
@@ -63,6 +66,23 @@ struct OpenRig : LibraryWindow {
                     j % 2 == 0 ? -104.0f : -103.0f});
         t.commit();
         return seqNo;
+    }
+
+    // The last calibration of `count` instruments, written ten minutes apart, calibrated up to
+    // 400 days ago; one in five without its gas enabled.
+    void storeInstruments(int count) {
+        const platform::Database d = db();
+        platform::Transaction t(d);
+        const rt::OleDate now = rt::OleDate::now();
+        for (int i = 0; i < count; ++i)
+            d.exec(QStringLiteral(
+                       "Insert Into cLatestHist (SerialNo, UserID, WriteDates, CalLimit, "
+                       "Gas4Name, Gas4Enable, Gas4CalDate, Gas4Before, Gas4After, Gas4AutoCal, "
+                       "Gas4Point) Values (?,?,?,180,'O2',?,?,20.5,20.9,20.9,1)"),
+                   {QStringLiteral("SN%1").arg(i, 6, 10, QLatin1Char('0')),
+                    QStringLiteral("U%1").arg(i % 7), now.addSeconds(-qint64(i) * 600), i % 5 != 0,
+                    now.addSeconds(-qint64(i % 400) * 86400)});
+        t.commit();
     }
 };
 
@@ -146,20 +166,7 @@ void BM_LastCalibrationPage(benchmark::State& state) {
     OpenRig r;
     const int count = static_cast<int>(state.range(0));
     const bool again = state.range(1) != 0;
-    {
-        const platform::Database d = r.db();
-        platform::Transaction t(d);
-        const rt::OleDate now = rt::OleDate::now();
-        for (int i = 0; i < count; ++i)
-            d.exec(QStringLiteral(
-                       "Insert Into cLatestHist (SerialNo, UserID, WriteDates, CalLimit, "
-                       "Gas4Name, Gas4Enable, Gas4CalDate, Gas4Before, Gas4After, Gas4AutoCal, "
-                       "Gas4Point) Values (?,?,?,180,'O2',?,?,20.5,20.9,20.9,1)"),
-                   {QStringLiteral("SN%1").arg(i, 6, 10, QLatin1Char('0')),
-                    QStringLiteral("U%1").arg(i % 7), now.addSeconds(-qint64(i) * 600), i % 5 != 0,
-                    now.addSeconds(-qint64(i % 400) * 86400)});
-        t.commit();
-    }
+    r.storeInstruments(count);
     r.window->cmdInst_Click(3);
     QApplication::processEvents();
     platform::FlexGrid& grid = *r.window->lastCalibrationPage->vfgHistory;
@@ -179,5 +186,75 @@ BENCHMARK(BM_LastCalibrationPage)
     ->ArgsProduct({{5000, 10000, 20000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The longest time the window thread is held (the longest gap of a 5 ms timer in the event
+// loop) while the library opens the stored interval trend of 54 001 samples and 2 049 events
+// ("View Data", the table shown and painted), against the fixed reference workload of
+// FrameWatch.h timed in the same run: "block_ms" is the least of the runs, "block_per_ref" that
+// as a multiple of the reference (goal: one 60 Hz frame, 0.28 of the reference).
+void BM_FrameOpenIntervalTrend(benchmark::State& state) {
+    OpenRig r;
+    const int32_t seqNo = r.storeTrend(1, 54001, 2049);
+    core::CompletelyView = true;
+    const double reference = framebench::ReferenceMs();
+    double least = 1e9;
+    for (auto _ : state) {
+        r.window->cmdInst_Click(2);
+        r.window->dataView->SelectedLogType = 1;
+        r.window->dataView->SelectedLogSeqNo = seqNo;
+        QApplication::processEvents();
+        framebench::BlockWatch watch;
+        watch.run([&] { r.window->logLibrary->cmdDetail_Click(); });
+        least = std::min(least, watch.longestMs());
+        if (r.window->dataPage->vfgBrowse->Rows() < 54001) state.SkipWithError("no table");
+    }
+    state.counters["block_ms"] = least;
+    state.counters["reference_ms"] = reference;
+    state.counters["block_per_ref"] = least / reference;
+}
+BENCHMARK(BM_FrameOpenIntervalTrend)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The longest time the window thread is held while the Last Calibration page of 10 000 and of
+// 20 000 instruments is shown from the menu over an emptied list, the two taken in turn, against
+// the fixed reference workload timed in the same run: the least block of each ("block10k_ms",
+// "block20k_ms", and as multiples of the reference), and the ratio 20 000 : 10 000 of the least
+// blocks and the median and largest of the ratios of the runs (goal: a frame, 0.28 of the
+// reference; the ratio at most 2.2).
+void BM_FrameLastCalibrationPage(benchmark::State& state) {
+    OpenRig small, large;
+    small.storeInstruments(10000);
+    large.storeInstruments(20000);
+    const double reference = framebench::ReferenceMs();
+    std::vector<double> blocks10, blocks20, ratios;
+    const auto show = [](OpenRig& r) {
+        r.window->cmdInst_Click(3);
+        platform::FlexGrid& grid = *r.window->lastCalibrationPage->vfgHistory;
+        grid.setRows(1);
+        QApplication::processEvents();
+        framebench::BlockWatch watch;
+        watch.run([&] { r.window->calibrationList->ShowCalibrationHistory(); });
+        return watch.longestMs();
+    };
+    for (auto _ : state) {
+        const double b10 = show(small), b20 = show(large);
+        blocks10.push_back(b10);
+        blocks20.push_back(b20);
+        ratios.push_back(b20 / b10);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double least10 = *std::min_element(blocks10.begin(), blocks10.end());
+    const double least20 = *std::min_element(blocks20.begin(), blocks20.end());
+    state.counters["block10k_ms"] = least10;
+    state.counters["block20k_ms"] = least20;
+    state.counters["reference_ms"] = reference;
+    state.counters["block10k_per_ref"] = least10 / reference;
+    state.counters["block20k_per_ref"] = least20 / reference;
+    state.counters["ratio_least"] = least20 / least10;
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+    if (large.window->lastCalibrationPage->vfgHistory->Rows() != 20001)
+        state.SkipWithError("not every instrument listed");
+}
+BENCHMARK(BM_FrameLastCalibrationPage)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace

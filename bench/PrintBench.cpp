@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "bench/FrameWatch.h"
 #include "printing/FrmPrint.h"
 #include "runtime/Format.h"
 #include "tests/support/RecordingSurface.h"
@@ -124,7 +125,9 @@ class LoopWatch {
 
 // The print as the user makes it, from the Print command (the print forms load the form and
 // call GoPrinter) to the PDF file written, with a 5 ms timer in the event loop: the total time
-// and the longest the event loop was held (goal: under 50 ms).
+// and the longest the event loop was held (goal: under 50 ms); "block_per_ref", the longest hold
+// as a multiple of the fixed reference workload of FrameWatch.h timed in the same run (goal: one
+// 60 Hz frame, 0.28 of the reference).
 // Run for the list (0) and for the graph report (1).
 void BM_SampleListPrintCommand(benchmark::State& state) {
     PrintBenchRig rig;
@@ -149,6 +152,9 @@ void BM_SampleListPrintCommand(benchmark::State& state) {
         if (!QFileInfo::exists(file)) state.SkipWithError("no file written");
     }
     state.counters["longest_block_ms"] = longest;
+    const double reference = framebench::ReferenceMs();
+    state.counters["reference_ms"] = reference;
+    state.counters["block_per_ref"] = longest / reference;
     state.counters["job_ms"] = total / static_cast<double>(n);
     state.counters["ticks"] = static_cast<double>(ticks) / static_cast<double>(n);
 }

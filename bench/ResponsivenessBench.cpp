@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "bench/FrameWatch.h"
 #include "tests/support/EndToEndHost.h"
 
 namespace {
@@ -128,7 +129,9 @@ class BlockWatch : public platform::EventPump {
 
 // A complete download of two full interval trends through the fake instrument. Reported as
 // "longest_block_ms", the longest time between two ticks of a 5 ms timer in the event loop
-// (goal: under 20), and "slowest_pass_ms", the longest single pass of events.
+// (goal: under 20), and "slowest_pass_ms", the longest single pass of events; "block_per_ref",
+// the longest block as a multiple of the fixed reference workload of FrameWatch.h timed in the
+// same run (goal: one 60 Hz frame, 0.28 of the reference).
 void BM_DownloadTwoFullIntervalTrends(benchmark::State& state) {
     const QStringList blocks = answerBlocks(QStringLiteral("DR,R"), fullIntervalLines(), 20);
     double longest = 0, slowest = 0;
@@ -158,6 +161,9 @@ void BM_DownloadTwoFullIntervalTrends(benchmark::State& state) {
     }
     state.counters["longest_block_ms"] = longest * 1000.0;
     state.counters["slowest_pass_ms"] = slowest * 1000.0;
+    const double reference = framebench::ReferenceMs();
+    state.counters["reference_ms"] = reference;
+    state.counters["block_per_ref"] = longest * 1000.0 / reference;
 }
 BENCHMARK(BM_DownloadTwoFullIntervalTrends)->Unit(benchmark::kMillisecond)->Iterations(3);
 

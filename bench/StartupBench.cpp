@@ -1,11 +1,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <memory>
 
 #include "core/Settings.h"
 #include "graph/uclZvdGraph.h"
+#include "bench/FrameWatch.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/Database.h"
 #include "tests/support/TempProgramFolder.h"
@@ -76,5 +80,53 @@ BENCHMARK(BM_ReadA50MegabyteSettingsFileOfManyLines)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+// The start of the program, from the main window's making to its first activation, with a
+// data folder that is empty (argument 0), that holds 50 000 trend files of 20 years (1), or
+// 100 000 sub-folders (2), none of them with anything to recover: "start_ms" is the least time
+// of the runs and "start_per_ref" that as a multiple of the fixed reference workload of
+// FrameWatch.h timed in the same run (goal: the start with 50 000 files or 100 000 folders
+// within 1.1 times the start with an empty folder).
+void BM_StartWithDataFolder(benchmark::State& state) {
+    const int content = static_cast<int>(state.range(0));
+    auto rig = std::make_unique<testsupport::WindowRig>();
+    const QString data = rig->folder.paths().dataFolder();
+    QDir().mkpath(data);
+    if (content == 1) {
+        for (int i = 0; i < 50000; ++i) {
+            const QString folder = QStringLiteral("%1/%2/%3")
+                                       .arg(data)
+                                       .arg(10 + i % 20)
+                                       .arg(1 + i / 20 % 12, 2, 10, QLatin1Char('0'));
+            if (i < 240) QDir().mkpath(folder);
+            QFile f(QStringLiteral("%1/tr%2.Dat").arg(folder).arg(i, 5, 10, QLatin1Char('0')));
+            if (!f.open(QIODevice::WriteOnly)) state.SkipWithError("no trend file");
+            f.write(QByteArray(64, 'x'));
+        }
+    } else if (content == 2) {
+        for (int i = 0; i < 100000; ++i)
+            QDir().mkpath(QStringLiteral("%1/%2/%3").arg(data).arg(i / 100).arg(i % 100));
+    }
+    const double reference = framebench::ReferenceMs();
+    double least = 1e9;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto window = std::make_unique<shell::FrmMain>(rig->services());
+        window->uclVY5103.setTimerEnabled(false);
+        window->Show();
+        for (int i = 0; i < 100 && window->fields.ActivationPending; ++i)
+            QApplication::processEvents();
+        least = std::min(least, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        if (window->fields.ActivationPending) state.SkipWithError("the window did not activate");
+        state.PauseTiming();
+        window.reset();
+        platform::Database::close(rig->folder.paths().database());
+        state.ResumeTiming();
+    }
+    state.counters["start_ms"] = least;
+    state.counters["reference_ms"] = reference;
+    state.counters["start_per_ref"] = least / reference;
+}
+BENCHMARK(BM_StartWithDataFolder)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

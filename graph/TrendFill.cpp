@@ -1,6 +1,9 @@
 #include "graph/TrendFill.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
@@ -46,8 +49,86 @@ void plotSample(const Record& r, uclZvdGraph& g, int index, float gas3, float ga
 }  // namespace
 
 float RoundedAsShown(float value, int16_t decimals) {
-    const auto shown = rt::ParseNumber(core::ValueText(value, decimals));
-    return shown ? static_cast<float>(*shown) : value;
+    // The shown text is made without text objects: its digits as the table's format makes
+    // them (15 significant digits, then rounded half away from zero at the decimal places,
+    // the places the mask keeps), and read back. A graph of tens of thousands of samples
+    // rounds each of them.
+    if (core::IsReadingCode(value) || !std::isfinite(value)) {
+        const auto shown = rt::ParseNumber(core::ValueText(value, decimals));
+        return shown ? static_cast<float>(*shown) : value;
+    }
+    const int places = decimals >= 1 && decimals <= 3 ? decimals : 0;
+    const double magnitude = std::fabs(static_cast<double>(value));
+    // digits d1 d2 ... (`count` of them) stand for 0.d1d2... x 10^intCount
+    char digits[64] = {'0'};
+    int count = 1, intCount = 1;
+    if (magnitude != 0.0) {
+        char text[64];
+        const auto written =
+            std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14);
+        const char* e = std::find(text, written.ptr, 'e');
+        count = 0;
+        for (const char* c = text; c < e; ++c)
+            if (*c != '.') digits[count++] = *c;
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, exponent);
+        intCount = exponent + 1;
+    }
+    const int keep = intCount + places;
+    if (keep < 0) {
+        count = 1;
+        digits[0] = '0';
+        intCount = 1;
+    } else {
+        bool roundUp = keep < count && digits[keep] >= '5';
+        for (int i = count; i < keep; ++i)
+            digits[i] = '0';
+        count = keep;
+        for (int i = count - 1; roundUp && i >= 0; --i) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                roundUp = false;
+            }
+        }
+        if (roundUp) {
+            std::copy_backward(digits, digits + count, digits + count + 1);
+            digits[0] = '1';
+            ++count;
+            ++intCount;
+        }
+    }
+    char shown[96];
+    int length = 0;
+    bool zero = true;
+    const int firstKept = static_cast<int>(
+        std::find_if(digits, digits + std::max(intCount, 0), [](char c) { return c != '0'; }) -
+        digits);
+    const bool negativeSign = value < 0;
+    length = negativeSign ? 1 : 0;
+    for (int i = firstKept; i < intCount; ++i) {
+        shown[length++] = digits[i];
+        zero = false;
+    }
+    if (firstKept >= intCount) shown[length++] = '0';
+    if (places > 0) {
+        shown[length++] = '.';
+        for (int j = 0; j < places; ++j) {
+            const int at = intCount + j;
+            const char digit = at >= 0 && at < count ? digits[at] : '0';
+            zero = zero && digit == '0';
+            shown[length++] = digit;
+        }
+    }
+    const char* begin = shown;
+    if (negativeSign) {
+        shown[0] = '-';
+        if (zero) ++begin;
+    }
+    double read = 0;
+    std::from_chars(begin, shown + length, read);
+    return static_cast<float>(read);
 }
 
 float FullScaleValue(float value, float fullScale, int16_t decimals) {
@@ -88,7 +169,7 @@ void SetTrendTitles(uclZvdGraph& g, const records::clsAlarm& r, int kindText) {
 int FillIntervalSamples(uclZvdGraph& g, const records::clsInterval& r) {
     std::array<float, Gases> previous;
     previous.fill(-99);
-    const auto value = [&r](int gas, int32_t i) { return r.GasValue(gas, i).toSingle(); };
+    const auto value = [&r](int gas, int32_t i) { return r.GasSingle(gas, i); };
     const auto differs = [&](int32_t i) {
         for (int gas = 0; gas < Gases; ++gas)
             if (value(gas, i) != previous[static_cast<size_t>(gas)]) return true;

@@ -810,6 +810,48 @@ void Database::forEachRow(const QString& sql, const std::vector<DbParam>& params
     if (q.lastError().isValid()) fail(path_, sql, q.lastError());
 }
 
+bool Database::readOffWindowThread(const QString& sql,
+                                   const std::function<void(const ResultSet& rows)>& use) const {
+    sqlite3* handle = handleOf(connection_);
+    if (!handle || !sqlite3_get_autocommit(handle)) return false;
+    const QString uri =
+        QUrl::fromLocalFile(path_).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=ro&vfs=%1").arg(QString::fromLatin1(DatabaseVfsName()));
+    bool read = false;
+    RunOffWindowThread([&] {
+        static std::atomic<int> counter{0};
+        const QString name = QStringLiteral("qm73-read-%1").arg(++counter);
+        ResultSet rows;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+            db.setDatabaseName(uri);
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                if (q.exec(sql)) {
+                    const QStringList columns = columnsOf(q.record());
+                    std::vector<std::vector<QVariant>> values;
+                    while (q.next()) {
+                        std::vector<QVariant> row(columns.size());
+                        for (int i = 0; i < columns.size(); ++i)
+                            row[i] = q.value(i);
+                        values.push_back(std::move(row));
+                    }
+                    if (!q.lastError().isValid()) {
+                        rows = ResultSet(columns, std::move(values));
+                        read = true;
+                    }
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (read) use(rows);
+    });
+    return read;
+}
+
 bool Database::probe(const QString& sql) const {
     refuseInsideAnothersTransaction(connection_);
     QSqlQuery q(QSqlDatabase::database(connection_, false));

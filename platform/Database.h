@@ -167,6 +167,16 @@ class Database {
     // only.
     void forEachRow(const QString& sql, const std::vector<DbParam>& params, bool lenient,
                     const std::function<void(const ResultSet& row)>& each) const;
+    // Runs a query that only reads on a read-only connection of its own, off the window thread
+    // (see RunOffWindowThread), and hands its rows to `use` there: the window goes on while a
+    // large table is sorted and read. `use` runs off the window thread and must not touch the
+    // window's objects; what it raises reaches the caller. False, with `use` not called, when
+    // the rows cannot be read so (a connection that cannot be opened, a file another program
+    // keeps locked, this program's own transaction open on the file, whose rows only its own
+    // connection sees): the caller then reads them through query(), which waits and tells as
+    // it does.
+    bool readOffWindowThread(const QString& sql,
+                             const std::function<void(const ResultSet& rows)>& use) const;
     // False when the statement cannot run (a probe for a missing table or column).
     bool probe(const QString& sql) const;
 

@@ -143,6 +143,12 @@ rt::Variant clsInterval::GasValue(int gasNo, int32_t i) const {
     return values_[i].values[gasNo];
 }
 
+float clsInterval::GasSingle(int gasNo, int32_t i) const {
+    if (i < 0 || i >= dataCount_) return 0.0f;
+    checkGasIndex(gasNo);
+    return values_[i].values[gasNo];
+}
+
 void clsInterval::setGasValue(int gasNo, int32_t i, const rt::Variant& value) {
     if (i < 0 || i >= dataCount_) return;
     checkGasIndex(gasNo);

@@ -50,6 +50,9 @@ class clsInterval : public RecordBase, public core::GasListSource {
     rt::OleDate DateTimes(int32_t index) const;
     void setDateTimes(int32_t index, rt::OleDate date);
     rt::Variant GasValue(int gasNo, int32_t index) const;
+    // The same reading as a Single (GasValue(...).toSingle()), without a Variant: for the
+    // readers of every row of a long trend.
+    float GasSingle(int gasNo, int32_t index) const;
     void setGasValue(int gasNo, int32_t index, const rt::Variant& value);
     int16_t GasNowCalib(int gasNo, int32_t index) const;
     void setGasNowCalib(int gasNo, int32_t index, int16_t flag);

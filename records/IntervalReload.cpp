@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 #include "core/GasCommon.h"
@@ -58,6 +59,9 @@ void clsInterval::reloadSamples(const QString& path) {
     // as zeros where it ends. A longer file than the rows can take is read only that far: the
     // last record read ends the recording, in outline mode too.
     const int32_t n = core::ReadableRecords(file, MaxValueRow + 1);
+    // Room for every row at once: grown a row at a time, the rows would be moved at each of
+    // the vector's growths.
+    values_.reserve(static_cast<size_t>(std::max<int32_t>(n, 0)));
 
     // Records that are no samples (a damaged file) are left out, and the file is told.
     TrendScreen screen;

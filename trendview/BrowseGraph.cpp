@@ -102,7 +102,7 @@ int32_t ValidSampleCount(const records::clsInterval& record) {
     std::array<int32_t, 4> counts{};
     for (int32_t i = 0; i < record.DataCount(); ++i)
         for (int gas = 0; gas < 4; ++gas) {
-            const float v = record.GasValue(gas, i).toSingle();
+            const float v = record.GasSingle(gas, i);
             if (v >= 0 || v == -107) ++counts[static_cast<size_t>(gas)];
         }
     int32_t most = 0;

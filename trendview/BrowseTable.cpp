@@ -238,8 +238,8 @@ void intervalTable(const records::clsInterval& r, const TableOptions& options, F
     grid.setRows(static_cast<int>(rows.size()) + 1);
     const ReadingTexts texts(r);
     const auto sample = [&](TrendCells& c, int32_t i) {
-        c.value3 = r.GasValue(3, i).toSingle();
-        c.value4 = screenedGas4(r, r.GasValue(4, i).toSingle());
+        c.value3 = r.GasSingle(3, i);
+        c.value4 = screenedGas4(r, r.GasSingle(4, i));
     };
     std::vector<TrendCells> cells(rows.size());
     std::vector<std::pair<int, int>> coloured;

@@ -97,10 +97,9 @@ QString intervalTrend(const records::clsInterval& r, const QString& sep, bool de
         QString& line = out.text();
         line += QString::number(++number) + sep;
         if (!row.event) {
-            line += exportDate(r.DateTimes(row.index)) + sep +
-                    gas3Text(r, r.GasValue(3, row.index).toSingle());
-            if (debug)
-                out.add(core::ValueText(screenedGas4(r, r.GasValue(4, row.index).toSingle()), d4));
+            line +=
+                exportDate(r.DateTimes(row.index)) + sep + gas3Text(r, r.GasSingle(3, row.index));
+            if (debug) out.add(core::ValueText(screenedGas4(r, r.GasSingle(4, row.index)), d4));
         } else {
             // Only a sample of exactly the event's moment counts as its reading.
             const rt::OleDate date = r.EventDateTimes(row.index);
@@ -108,12 +107,11 @@ QString intervalTrend(const records::clsInterval& r, const QString& sep, bool de
             const bool has = k >= 0;
             line += exportDate(date) + sep +
                     eventCell(r.GasEvent(3, row.index).toSingle(), d3, has,
-                              has ? gas3Text(r, r.GasValue(3, k).toSingle()) : QString());
+                              has ? gas3Text(r, r.GasSingle(3, k)) : QString());
             if (debug)
                 out.add(eventCell(
                     r.GasEvent(4, row.index).toSingle(), d4, has,
-                    has ? core::ValueText(screenedGas4(r, r.GasValue(4, k).toSingle()), d4)
-                        : QString()));
+                    has ? core::ValueText(screenedGas4(r, r.GasSingle(4, k)), d4) : QString()));
         }
         out.end();
         if (sink) sink->write(out.take());

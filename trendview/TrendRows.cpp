@@ -13,17 +13,23 @@ template <class DateOf>
 std::vector<int32_t> byDate(int32_t count, DateOf dateOf) {
     std::vector<int32_t> order(static_cast<size_t>(std::max(count, 0)));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int32_t a, int32_t b) { return dateOf(a) < dateOf(b); });
+    const auto earlier = [&](int32_t a, int32_t b) { return dateOf(a) < dateOf(b); };
+    // A trend's rows come in time order: sorting them again would change nothing.
+    if (!std::is_sorted(order.begin(), order.end(), earlier))
+        std::stable_sort(order.begin(), order.end(), earlier);
     return order;
 }
 
-// The date as the record compares it to the second ("yyyy/MM/dd HH:mm:ss" written out).
-qint64 secondOf(rt::OleDate date) {
+}  // namespace
+
+qint64 SecondOf(rt::OleDate date) {
+    // The day and the second of the day that the date and time of the civil time are made
+    // from, counted from 1970-01-01 (day 25 569) without building them.
+    const qint64 day = date.dayNumber();
+    if (day > -1'000'000'000 && day < 1'000'000'000)
+        return (day - 25569) * 86400 + date.secondsOfDay();
     return date.toDateTime().toSecsSinceEpoch();
 }
-
-}  // namespace
 
 std::vector<TrendRow> MergeTrendRows(const records::clsInterval& record, bool eventOnly) {
     const rt::OleDate low = rt::OleDate::DateSerial(1998, 1, 1);
@@ -57,8 +63,8 @@ std::vector<TrendRow> MergeTrendRows(const records::clsInterval& record, bool ev
             ++pe;
         const bool sample = ps < samples.size(), event = pe < events.size();
         if (!sample && !event) break;
-        const bool takeEvent = event && (!sample || secondOf(sampleDate(samples[ps])) >=
-                                                        secondOf(eventDate(events[pe])));
+        const bool takeEvent = event && (!sample || SecondOf(sampleDate(samples[ps])) >=
+                                                        SecondOf(eventDate(events[pe])));
         if (!takeEvent) {
             const int32_t i = samples[ps];
             cursor = sampleDate(i);
@@ -67,7 +73,7 @@ std::vector<TrendRow> MergeTrendRows(const records::clsInterval& record, bool ev
             const int32_t j = events[pe];
             // The sample that follows the cursor as it stood, when it has the event's second.
             int32_t m = sample ? samples[ps] : -1;
-            if (m >= 0 && secondOf(sampleDate(m)) != secondOf(eventDate(j))) m = -1;
+            if (m >= 0 && SecondOf(sampleDate(m)) != SecondOf(eventDate(j))) m = -1;
             cursor = eventDate(j);
             rows.push_back({true, j, m});
         }

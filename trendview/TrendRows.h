@@ -16,6 +16,10 @@ struct TrendRow {
     friend bool operator==(const TrendRow&, const TrendRow&) = default;
 };
 
+// The date as the record compares it to the second ("yyyy/MM/dd HH:mm:ss" written out): its
+// civil time's seconds since 1970-01-01 00:00:00.
+qint64 SecondOf(rt::OleDate date);
+
 // The rows of the interval-trend table, samples and events in time order, as the record's
 // step-by-step search (SerchValue) would give them: starting a calendar month before the first
 // sample or event, each step takes the earliest item strictly after the last one taken (an

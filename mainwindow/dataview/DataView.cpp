@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include "core/LogTexts.h"
 #include "core/ModMain.h"
@@ -103,16 +104,39 @@ void DataView::ShowBrowseTable() {
 }
 
 void DataView::ShowBrowseGraph() {
+    fillGraph(SelectedLogType);
+}
+
+void DataView::fillGraph(int type) {
+    graphPending_ = false;
     GraphSource s;
-    s.type = SelectedLogType;
-    if (SelectedLogType == TypeInterval) s.interval = &records.interval();
-    if (SelectedLogType == TypeAlarm) s.alarm = &records.alarm();
+    s.type = type;
+    if (type == TypeInterval) s.interval = &records.interval();
+    if (type == TypeAlarm) s.alarm = &records.alarm();
     trendview::ShowBrowseGraph(s, graphView());
+}
+
+void DataView::fillGraphLater() {
+    graphPending_ = true;
+    graphPendingType_ = SelectedLogType;
+    // A timer of its own rather than a posted call: the window's timers and its painting of
+    // the table come first, the graph after.
+    auto* later = new QTimer(w_.page.zvdGraph);
+    later->setSingleShot(true);
+    later->setInterval(0);
+    QObject::connect(later, &QTimer::timeout, later, [this, later] {
+        later->deleteLater();
+        if (graphPending_) fillGraph(graphPendingType_);
+    });
+    later->start();
 }
 
 void DataView::ShowDataView() {
     const WaitCursor wait;
     DataViewPage& p = w_.page;
+    // A graph fill left for later belongs to what the page showed before: done first, as it
+    // would have been.
+    if (graphPending_) fillGraph(graphPendingType_);
     const bool shown = !w_.frame->isHidden();
     w_.frame->hide();
     // The page comes back as it was, and the views count as not refilled, on every way out.
@@ -210,7 +234,12 @@ void DataView::ShowDataView() {
     if (graph) {
         p.optBrowse[1]->setEnabled(true);
         ShowBrowseTable();
-        ShowBrowseGraph();
+        // Behind the table the graph is filled on the next turn of the event loop: the table
+        // is shown within the frame, and the graph is ready as before.
+        if (p.optBrowse[0]->isChecked())
+            fillGraphLater();
+        else
+            ShowBrowseGraph();
     } else {
         p.optBrowse[0]->setChecked(true);  // runs optBrowse_Click when it changes
         p.optBrowse[1]->setEnabled(false);

@@ -148,8 +148,15 @@ class DataView {
     // is told there is none. `setPointer` sets the pointer of the control clicked.
     void openTrend(rt::OleDate eventDate, const std::function<void(int)>& setPointer);
     void finalRefresh();
+    // Fills the graph with the download of that kind now, or on a later turn of the event
+    // loop unless it is filled before (the page filled anew fills it first, from the download
+    // it still holds).
+    void fillGraph(int type);
+    void fillGraphLater();
 
     DataViewWiring w_;
+    bool graphPending_ = false;
+    int graphPendingType_ = 0;
 };
 
 }  // namespace dataview

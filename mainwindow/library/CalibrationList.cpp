@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -33,7 +34,7 @@ const QString Dashes = QStringLiteral("-----");
 // What a row of the list shows, read from the database; its texts are made from it.
 struct Line {
     int64_t key = 0;  // the stored row's SeqNo
-    QString serial, user, gasName, dueText;
+    QString serial, user, gasName;
     rt::OleDate calibrated, written;
     std::array<float, 3> values{};  // before, after, automatic (read when the gas is enabled)
     int16_t point = 0;
@@ -59,7 +60,7 @@ std::vector<LineText> valueTexts() {
         texts.push_back([i](const Line& l) {
             return l.enabled ? core::ValueText(l.values[i], l.point) : Dashes;
         });
-    texts.push_back([](const Line& l) { return l.dueText; });
+    texts.push_back([](const Line& l) { return l.enabled ? core::CalDueText(l.due) : Dashes; });
     return texts;
 }
 
@@ -75,15 +76,75 @@ int CalibrationList::view() const {
     return ViewDates;
 }
 
+namespace {
+
+// The lines of the list from the rows of the query, judged by one reading of the clock. The
+// lines read before a fault are kept, and the fault is handed back.
+void readLines(const platform::ResultSet& rows, int shown, rt::OleDate now,
+               std::vector<Line>& lines, std::exception_ptr& fault) {
+    const int serialNo = rows.column(QStringLiteral("SerialNo")),
+              userID = rows.column(QStringLiteral("UserID")),
+              seqNo = rows.column(QStringLiteral("SeqNo"));
+    const QString calDate = QStringLiteral("Gas4CalDate"), calLimit = QStringLiteral("CalLimit"),
+                  gasEnabled = QStringLiteral("Gas4Enable"), point = QStringLiteral("Gas4Point"),
+                  gasName = QStringLiteral("Gas4Name"), written = QStringLiteral("WriteDates");
+    const std::array<QString, 3> valueColumns = {
+        QStringLiteral("Gas4Before"), QStringLiteral("Gas4After"), QStringLiteral("Gas4AutoCal")};
+    lines.reserve(static_cast<size_t>(rows.rowCount()));
+    try {
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            Line line;
+            line.calibrated = rows.date(r, calDate);
+            const int32_t limit = rows.longValue(r, calLimit);
+            line.enabled = rows.boolean(r, gasEnabled);
+            line.due = core::CalDueOf(line.calibrated, limit, now);
+            if (shown == ViewDue && (!line.enabled || (line.due.state != core::CalDue::Overdue &&
+                                                       line.due.state != core::CalDue::DueSoon)))
+                continue;
+            line.key = rows.wholeNumber(r, seqNo).value_or(0);
+            line.serial = rows.text(r, serialNo);
+            line.user = rows.text(r, userID);
+            if (shown == ViewValues) {
+                line.point = static_cast<int16_t>(rows.longValue(r, point));
+                line.gasName = rows.text(r, gasName);
+                if (line.enabled)
+                    for (size_t i = 0; i < valueColumns.size(); ++i)
+                        line.values[i] = rows.single(r, valueColumns[i]);
+            } else {
+                line.written = rows.date(r, written);
+            }
+            line.colour = core::CalDueColor(line.due);
+            lines.push_back(std::move(line));
+        }
+    } catch (...) {
+        fault = std::current_exception();
+    }
+}
+
+}  // namespace
+
 void CalibrationList::ShowCalibrationHistory() {
     platform::FlexGrid& grid = *w_.page.vfgHistory;
     const int shown = view();
-    const platform::ResultSet rows =
-        platform::Database::open(w_.paths.database())
-            .query(QStringLiteral("Select SeqNo, SerialNo, UserID, WriteDates, CalLimit, Gas4Name, "
-                                  "Gas4Enable, Gas4CalDate, "
-                                  "Gas4Before, Gas4After, Gas4AutoCal, Gas4Point From cLatestHist "
-                                  "Order By WriteDates DESC"));
+    const QString sql = QStringLiteral(
+        "Select SeqNo, SerialNo, UserID, WriteDates, CalLimit, Gas4Name, Gas4Enable, Gas4CalDate, "
+        "Gas4Before, Gas4After, Gas4AutoCal, Gas4Point From cLatestHist Order By WriteDates DESC");
+    // A list shown again while this one is read (from the events let through meanwhile) is the
+    // newer one: this one then leaves the grid to it.
+    const int64_t generation = ++generation_;
+    const rt::OleDate now = rt::OleDate::now();
+    const platform::Database db = platform::Database::open(w_.paths.database());
+    auto lines = std::make_shared<std::vector<Line>>();
+    std::exception_ptr fault;
+    int stored = 0;
+    // Sorted and read off the window thread, so that the window goes on however many
+    // instruments there are; read here when that cannot be.
+    const auto read = [&](const platform::ResultSet& rows) {
+        stored = rows.rowCount();
+        readLines(rows, shown, now, *lines, fault);
+    };
+    if (!db.readOffWindowThread(sql, read)) read(db.query(sql));
+    if (generation != generation_) return;
 
     grid.setRedraw(false);
     const auto drawn = qScopeGuard([this, &grid] {
@@ -102,16 +163,14 @@ void CalibrationList::ShowCalibrationHistory() {
     grid.setCell(platform::FlexProperty::BackColor, 0, 0, 0, grid.Cols() - 1, 0);
     grid.FormatString(header);
 
-    // The rows are gathered first and the grid sized once: growing it a row at a time would
-    // cost the whole grid at every row. Their texts are made as the grid's cells are read.
-    auto lines = std::make_shared<std::vector<Line>>();
+    // The grid is sized once; its texts and colours are made as its cells are read.
     rowKeys_.clear();
-    const auto fill = [this, &grid, &lines, shown] {
-        const int count = static_cast<int>(lines->size());
-        for (const Line& line : *lines)
-            rowKeys_.push_back(line.key);
-        grid.setRows(count + 1);
-        if (count == 0) return;
+    const int count = static_cast<int>(lines->size());
+    rowKeys_.reserve(lines->size());
+    for (const Line& line : *lines)
+        rowKeys_.push_back(line.key);
+    grid.setRows(count + 1);
+    if (count > 0) {
         const std::shared_ptr<const std::vector<Line>> kept = std::move(lines);
         const std::vector<LineText> texts = shown == ViewValues ? valueTexts() : dateTexts();
         grid.setTextSource(0, 1, count, [](int row) { return QString::number(row); });
@@ -120,50 +179,14 @@ void CalibrationList::ShowCalibrationHistory() {
                 return text((*kept)[static_cast<size_t>(row - 1)]);
             });
         // The due state colours the row; the row number keeps the fixed column's look.
-        for (int row = 1; row <= count; ++row)
-            grid.setCell(platform::FlexProperty::BackColor, row, 1, row, grid.Cols() - 1,
-                         (*kept)[static_cast<size_t>(row - 1)].colour);
-    };
-    const QString serialNo = QStringLiteral("SerialNo"), userID = QStringLiteral("UserID"),
-                  calDate = QStringLiteral("Gas4CalDate"), calLimit = QStringLiteral("CalLimit"),
-                  gasEnabled = QStringLiteral("Gas4Enable"), point = QStringLiteral("Gas4Point"),
-                  gasName = QStringLiteral("Gas4Name"), written = QStringLiteral("WriteDates");
-    const std::array<QString, 3> valueColumns = {
-        QStringLiteral("Gas4Before"), QStringLiteral("Gas4After"), QStringLiteral("Gas4AutoCal")};
-    const rt::OleDate now = rt::OleDate::now();
-    try {
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            Line line;
-            line.calibrated = rows.date(r, calDate);
-            const int32_t limit = rows.longValue(r, calLimit);
-            line.enabled = rows.boolean(r, gasEnabled);
-            line.due = core::CalDueOf(line.calibrated, limit, now);
-            if (shown == ViewDue && (!line.enabled || (line.due.state != core::CalDue::Overdue &&
-                                                       line.due.state != core::CalDue::DueSoon)))
-                continue;
-            line.key = rows.wholeNumber(r, QStringLiteral("SeqNo")).value_or(0);
-            line.serial = rows.text(r, serialNo);
-            line.user = rows.text(r, userID);
-            if (shown == ViewValues) {
-                line.point = static_cast<int16_t>(rows.longValue(r, point));
-                line.gasName = rows.text(r, gasName);
-                if (line.enabled)
-                    for (size_t i = 0; i < valueColumns.size(); ++i)
-                        line.values[i] = rows.single(r, valueColumns[i]);
-                line.dueText = line.enabled ? core::CalDueText(line.due) : Dashes;
-            } else {
-                line.written = rows.date(r, written);
-            }
-            line.colour = core::CalDueColor(line.due);
-            lines->push_back(std::move(line));
-        }
-    } catch (...) {
-        // The rows read before the fault stay shown.
-        fill();
-        throw;
+        if (grid.Cols() > 1)
+            grid.setBackColorSource(1, 1, count, grid.Cols() - 1, [kept](int row) {
+                return (*kept)[static_cast<size_t>(row - 1)].colour;
+            });
     }
-    fill();
-    if (rows.rowCount() < 1)
+    // The rows read before a fault stay shown.
+    if (fault) std::rethrow_exception(fault);
+    if (stored < 1)
         w_.dialogs.message(core::LoadResText(TextNotFound), core::LoadResText(TextNotFoundTitle),
                            platform::MsgIcon::Critical);
 }

@@ -47,6 +47,8 @@ class CalibrationList {
     // The key of the stored row each line of the list shows, from line 1: a deletion takes the
     // row the user was asked about, whatever is stored meanwhile for the same instrument.
     std::vector<int64_t> rowKeys_;
+    // Counts the showings of the list, so that one outdone by a newer one leaves the grid to it.
+    int64_t generation_ = 0;
 };
 
 }  // namespace library

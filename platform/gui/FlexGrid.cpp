@@ -200,6 +200,11 @@ void FlexGrid::setCell(int property, int row1, int col1, int row2, int col2, int
     }
 }
 
+void FlexGrid::setBackColorSource(int row1, int col1, int row2, int col2,
+                                  std::function<int32_t(int row)> source) {
+    model_->setBackColorSource(model_->checkedRange(row1, col1, row2, col2), std::move(source));
+}
+
 int FlexGrid::ColAlignment(int col) const {
     return model_->colAlignment(col);
 }

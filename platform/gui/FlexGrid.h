@@ -82,6 +82,11 @@ class FlexGrid : public QWidget, public CellTable {
         return Cell(FlexProperty::BackColor, row, col);
     }
     void setCell(int property, int row1, int col1, int row2, int col2, int32_t value);
+    // The back colours of the cells row1..row2, col1..col2 as a function of the row, asked for
+    // when a cell's colour is read (0 is no colour of its own). A later colour of a cell in the
+    // block, or another such source, keeps the others as they were.
+    void setBackColorSource(int row1, int col1, int row2, int col2,
+                            std::function<int32_t(int row)> source);
 
     // A cell's own alignment wins over its column's; column -1 sets every column.
     int ColAlignment(int col) const;

@@ -118,8 +118,10 @@ void FlexGridModel::setRows(int rows) {
     if (tell && rows < rows_) beginRemoveRows({}, rows, rows_ - 1);
     const bool growing = rows > rows_;
     for (Column& column : columns_) {
-        column.texts.resize(rows);
-        if (!column.pending.empty()) column.pending.resize(rows, false);
+        if (column.texts.size() > static_cast<size_t>(rows)) column.texts.resize(rows);
+        if (!column.sourced.empty()) column.sourced.resize(rows, false);
+        if (!growing && !column.made.empty())
+            std::erase_if(column.made, [rows](const auto& entry) { return entry.first >= rows; });
     }
     rowDates_.resize(rows);
     rows_ = rows;
@@ -127,6 +129,8 @@ void FlexGridModel::setRows(int rows) {
     if (!growing) {
         dropRows(backColors_, rows);
         dropRows(alignments_, rows);
+        if (colorSource_ && rows <= colorRange_.row1) dropColorSource(false);
+        if (colorSource_) colorRange_.row2 = std::min(colorRange_.row2, rows - 1);
     }
     rowHeights_.erase(rowHeights_.lower_bound(rows), rowHeights_.end());
     mergeRows_.erase(mergeRows_.lower_bound(rows), mergeRows_.end());
@@ -142,12 +146,12 @@ void FlexGridModel::setCols(int cols) {
     if (tell && cols > old) beginInsertColumns({}, old, cols - 1);
     if (tell && cols < old) beginRemoveColumns({}, cols, old - 1);
     columns_.resize(cols);
-    for (int c = old; c < cols; ++c)
-        columns_[c].texts.resize(rows_);
     fixedCols_ = std::min(fixedCols_, cols);
     if (cols < old) {
         dropCols(backColors_, cols);
         dropCols(alignments_, cols);
+        if (colorSource_ && cols <= colorRange_.col1) dropColorSource(false);
+        if (colorSource_) colorRange_.col2 = std::min(colorRange_.col2, cols - 1);
     }
     if (tell && cols > old) endInsertColumns();
     if (tell && cols < old) endRemoveColumns();
@@ -188,36 +192,47 @@ CellRange FlexGridModel::checkedRange(int row1, int col1, int row2, int col2) co
 const QString& FlexGridModel::text(int row, int col) const {
     checkCell(row, col);
     const Column& column = columns_[col];
-    if (!column.pending.empty() && column.pending[row]) {
-        column.texts[row] = column.source(row);
-        column.pending[row] = false;
+    if (!column.sourced.empty() && column.sourced[row]) {
+        auto found = column.made.find(row);
+        if (found == column.made.end()) found = column.made.emplace(row, column.source(row)).first;
+        return found->second;
     }
-    return column.texts[row];
+    static const QString none;
+    return static_cast<size_t>(row) < column.texts.size() ? column.texts[row] : none;
 }
 
 void FlexGridModel::setText(int row, int col, const QString& text) {
     checkCell(row, col);
     Column& column = columns_[col];
+    if (column.texts.size() <= static_cast<size_t>(row)) column.texts.resize(row + 1);
     column.texts[row] = text;
-    if (!column.pending.empty()) column.pending[row] = false;
+    if (!column.sourced.empty() && column.sourced[row]) {
+        column.sourced[row] = false;
+        column.made.erase(row);
+    }
     changed({row, col, row, col}, TextRoles);
 }
 
 void FlexGridModel::clearTexts() {
     for (Column& column : columns_) {
-        std::fill(column.texts.begin(), column.texts.end(), QString());
-        column.pending.clear();
+        column.texts.clear();
+        column.sourced.clear();
+        column.made.clear();
         column.source = nullptr;
     }
     changedAll(TextRoles);
 }
 
-void FlexGridModel::makePending(const Column& column) const {
-    for (size_t row = 0; row < column.pending.size(); ++row)
-        if (column.pending[row]) {
-            column.texts[row] = column.source(static_cast<int>(row));
-            column.pending[row] = false;
-        }
+void FlexGridModel::makePending(Column& column) {
+    for (size_t row = 0; row < column.sourced.size(); ++row) {
+        if (!column.sourced[row]) continue;
+        if (column.texts.size() <= row) column.texts.resize(row + 1);
+        const auto found = column.made.find(static_cast<int>(row));
+        column.texts[row] =
+            found != column.made.end() ? found->second : column.source(static_cast<int>(row));
+    }
+    column.sourced.clear();
+    column.made.clear();
 }
 
 void FlexGridModel::setTextSource(int col, int first, int last, TextSource source) {
@@ -228,8 +243,8 @@ void FlexGridModel::setTextSource(int col, int first, int last, TextSource sourc
     Column& column = columns_[col];
     makePending(column);
     column.source = std::move(source);
-    column.pending.assign(rows_, false);
-    std::fill(column.pending.begin() + first, column.pending.begin() + last + 1, true);
+    column.sourced.assign(rows_, false);
+    std::fill(column.sourced.begin() + first, column.sourced.begin() + last + 1, true);
     changed({first, col, last, col}, TextRoles);
 }
 
@@ -278,12 +293,52 @@ void FlexGridModel::dropCols(CellMap& map, int cols) {
 
 int32_t FlexGridModel::cellBackColor(int row, int col) const {
     checkCell(row, col);
-    return lookUp(backColors_, row, col, 0);
+    const auto found = backColors_.find(cellKey(row, col));
+    if (found != backColors_.end()) return found->second;
+    const CellRange& r = colorRange_;
+    if (colorSource_ && row >= r.row1 && row <= r.row2 && col >= r.col1 && col <= r.col2)
+        return colorSource_(row);
+    return 0;
 }
 
 void FlexGridModel::setCellBackColor(const CellRange& range, int32_t rgb) {
+    if (colorSource_) {
+        const CellRange& r = colorRange_;
+        const bool covers = range.row1 <= r.row1 && range.row2 >= r.row2 && range.col1 <= r.col1 &&
+                            range.col2 >= r.col2;
+        const bool meets = range.row1 <= r.row2 && range.row2 >= r.row1 && range.col1 <= r.col2 &&
+                           range.col2 >= r.col1;
+        if (covers)
+            dropColorSource(false);
+        else if (meets)
+            dropColorSource(true);
+    }
     setInRange(backColors_, range, rgb, 0);
     changed(range, {Qt::BackgroundRole});
+}
+
+void FlexGridModel::setBackColorSource(const CellRange& range, ColorSource source) {
+    if (colorSource_) dropColorSource(true);
+    // The cells' own colours inside the block give way to the source's.
+    const auto first = backColors_.lower_bound(cellKey(range.row1, 0));
+    if (first != backColors_.end() && first->first < cellKey(range.row2 + 1, 0))
+        setInRange(backColors_, range, 0, 0);
+    colorRange_ = range;
+    colorSource_ = std::move(source);
+    changed(range, {Qt::BackgroundRole});
+}
+
+void FlexGridModel::dropColorSource(bool keep) {
+    const ColorSource source = std::move(colorSource_);
+    colorSource_ = nullptr;
+    if (!keep) return;
+    const CellRange& r = colorRange_;
+    for (int row = r.row1; row <= r.row2; ++row) {
+        const int32_t rgb = source(row);
+        if (rgb == 0) continue;
+        for (int col = r.col1; col <= r.col2; ++col)
+            backColors_.try_emplace(cellKey(row, col), rgb);
+    }
 }
 
 int FlexGridModel::cellAlignment(int row, int col) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,11 @@ class FlexGridModel : public QAbstractTableModel {
     // Basic RGB Longs; 0 is "no colour of its own".
     int32_t cellBackColor(int row, int col) const;
     void setCellBackColor(const CellRange& range, int32_t rgb);
+    // The colours of a block of cells as a function of the row, asked for when a cell is read:
+    // a list of tens of thousands of coloured rows keeps nothing per cell. A later colour of a
+    // cell inside the block, or another source, takes its place as colours of their own.
+    using ColorSource = std::function<int32_t(int row)>;
+    void setBackColorSource(const CellRange& range, ColorSource source);
     // The alignment a cell is drawn with: its own, else its column's.
     int cellAlignment(int row, int col) const;
     void setCellAlignment(const CellRange& range, int alignment);
@@ -118,9 +124,13 @@ class FlexGridModel : public QAbstractTableModel {
 
   private:
     struct Column {
-        // Texts still to be made by the source are marked in `pending` (empty when none is).
-        mutable std::vector<QString> texts;
-        mutable std::vector<bool> pending;
+        // The texts set a cell at a time, no longer than the last row set: the rows past its
+        // end are empty. A table whose texts all come from a source keeps none here.
+        std::vector<QString> texts;
+        // The rows whose text the source gives (empty when no row's does), and the texts it
+        // has made so far: only the rows looked at hold a text.
+        std::vector<bool> sourced;
+        mutable std::unordered_map<int, QString> made;
         TextSource source;
         int alignment = AlignGeneral;
         int width = DefaultSize;
@@ -132,11 +142,15 @@ class FlexGridModel : public QAbstractTableModel {
     static uint64_t cellKey(int row, int col);
     static int32_t lookUp(const CellMap& map, int row, int col, int32_t missing);
     void setInRange(CellMap& map, const CellRange& range, int32_t value, int32_t none);
+    // Makes the colours of the colour source colours of their own cells (all of them when
+    // `keep`), and drops the source.
+    void dropColorSource(bool keep);
     // Forgets the cells of rows from `rows` on, and of columns from `cols` on.
     static void dropRows(CellMap& map, int rows);
     static void dropCols(CellMap& map, int cols);
-    // Makes the pending texts of a column (before its source is replaced).
-    void makePending(const Column& column) const;
+    // Keeps the texts a column's source gives as texts of their own (before the source is
+    // replaced).
+    static void makePending(Column& column);
     QVariant alignmentData(int row, int col) const;
     void changed(const CellRange& range, const QList<int>& roles);
     void changedAll(const QList<int>& roles);
@@ -149,6 +163,9 @@ class FlexGridModel : public QAbstractTableModel {
     int fixedCols_ = 0;
     std::vector<rt::OleDate> rowDates_;
     CellMap backColors_;
+    // The block whose colours `colorSource_` gives, where a cell has none of its own.
+    CellRange colorRange_;
+    ColorSource colorSource_;
     CellMap alignments_;
     std::map<int, int> rowHeights_;
     std::set<int> mergeRows_;

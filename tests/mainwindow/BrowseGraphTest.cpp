@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <bit>
+#include <limits>
 
+#include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "graph/TrendFill.h"
 #include "mainwindow/common/Controls.h"
 #include "runtime/Format.h"
+#include "runtime/Strings.h"
 #include "tests/support/GlobalsSnapshot.h"
 #include "tests/support/RecordingSurface.h"
 #include "trendview/BrowseGraph.h"
@@ -114,6 +118,53 @@ TEST(BrowseGraph, ValueRules) {
     };
     for (const auto& c : fifth)
         EXPECT_EQ(FifthGasValue(c.value, c.maximum, c.minimum, 1), c.plotted) << c.value;
+}
+
+// What the graph plots is the number the table shows, read back from its text: every kind of
+// value, at every number of decimal places, gives the same Single to the bit.
+TEST(BrowseGraph, PlottedValueIsTheShownTextReadBack) {
+    const auto throughText = [](float value, int16_t decimals) {
+        const auto shown = rt::ParseNumber(core::ValueText(value, decimals));
+        return shown ? static_cast<float>(*shown) : value;
+    };
+    const float edges[] = {
+        0.0f,     -0.0f,         0.5f,          1.5f,        2.5f,    -0.5f,    -2.5f,
+        0.05f,    0.15f,         0.25f,         0.35f,       0.45f,   20.95f,   20.9f,
+        99.95f,   9.995f,        9.9995f,       0.0005f,     0.0015f, 0.00049f, -0.0004f,
+        -0.004f,  -0.04f,        -0.4f,         999.5f,      1e-7f,   1e-30f,   1.0e-45f,
+        3.0e38f,  3.4028235e38f, 16777216.0f,   16777217.0f, 1e15f,   1e16f,    1.2345679e17f,
+        -100.99f, -100.5f,       -101.0f,       -101.5f,     -104.0f, -107.0f,  -110.0f,
+        -116.0f,  -117.0f,       4294967296.0f, 123456.789f, 0.1f,    0.2f,     0.3f,
+        0.7f,     1.005f,        1.015f,        1.025f,      2.675f,  8.345f,   1234.5f,
+        0.9999f,  0.99995f};
+    std::vector<float> values(std::begin(edges), std::end(edges));
+    for (const float odd :
+         {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+          std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min()})
+        values.push_back(odd);
+    // Every value of a stored sample kind: tenths, hundredths and thousandths of the ranges
+    // the gases read, and the halves between them.
+    for (int i = -1100; i <= 11000; ++i) {
+        values.push_back(static_cast<float>(i) / 10.0f);
+        values.push_back(static_cast<float>(i) / 100.0f);
+        values.push_back(static_cast<float>(i) / 1000.0f);
+        values.push_back((static_cast<float>(i) + 0.5f) / 100.0f);
+        values.push_back(static_cast<float>(i) * 0.1f + 0.05f);
+    }
+    // And any bit pattern at all.
+    uint32_t bits = 12345;
+    for (int i = 0; i < 100000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        values.push_back(std::bit_cast<float>(bits));
+    }
+    for (const int16_t decimals :
+         {int16_t(-1), int16_t(0), int16_t(1), int16_t(2), int16_t(3), int16_t(4), int16_t(9)})
+        for (const float value : values) {
+            const float expected = throughText(value, decimals);
+            const float got = graph::RoundedAsShown(value, decimals);
+            ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(expected))
+                << value << " at " << decimals << " places";
+        }
 }
 
 TEST(BrowseGraph, UnchangedRunsShrinkToTheirEnds) {

@@ -110,6 +110,49 @@ TEST(DataView, TheGraphIsOfferedFromFiveValidSamples) {
     }
 }
 
+// Behind the table the graph of a trend is ready once the window has drawn the table: the same
+// graph as filled at once. A page filled anew before that fills it first from the trend it held.
+TEST(DataView, TheGraphBehindTheTableIsFilledOnTheNextTurn) {
+    StoredWindow w(trendWithValidReadings(8));
+    graph::uclZvdGraph& g = *w.page().zvdGraph;
+    const auto shownGraph = [&g] {
+        QStringList samples;
+        for (int k = 0; k < g.SampleCount; ++k)
+            samples << QString::number(g.valueY(3, k)) + QLatin1Char('@') +
+                           QString::number(g.valueX(k).value());
+        return samples;
+    };
+    // At once, with the graph shown.
+    w.page().optBrowse[1]->setEnabled(true);
+    w.page().optBrowse[1]->setChecked(true);
+    w.open(1);
+    const QStringList atOnce = shownGraph();
+    ASSERT_EQ(atOnce.size(), 8);
+    const QString title = g.TitleBottom;
+
+    w.page().optBrowse[0]->setChecked(true);
+    w.settle();
+    g.Clear();
+    g.SampleCount = 0;
+    w.window->dataView->SelectedLogType = 1;
+    w.window->dataView->ShowDataView();
+    EXPECT_EQ(g.SampleCount, 0);  // not yet
+    w.settle();
+    EXPECT_EQ(shownGraph(), atOnce);
+    EXPECT_EQ(g.TitleBottom, title);
+
+    // Another download opened before the turn: the graph holds the trend, as it did.
+    g.Clear();
+    g.SampleCount = 0;
+    w.window->dataView->SelectedLogType = 1;
+    w.window->dataView->ShowDataView();
+    w.window->dataView->SelectedLogType = 0;
+    w.window->dataView->ShowDataView();
+    w.settle();
+    EXPECT_EQ(shownGraph(), atOnce);
+    w.rig.dialogs.messages.clear();
+}
+
 TEST(DataView, EventOnlyAndCondensed) {
     StoredWindow w;
     w.open(1);

@@ -5,6 +5,7 @@
 
 #include "core/CalDue.h"
 #include "mainwindow/library/FrmPassword.h"
+#include "platform/Database.h"
 #include "runtime/Color.h"
 #include "tests/mainwindow/GridRoom.h"
 #include "tests/mainwindow/LibraryWindow.h"
@@ -112,6 +113,45 @@ TEST(LastCalibration, TheThreeViews) {
     w.window->calibrationList->vfgHistory_MouseDown(platform::RightButton, 3);
     EXPECT_EQ(w.rig.dialogs.popups.size(), 1u);
     EXPECT_EQ(w.hist().Row(), 3);  // the row the menu acts on
+    EXPECT_TRUE(w.rig.dialogs.messages.empty());
+}
+
+// The list is read off the window thread when it can be, and on it while this program's own
+// transaction holds the file: every view shows the same rows, texts and colours either way, and
+// a row stored inside the open transaction is listed as well.
+TEST(LastCalibration, TheSameListWhereverItIsRead) {
+    CalibrationWindow w;
+    w.storeFour();
+    w.window->cmdInst_Click(3);
+    w.settle();
+    const auto everything = [&w] {
+        std::vector<QStringList> cells;
+        for (int row = 0; row < w.hist().Rows(); ++row) {
+            QStringList line = w.histRow(row);
+            for (int col = 0; col < w.hist().Cols(); ++col)
+                line << QString::number(w.colour(row, col));
+            cells.push_back(line);
+        }
+        return cells;
+    };
+    for (int shown = 0; shown < 3; ++shown) {
+        SCOPED_TRACE(shown);
+        w.view(shown);
+        const std::vector<QStringList> offThread = everything();
+        ASSERT_EQ(offThread.size(), shown == 2 ? 2u : 5u);
+        {
+            const platform::Database db = w.db();
+            platform::Transaction transaction(db);
+            w.window->calibrationList->ShowCalibrationHistory();
+            EXPECT_EQ(everything(), offThread);
+            w.addLatest("E5", "U5", rt::OleDate::DateSerial(2026, 6, 14), 170, true);
+            w.window->calibrationList->ShowCalibrationHistory();
+            ASSERT_EQ(w.hist().Rows(), static_cast<int>(offThread.size()) + 1);
+            EXPECT_EQ(w.histRow(1).mid(0, 2), lines({"1", "E5"}));
+        }
+        w.window->calibrationList->ShowCalibrationHistory();
+        EXPECT_EQ(everything(), offThread);
+    }
     EXPECT_TRUE(w.rig.dialogs.messages.empty());
 }
 

@@ -76,6 +76,24 @@ TEST(TrendRows, AnEventTakesTheSampleOfItsSecond) {
     EXPECT_EQ(literalWalk(r, false), expected);
 }
 
+// The second a date is compared by is its civil time's, to the second: for dates of every
+// era, before 1899 too, and times that round into the next day.
+TEST(TrendRows, TheSecondOfADateIsItsCivilTimes) {
+    std::vector<double> values = {0.0,          -0.5,          -1.25,          1.0,
+                                  25569.0,      25569.5,       45000.99999999, 45000.999994,
+                                  45000.999995, -700000.3,     2958465.9999,   1e12,
+                                  -1e12,        45000.0000058, 36526.5};
+    uint64_t x = 88172645463325252ull;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        values.push_back(static_cast<double>(x % 30000000) / 100.0 - 100000.0);
+    }
+    for (const double value : values) {
+        const rt::OleDate date(value);
+        ASSERT_EQ(trendview::SecondOf(date), date.toDateTime().toSecsSinceEpoch()) << value;
+    }
+}
+
 TEST(TrendRows, NoValidFirstDateGivesNoRows) {
     clsInterval r;
     fill(r, {at(1997, 5, 1, 0, 0, 0), at(2024, 5, 1, 0, 0, 0)}, {});

@@ -719,6 +719,69 @@ TEST(FlexGrid, CellPropertiesGoWithTheirRows) {
         }
 }
 
+// Colours given by a function of the row are read as any cell's colour, where a cell has none
+// of its own; whatever changes the block afterwards leaves every other cell as it was.
+TEST(FlexGrid, ColoursFromASourceReadAsTheCellsOwn) {
+    FlexGrid grid;
+    const auto byRow = [](int row) { return row % 2 == 0 ? Red : 0; };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::vector<int32_t>> colours;  // rows 0..5, columns 0..3 afterwards
+    };
+    const int32_t R = Red, Y = Yellow;
+    const std::vector<Case> cases = {
+        {"as given",
+         [] {},
+         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, R, R, 0}, {0, 0, 0, 0}, {0, R, R, 0}, {Y, 0, 0, 0}}},
+        {"a cell of the block set, another cleared",
+         [&] {
+             grid.setCell(FlexProperty::BackColor, 3, 1, 3, 1, Y);
+             grid.setCell(FlexProperty::BackColor, 2, 2, 2, 2, 0);
+         },
+         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, R, 0, 0}, {0, Y, 0, 0}, {0, R, R, 0}, {Y, 0, 0, 0}}},
+        {"the whole grid set",
+         [&] { grid.setCell(FlexProperty::BackColor, 0, 0, 5, 3, 0); },
+         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"rows dropped and added",
+         [&] {
+             grid.setRows(3);
+             grid.setRows(6);
+         },
+         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, R, R, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"columns dropped and added",
+         [&] {
+             grid.setCols(2);
+             grid.setCols(4);
+         },
+         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, R, 0, 0}, {0, 0, 0, 0}, {0, R, 0, 0}, {Y, 0, 0, 0}}},
+        {"another source",
+         [&] { grid.setBackColorSource(3, 2, 5, 3, [](int) { return Yellow; }); },
+         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, R, R, 0}, {0, 0, Y, Y}, {0, R, Y, Y}, {Y, 0, Y, Y}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.setRows(1);
+        fill(grid, 6, 4);
+        grid.setCell(FlexProperty::BackColor, 2, 1, 2, 1, Yellow);  // gives way to the source
+        grid.setCell(FlexProperty::BackColor, 5, 0, 5, 0, Yellow);  // outside it
+        grid.setBackColorSource(1, 1, 4, 2, byRow);
+        c.change();
+        for (int r = 0; r < 6; ++r)
+            for (int col = 0; col < 4; ++col)
+                EXPECT_EQ(grid.Cell(FlexProperty::BackColor, r, col),
+                          c.colours[static_cast<size_t>(r)][static_cast<size_t>(col)])
+                    << r << "," << col;
+    }
+    // What the view paints.
+    grid.setRows(1);
+    fill(grid, 6, 4);
+    grid.setBackColorSource(1, 1, 4, 2, byRow);
+    EXPECT_EQ(roleData(grid, 2, 1, Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(roleData(grid, 3, 1, Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(errorNumberOf([&] { grid.setBackColorSource(1, 1, 9, 2, byRow); }), 9);
+}
+
 // A text too wide for its room gives way by its words: those before its first number, then
 // those after its last; the digits, and words between numbers, always stay.
 TEST(WordsGiveWay, TheNumbersStayWhole) {
