@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "bench/FrameWatch.h"
 #include "core/Settings.h"
 #include "graph/uclZvdGraph.h"
-#include "bench/FrameWatch.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/Database.h"
 #include "tests/support/TempProgramFolder.h"
@@ -85,7 +85,9 @@ BENCHMARK(BM_ReadA50MegabyteSettingsFileOfManyLines)
 // 100 000 sub-folders (2), none of them with anything to recover: "start_ms" is the least time
 // of the runs and "start_per_ref" that as a multiple of the fixed reference workload of
 // FrameWatch.h timed in the same run (goal: the start with 50 000 files or 100 000 folders
-// within 1.1 times the start with an empty folder).
+// within 1.1 times the start with an empty folder). The first start of a run finds no note
+// that nothing is kept aside and looks through every folder once ("first_start_ms"); the
+// starts after it find the note.
 void BM_StartWithDataFolder(benchmark::State& state) {
     const int content = static_cast<int>(state.range(0));
     auto rig = std::make_unique<testsupport::WindowRig>();
@@ -107,7 +109,7 @@ void BM_StartWithDataFolder(benchmark::State& state) {
             QDir().mkpath(QStringLiteral("%1/%2/%3").arg(data).arg(i / 100).arg(i % 100));
     }
     const double reference = framebench::ReferenceMs();
-    double least = 1e9;
+    double least = 1e9, first = -1;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -116,7 +118,9 @@ void BM_StartWithDataFolder(benchmark::State& state) {
         window->Show();
         for (int i = 0; i < 100 && window->fields.ActivationPending; ++i)
             QApplication::processEvents();
-        least = std::min(least, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        const double took = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (first < 0) first = took;
+        least = std::min(least, took);
         if (window->fields.ActivationPending) state.SkipWithError("the window did not activate");
         state.PauseTiming();
         window.reset();
@@ -124,6 +128,7 @@ void BM_StartWithDataFolder(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["start_ms"] = least;
+    state.counters["first_start_ms"] = first;
     state.counters["reference_ms"] = reference;
     state.counters["start_per_ref"] = least / reference;
 }

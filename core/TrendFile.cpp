@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -85,6 +86,55 @@ rt::RuntimeError storeError(const QString& folder, const platform::FileStepError
 
 QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
+}
+
+QString noteIn(const QString& dataFolder) {
+    return QDir::cleanPath(dataFolder) + QLatin1Char('/') + QLatin1String(NothingKeptAsideNote);
+}
+
+// What this process knows of the note of each data folder, and the month folders it has kept
+// trend files aside in since it removed the note.
+enum class NoteState {
+    Unknown,   // not looked at, or a start found something it could not finish
+    Standing,  // seen or written by this process: nothing is kept aside
+    Removed,   // removed on the disk by this process after it stood
+    Unclean,   // removed on the disk while not known to stand
+};
+struct NoteBook {
+    std::mutex mutex;
+    std::map<QString, NoteState> states;
+    std::map<QString, std::set<QString>> touched;
+};
+NoteBook& noteBook() {
+    static NoteBook book;
+    return book;
+}
+
+NoteState noteState(const QString& dataFolder) {
+    NoteBook& book = noteBook();
+    const std::lock_guard<std::mutex> lock(book.mutex);
+    const auto found = book.states.find(QDir::cleanPath(dataFolder));
+    return found == book.states.end() ? NoteState::Unknown : found->second;
+}
+
+void setNoteState(const QString& dataFolder, NoteState state) {
+    NoteBook& book = noteBook();
+    const std::lock_guard<std::mutex> lock(book.mutex);
+    book.states[QDir::cleanPath(dataFolder)] = state;
+    if (state == NoteState::Standing) book.touched.erase(QDir::cleanPath(dataFolder));
+}
+
+// The data folder of a trend file (DataFolder/yy/mm/<name>.Dat).
+QString dataFolderOf(const QString& trendPath) {
+    return folderOf(folderOf(folderOf(QDir::cleanPath(trendPath))));
+}
+
+// A month folder a trend file is kept aside in: the next note is written only once it holds
+// nothing kept aside, on the disk.
+void touch(const QString& trendPath) {
+    NoteBook& book = noteBook();
+    const std::lock_guard<std::mutex> lock(book.mutex);
+    book.touched[dataFolderOf(trendPath)].insert(folderOf(QDir::cleanPath(trendPath)));
 }
 
 }  // namespace
@@ -649,6 +699,9 @@ TrendFile& TrendWriter::open(const QString& path) {
         throw rt::RuntimeError(rt::ErrPathAccess, QStringLiteral("The record names no trend file"));
     if (path_ != path) {
         discard();
+        // Its temporary file stands beside it until the store: the note goes only once the
+        // file is whole (prepare), but the folder is looked at before the next note.
+        touch(path);
         try {
             // The trend file's own folder: a link there is replaced, never written through.
             replacement_ = std::make_unique<platform::FileReplacement>(
@@ -716,6 +769,14 @@ void TrendWriter::prepare(int64_t seqNo) {
     if (!replacement_) return;
     closeFile();
     try {
+        // A file kept for its row must be found by the next start, should this one not end.
+        try {
+            ForgetNothingKeptAside(dataFolderOf(path_));
+        } catch (const platform::FileStepError& e) {
+            const QString data = dataFolderOf(path_);
+            discard();
+            throw storeError(data, e);
+        }
         syncFoldersMadeAbove(path_);
         replacement_->makeWhole(TrendReadyPath(path_, seqNo));
     } catch (const platform::FileStepError& e) {
@@ -785,6 +846,11 @@ void TrendFileDeletion::setAside(const std::vector<File>& files, const QString& 
     platform::RunOffWindowThread([&] {
         std::set<QString> folders;
         try {
+            // The next start must look for what this deletion keeps aside.
+            for (const File& file : files) {
+                ForgetNothingKeptAside(dataFolderOf(file.trendPath));
+                touch(file.trendPath);
+            }
             for (const File& file : files) {
                 const QByteArray name = QFile::encodeName(file.trendPath);
                 struct stat st {};
@@ -1117,28 +1183,8 @@ bool EmptyDataFolder(const QString& dataFolder, const QString& programFolder,
 
 namespace {
 
-// The files of DataFolder/yy/mm whose names end in `suffix`, links neither followed nor listed.
-QFileInfoList monthFiles(const QString& dataFolder, const QString& suffix) {
-    const auto folders = [](const QString& in) {
-        return QDir(in).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks |
-                                      QDir::Hidden);
-    };
-    QFileInfoList found;
-    for (const QFileInfo& year : folders(dataFolder))
-        for (const QFileInfo& month : folders(year.filePath())) {
-            const QFileInfoList files =
-                QDir(month.filePath())
-                    .entryInfoList({QLatin1Char('*') + suffix},
-                                   QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System);
-            for (const QFileInfo& file : files)
-                if (file.fileName().endsWith(suffix) && !file.isSymLink()) found << file;
-        }
-    return found;
-}
-
 // A kept file's trend file and row, from its name "<trend file>.<SeqNo><suffix>".
-std::optional<KeptTrendFile> keptFile(const QFileInfo& file, const char* suffix, bool deleted) {
-    const QString path = file.filePath();
+std::optional<KeptTrendFile> keptFile(const QString& path, const char* suffix, bool deleted) {
     const QString stem = path.left(path.size() - qsizetype(std::strlen(suffix)));
     const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0) return std::nullopt;
@@ -1151,64 +1197,197 @@ std::optional<KeptTrendFile> keptFile(const QFileInfo& file, const char* suffix,
     return KeptTrendFile{path, trendPath, seqNo, deleted};
 }
 
-}  // namespace
-
-std::vector<KeptTrendFile> KeptTrendFiles(const QString& dataFolder) {
-    std::vector<KeptTrendFile> kept;
-    if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder)) return kept;
-    for (const auto& [suffix, deleted] :
-         {std::pair{TrendReadySuffix, false}, std::pair{TrendDeletedSuffix, true}})
-        for (const QFileInfo& file : monthFiles(dataFolder, QLatin1String(suffix)))
-            if (const auto one = keptFile(file, suffix, deleted)) kept.push_back(*one);
-    return kept;
-}
-
-namespace {
-
 // The entries of a folder by the system's bytes of their names, with whether each is a folder
 // (never through a link) or a regular file. Names that are not valid in the system's encoding
-// are listed as they are.
+// are listed as they are. `read`, when given, is set false when the folder is there but could
+// not be read whole.
 struct RawEntry {
     QByteArray name;
     bool folder = false, file = false;
 };
-std::vector<RawEntry> rawEntries(const QByteArray& folder) {
+std::vector<RawEntry> rawEntries(const QByteArray& folder, bool* read = nullptr) {
     std::vector<RawEntry> entries;
     DIR* dir = ::opendir(folder.constData());
-    if (!dir) return entries;
+    if (!dir) {
+        if (read && errno != ENOENT) *read = false;
+        return entries;
+    }
     const auto close = qScopeGuard([dir] { ::closedir(dir); });
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            if (read && errno != 0) *read = false;
+            break;
+        }
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..") continue;
-        struct stat st;
         const QByteArray path = folder + '/' + name;
+        // The kind the folder tells spares a look at each of many trend files.
+        if (entry->d_type != DT_UNKNOWN) {
+            entries.push_back({path, entry->d_type == DT_DIR, entry->d_type == DT_REG});
+            continue;
+        }
+        struct stat st;
         if (::lstat(path.constData(), &st) != 0) continue;
         entries.push_back({path, S_ISDIR(st.st_mode), S_ISREG(st.st_mode)});
     }
     return entries;
 }
 
+// Whether a name is one of a file kept aside or left by a trend file's writing.
+bool keptName(const QByteArray& name) {
+    return name.endsWith(TrendTempSuffix) || name.endsWith(TrendReadySuffix) ||
+           name.endsWith(TrendDeletedSuffix);
+}
+
+// What one pass over the month folders DataFolder/yy/mm finds kept aside or left.
+struct KeptScan {
+    std::vector<KeptTrendFile> kept;
+    std::vector<QByteArray> leftovers;  // temporary files, by their names' bytes
+    bool read = true;                   // every folder read whole
+};
+KeptScan scanKept(const QString& dataFolder) {
+    KeptScan scan;
+    for (const RawEntry& year : rawEntries(QFile::encodeName(dataFolder), &scan.read))
+        if (year.folder)
+            for (const RawEntry& month : rawEntries(year.name, &scan.read))
+                if (month.folder)
+                    for (const RawEntry& file : rawEntries(month.name, &scan.read)) {
+                        if (!file.file) continue;
+                        if (file.name.endsWith(TrendTempSuffix)) {
+                            scan.leftovers.push_back(file.name);
+                            continue;
+                        }
+                        for (const auto& [suffix, deleted] : {std::pair{TrendReadySuffix, false},
+                                                              std::pair{TrendDeletedSuffix, true}})
+                            if (file.name.endsWith(suffix))
+                                if (const auto one =
+                                        keptFile(QFile::decodeName(file.name), suffix, deleted))
+                                    scan.kept.push_back(*one);
+                    }
+    return scan;
+}
+
 }  // namespace
 
-bool RemoveTrendLeftovers(const QString& dataFolder) {
-    if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder)) return false;
-    bool all = true;
+std::vector<KeptTrendFile> KeptTrendFiles(const QString& dataFolder) {
+    if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder)) return {};
+    return scanKept(dataFolder).kept;
+}
+
+KeptAside FindKeptAside(const QString& dataFolder) {
+    KeptAside found;
+    if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder)) {
+        found.whole = false;
+        return found;
+    }
+    KeptScan scan = scanKept(dataFolder);
+    found.kept = std::move(scan.kept);
+    found.whole = scan.read;
     // By the names' own bytes: a leftover whose name is not valid text is removed too.
-    const QByteArray suffix(TrendTempSuffix);
-    for (const RawEntry& year : rawEntries(QFile::encodeName(dataFolder)))
-        if (year.folder)
-            for (const RawEntry& month : rawEntries(year.name))
-                if (month.folder)
-                    for (const RawEntry& file : rawEntries(month.name)) {
-                        if (!file.file || !file.name.endsWith(suffix)) continue;
-                        QString reason;
-                        if (!platform::RemoveFileNamed(file.name, &reason)) {
-                            qWarning("The temporary trend file %s could not be removed: %s",
-                                     file.name.constData(), qPrintable(reason));
-                            all = false;
-                        }
-                    }
-    return all;
+    for (const QByteArray& name : scan.leftovers) {
+        QString reason;
+        if (platform::RemoveFileNamed(name, &reason)) {
+            found.changedFolders.insert(folderOf(QFile::decodeName(name)));
+        } else {
+            qWarning("The temporary trend file %s could not be removed: %s", name.constData(),
+                     qPrintable(reason));
+            found.whole = false;
+        }
+    }
+    return found;
+}
+
+bool RemoveTrendLeftovers(const QString& dataFolder) {
+    return FindKeptAside(dataFolder).whole;
+}
+
+bool NothingKeptAside(const QString& dataFolder) {
+    if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder)) return false;
+    struct stat st {};
+    const bool stands =
+        ::lstat(QFile::encodeName(noteIn(dataFolder)).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    // Seen standing: this process may write it again once what it keeps aside is gone.
+    if (stands && noteState(dataFolder) == NoteState::Unknown)
+        setNoteState(dataFolder, NoteState::Standing);
+    return stands;
+}
+
+void NoteNothingKeptAside(const QString& dataFolder) {
+    const QString note = noteIn(dataFolder);
+    platform::RunOffWindowThread([&] {
+        platform::PassFileStep(platform::FileStep::Write, note);
+        const int fd = ::open(QFile::encodeName(note).constData(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+        if (fd < 0) {
+            const int error = errno;
+            throw platform::FileStepError(
+                QStringLiteral("Cannot write %1: %2").arg(note, qt_error_string(error)), error);
+        }
+        ::close(fd);
+        platform::SyncFile(note);
+        platform::SyncFolder(QDir::cleanPath(dataFolder));
+    });
+    setNoteState(dataFolder, NoteState::Standing);
+}
+
+void ForgetNothingKeptAside(const QString& dataFolder) {
+    if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder)) return;
+    const NoteState state = noteState(dataFolder);
+    if (state == NoteState::Removed || state == NoteState::Unclean) return;
+    const QString folder = QDir::cleanPath(dataFolder);
+    platform::RunOffWindowThread([&] {
+        // Not seen by this process and not there: only this process writes it, and a start
+        // that does not find it writes it only once it is on the disk.
+        struct stat st {};
+        if (state == NoteState::Unknown &&
+            ::lstat(QFile::encodeName(noteIn(folder)).constData(), &st) != 0 && errno == ENOENT)
+            return;
+        QString reason;
+        int error = 0;
+        if (!platform::RemoveFile(noteIn(folder), &reason, &error))
+            throw platform::FileStepError(
+                QStringLiteral("Cannot remove %1: %2").arg(noteIn(folder), reason), error);
+        // Also when the note was gone: a removal not yet on the disk (a deletion of
+        // everything) must not come back after a power cut beside the files kept aside now.
+        platform::SyncFolder(folder);
+    });
+    setNoteState(folder, state == NoteState::Standing ? NoteState::Removed : NoteState::Unclean);
+}
+
+bool RenewNothingKeptAside(const QString& dataFolder) {
+    if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder) ||
+        noteState(dataFolder) != NoteState::Removed)
+        return false;
+    std::set<QString> folders;
+    {
+        NoteBook& book = noteBook();
+        const std::lock_guard<std::mutex> lock(book.mutex);
+        folders = book.touched[QDir::cleanPath(dataFolder)];
+    }
+    bool nothing = true;
+    try {
+        platform::RunOffWindowThread([&] {
+            for (const QString& folder : folders) {
+                const QByteArray name = QFile::encodeName(folder);
+                for (const RawEntry& entry : rawEntries(name, &nothing))
+                    if (entry.file && keptName(entry.name)) nothing = false;
+                if (!nothing) return;
+                // What left the folder is on the disk before the note says it is gone.
+                struct stat st {};
+                if (::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                    platform::SyncFolder(folder);
+            }
+        });
+        if (!nothing) return false;
+        NoteNothingKeptAside(dataFolder);
+        return true;
+    } catch (const rt::RuntimeError& e) {
+        qWarning("The next start looks for kept trend files again: %s",
+                 qPrintable(e.description()));
+        return false;
+    }
 }
 
 }  // namespace core

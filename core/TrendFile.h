@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/FileReplacement.h"
@@ -200,6 +201,34 @@ struct KeptTrendFile {
 };
 // The trend files kept aside in DataFolder/yy/mm; links are neither followed nor listed.
 std::vector<KeptTrendFile> KeptTrendFiles(const QString& dataFolder);
+
+// What a start finds in one pass over DataFolder/yy/mm: the temporary files a killed program
+// left are removed (by their names' bytes, whatever the name), the files kept aside for a row
+// are listed for their rows to decide. Links are neither followed nor listed.
+struct KeptAside {
+    std::vector<KeptTrendFile> kept;
+    std::set<QString> changedFolders;  // the month folders a temporary file was removed from
+    bool whole = true;                 // every folder read and every temporary file removed
+};
+KeptAside FindKeptAside(const QString& dataFolder);
+
+// A note in the data folder that nothing is kept aside there (no temporary, ready or deleted
+// trend file), so that a start costs what there is to finish, not what the folder holds.
+// Written, on the disk, by a start that found nothing left to finish, or at the end of a run
+// that kept nothing aside any more; removed, on the disk, before a file is kept aside for a row.
+inline constexpr char NothingKeptAsideNote[] = ".QM73-nothing-kept-aside";
+// Whether the note stands (a regular file) in `dataFolder`.
+bool NothingKeptAside(const QString& dataFolder);
+// Writes the note and syncs it and its folder. Raises error 75 with the system's reason.
+void NoteNothingKeptAside(const QString& dataFolder);
+// Removes the note and syncs its folder, once until the note is written again; a store or a
+// deletion calls it before its first file is kept aside. Raises error 75 with the system's
+// reason (the store or deletion then does not start).
+void ForgetNothingKeptAside(const QString& dataFolder);
+// Writes the note again when this process removed it after it stood and the month folders it
+// has kept files aside in since hold none of them any more (looked at and synced off the window
+// thread). False when the note is not written: the next start then looks for itself.
+bool RenewNothingKeptAside(const QString& dataFolder);
 
 // The trend file a record writes while its data lines arrive: opened on the first line and
 // kept open for the next, so a download costs no open, read and close per line. The samples

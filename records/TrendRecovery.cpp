@@ -44,10 +44,29 @@ bool exists(const QString& path) {
 
 TrendRecovery RecoverTrendFiles(const QString& dataFolder, const QString& databasePath) {
     TrendRecovery done;
+    // Nothing was kept aside since the note was written: no folder is listed, however many the
+    // trend files.
+    if (core::NothingKeptAside(dataFolder)) return done;
     // Never whole for sure, never put in place: they go whatever the database holds.
-    core::RemoveTrendLeftovers(dataFolder);
-    const std::vector<core::KeptTrendFile> kept = core::KeptTrendFiles(dataFolder);
-    if (kept.empty()) return done;
+    core::KeptAside found = core::FindKeptAside(dataFolder);
+    // The folders whose entries changed: on the disk before the note says nothing is left.
+    std::set<QString> folders = std::move(found.changedFolders);
+    const auto noteWhenNothingLeft = [&] {
+        if (!found.whole || done.left > 0 || !QFileInfo(dataFolder).isDir()) return;
+        try {
+            for (const QString& folder : folders)
+                platform::SyncFolder(folder);
+            core::NoteNothingKeptAside(dataFolder);
+        } catch (const rt::RuntimeError& e) {
+            qWarning("The next start looks for kept trend files again: %s",
+                     qPrintable(e.description()));
+        }
+    };
+    const std::vector<core::KeptTrendFile>& kept = found.kept;
+    if (kept.empty()) {
+        noteWhenNothingLeft();
+        return done;
+    }
 
     // Decided for all before anything is done: a database that fails half way decides none.
     std::vector<bool> stands;
@@ -65,7 +84,6 @@ TrendRecovery RecoverTrendFiles(const QString& dataFolder, const QString& databa
         return done;
     }
 
-    std::set<QString> folders;
     for (size_t i = 0; i < kept.size(); ++i) {
         const core::KeptTrendFile& file = kept[i];
         try {
@@ -82,18 +100,26 @@ TrendRecovery RecoverTrendFiles(const QString& dataFolder, const QString& databa
             if (!platform::RemoveFile(file.path, &reason))
                 throw rt::RuntimeError(rt::ErrPathAccess,
                                        QStringLiteral("%1: %2").arg(file.path, reason));
+            folders.insert(QFileInfo(file.path).absolutePath());
             ++done.removed;
         } catch (const rt::RuntimeError& e) {
             qWarning("A trend file kept aside stays: %s", qPrintable(e.description()));
             ++done.left;
         }
     }
+    // What was put in place is on the disk before its row can be read.
+    bool synced = true;
     for (const QString& folder : folders) {
         try {
             platform::SyncFolder(folder);
         } catch (const rt::RuntimeError& e) {
             qWarning("%s", qPrintable(e.description()));
+            synced = false;
         }
+    }
+    if (synced) {
+        folders.clear();
+        noteWhenNothingLeft();
     }
     return done;
 }

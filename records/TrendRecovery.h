@@ -17,7 +17,9 @@ struct TrendRecovery {
 // failed rename): a temporary file of samples still being written is removed; a trend file
 // kept aside for its header row (core::KeptTrendFiles) takes its place when that row stands in
 // the database, and is removed when it does not. When the database cannot tell (missing,
-// locked, not readable), every kept file stays for a later start.
+// locked, not readable), every kept file stays for a later start. A data folder whose note
+// says nothing is kept aside (core::NothingKeptAside) is not looked through; a start that
+// leaves nothing behind writes that note.
 TrendRecovery RecoverTrendFiles(const QString& dataFolder, const QString& databasePath);
 
 }  // namespace records

@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include "core/ModMain.h"
+#include "core/TrendFile.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
 #include "platform/Causes.h"
@@ -215,6 +216,16 @@ bool Downloads::DownloadLog(LogDownload kind) {
     core::RecordLines& collection = collectionOf(kind, logs_);
     // Stored records have put their trend files in place; whatever else was written goes.
     const auto unstored = qScopeGuard([this, kind] { discardTrendFiles(kind, logs_); });
+    // Its temporary trend files are found by the next start, should this one not end. Not
+    // needed for the download's safety (a store removes the note itself before it keeps a
+    // file for its row): a refusal here is the store's to tell.
+    if (kind == LogDownload::IntervalTrend || kind == LogDownload::AlarmTrend) {
+        try {
+            core::ForgetNothingKeptAside(paths_.dataFolder());
+        } catch (const rt::RuntimeError& e) {
+            core::LogDetail(e.description());
+        }
+    }
 
     bool result = (link_.*t.transfer)(collection);
     Stored stored;

@@ -8,6 +8,7 @@
 
 #include "core/ModMain.h"
 #include "core/Settings.h"
+#include "core/TrendFile.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/TerminationSignals.h"
 #include "platform/gui/QtDialogs.h"
@@ -33,6 +34,8 @@ void FrmMain::Form_Unload() {
     uclVY5103.setTimerEnabled(false);
     SaveDisplaySettings();
     platform::setUnsavedAtTheEnd({});
+    // What this run kept aside is gone: the next start need not look through the data folder.
+    core::RenewNothingKeptAside(services_.paths.dataFolder());
     unloaded_ = true;
 }
 

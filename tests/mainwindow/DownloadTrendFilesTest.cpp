@@ -27,6 +27,7 @@ DataFiles dataFiles(const InstrumentWindow& w) {
     QDirIterator it(data, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (testsupport::isDataFolderNote(path)) continue;
         files[QDir(data).relativeFilePath(path)] = testsupport::readFile(path);
     }
     return files;
@@ -147,6 +148,36 @@ TEST(DownloadTrendFiles, AStoredTrendFileOutlivesASecondDownloadThatEndsUnstored
         EXPECT_EQ(w.intervalHeads(), 2);
         EXPECT_EQ(dataFiles(w), stored);
     }
+}
+
+// A start costs what there is to finish, not what the data folder holds: a run that ends as
+// usual with nothing kept aside leaves the note that says so, and the next start looks through
+// no folder. While a download runs, the note is gone from the disk.
+TEST(DownloadTrendFiles, ARunThatEndsWithNothingKeptAsideSparesTheNextStartTheLook) {
+    ReadWindow w;
+    const QString data = w.rig.folder.paths().dataFolder();
+    EXPECT_TRUE(core::NothingKeptAside(data));
+    bool noteDuringTheDownload = true;
+    w.onRequest = [&](const QString& body) {
+        if (body == "DR,R,") noteDuringTheDownload = core::NothingKeptAside(data);
+    };
+    w.click(2);
+    w.onRequest = {};
+    ASSERT_EQ(w.intervalHeads(), 2);
+    EXPECT_FALSE(noteDuringTheDownload);
+    EXPECT_FALSE(core::NothingKeptAside(data));
+    const DataFiles stored = dataFiles(w);
+
+    w.rig.dialogs.answers = {platform::MsgAnswer::Yes};
+    w.window->close();
+    EXPECT_TRUE(core::NothingKeptAside(data));
+    // What the next start would remove, were it to look, stays.
+    const QString planted = data + "/" + stored.begin()->first + ".part";
+    testsupport::writeFile(planted, "half");
+    w.window.reset();
+    platform::Database::close(w.rig.folder.paths().database());
+    w.start();
+    EXPECT_TRUE(QFileInfo::exists(planted));
 }
 
 // The samples of a download reach the disk while the window goes on: on a disk where each

@@ -67,6 +67,7 @@ Trends read(const QString& folder) {
     QDirIterator it(data, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (testsupport::isDataFolderNote(path)) continue;
         s.files[QDir(data).relativeFilePath(path)] = testsupport::readFile(path);
     }
     return s;
@@ -300,7 +301,6 @@ TEST(KillPoints, AFirstStartKilledAnywhereLeavesNoDatabaseOrAWholeOne) {
 // the disk for their row: the download is told failed, nothing is erased from the instrument,
 // and the next start puts the file in place.
 TEST(KillPoints, AFailedRenameAfterTheCommitIsFinishedByTheNextStart) {
-    DownloadWindow w;
     // A reference run elsewhere: what the trend files of the download hold.
     Trends reference;
     {
@@ -308,23 +308,34 @@ TEST(KillPoints, AFailedRenameAfterTheCommitIsFinishedByTheNextStart) {
         other.click(2);
         reference = other.trends();
     }
-    {
-        KillPoints refused(w.folder(), [](FileStep step, const QString& path) {
-            return step == FileStep::Rename && path.endsWith(".ready") ? EACCES : 0;
-        });
-        w.click(2);
-    }
-    EXPECT_TRUE(w.statusTexts().contains("QM-73 Interval Trend Download Failed."));
-    const Trends left = w.trends();
-    EXPECT_EQ(left.rows.size(), 2u);
-    for (const auto& file : left.files)
-        EXPECT_TRUE(file.first.endsWith(".ready")) << file.first.toStdString();
+    // The program killed after the failure, or closed as usual: the files kept aside for the
+    // stored rows are found by the next start all the same.
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "killed");
+        DownloadWindow w;
+        {
+            KillPoints refused(w.folder(), [](FileStep step, const QString& path) {
+                return step == FileStep::Rename && path.endsWith(".ready") ? EACCES : 0;
+            });
+            w.click(2);
+        }
+        EXPECT_TRUE(w.statusTexts().contains("QM-73 Interval Trend Download Failed."));
+        const Trends left = w.trends();
+        EXPECT_EQ(left.rows.size(), 2u);
+        for (const auto& file : left.files)
+            EXPECT_TRUE(file.first.endsWith(".ready")) << file.first.toStdString();
 
-    // The next start.
-    w.window.reset();
-    platform::Database::close(w.rig.folder.paths().database());
-    w.start();
-    EXPECT_EQ(w.trends(), reference);
+        if (closed) {
+            w.rig.dialogs.answers = {platform::MsgAnswer::Yes};
+            w.window->close();
+            EXPECT_FALSE(core::NothingKeptAside(w.rig.folder.paths().dataFolder()));
+        }
+        // The next start.
+        w.window.reset();
+        platform::Database::close(w.rig.folder.paths().database());
+        w.start();
+        EXPECT_EQ(w.trends(), reference);
+    }
 }
 
 TEST(KillPoints, AnAutomaticRunWithAFailedRenameErasesNothing) {
@@ -419,7 +430,9 @@ TEST(KillPoints, AnAutomaticRunErasesOnlyWhatIsOnTheDisk) {
         EXPECT_LT(placedOnDisk, erasedAt);
     }
     EXPECT_TRUE(idleSyncs.empty()) << idleSyncs.join(", ").toStdString();
-    EXPECT_EQ(count(FileStep::SyncFolder, data), 1);
+    // Once for the note that nothing is kept aside, removed before the first file is kept,
+    // once for the year folder made in it.
+    EXPECT_EQ(count(FileStep::SyncFolder, data), 2);
     EXPECT_GE(count(FileStep::SyncFolder, data + "/24"), 1);
     EXPECT_LE(count(FileStep::SyncFolder, data + "/24"), static_cast<long>(months.size()));
 }

@@ -9,6 +9,7 @@
 #include "core/ModMain.h"
 #include "records/TrendLines.h"
 #include "runtime/Format.h"
+#include "tests/support/Files.h"
 #include "tests/support/InstrumentWindow.h"
 
 namespace testsupport {
@@ -183,7 +184,8 @@ struct LibraryWindow : InstrumentWindow {
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (!path.endsWith(".log")) s.files << QDir(root).relativeFilePath(path);
+            if (!path.endsWith(".log") && !testsupport::isDataFolderNote(path))
+                s.files << QDir(root).relativeFilePath(path);
         }
         s.files.sort();
         return s;
@@ -200,7 +202,7 @@ struct LibraryWindow : InstrumentWindow {
         paths.sort();
         for (const QString& path : paths) {
             if (path.endsWith(".log") || path.endsWith(".ini") || path.endsWith(".lock") ||
-                path.endsWith("-shm"))
+                path.endsWith("-shm") || testsupport::isDataFolderNote(path))
                 continue;
             QFile f(path);
             if (f.open(QIODevice::ReadOnly)) all += path.toUtf8() + '\0' + f.readAll();

@@ -21,6 +21,7 @@
 #include "runtime/RuntimeError.h"
 #include "tests/records/RecordFixture.h"
 #include "tests/support/FifoRescue.h"
+#include "tests/support/Files.h"
 
 namespace L = testsupport::lines;
 
@@ -54,7 +55,8 @@ class TrendFiles : public testsupport::RecordFixture {
         QDirIterator it(core::DataFolder, QDir::Files | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
-            files << QDir(core::DataFolder).relativeFilePath(it.next());
+            if (const QString path = it.next(); !testsupport::isDataFolderNote(path))
+                files << QDir(core::DataFolder).relativeFilePath(path);
         files.sort();
         return files;
     }

@@ -15,6 +15,7 @@
 #include "records/TrendRecovery.h"
 #include "tests/records/RecordFixture.h"
 #include "tests/support/FilePermissions.h"
+#include "tests/support/Files.h"
 #include "tests/support/OtherConnection.h"
 
 namespace {
@@ -46,6 +47,7 @@ class TrendRecoveryTest : public testsupport::RecordFixture {
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            if (testsupport::isDataFolderNote(path)) continue;
             QFile f(path);
             f.open(QIODevice::ReadOnly);
             all[QDir(month).relativeFilePath(path)] = f.readAll();
@@ -147,6 +149,81 @@ TEST_F(TrendRecoveryTest, ADatabaseThatCannotTellLeavesEveryKeptFile) {
     // A later start that can tell finishes the work.
     EXPECT_EQ(recover().putInPlace, 1);
     EXPECT_EQ(files(), (Files{{"iv01.Dat", "stored"}}));
+}
+
+// A start that leaves nothing kept aside notes it in the data folder, on the disk; the next
+// start then looks through no folder, however many trend files they hold. The note goes, on
+// the disk, before anything is kept aside again.
+TEST_F(TrendRecoveryTest, AStartThatLeavesNothingKeptAsideSparesTheNextTheLook) {
+    const QString data = core::DataFolder;
+    put("iv06.Dat.part", "half");
+    recover();
+    EXPECT_TRUE(files().empty());
+    EXPECT_TRUE(core::NothingKeptAside(data));
+    // Nothing of this program's is kept aside behind the note: the next start does not look.
+    put("iv07.Dat.part", "half");
+    recover();
+    EXPECT_EQ(files(), (Files{{"iv07.Dat.part", "half"}}));
+    // Once the note is gone, the next start looks again, and notes it again.
+    core::ForgetNothingKeptAside(data);
+    EXPECT_FALSE(core::NothingKeptAside(data));
+    recover();
+    EXPECT_TRUE(files().empty());
+    EXPECT_TRUE(core::NothingKeptAside(data));
+}
+
+// A start that leaves something behind, or could not look everywhere, writes no note: the next
+// start looks again and finishes the work.
+TEST_F(TrendRecoveryTest, AStartThatCouldNotFinishOrLookEverywhereWritesNoNote) {
+    const QString data = core::DataFolder;
+    const QString database = folder.paths().database();
+    head(1, 1, "iv01");
+    const struct {
+        const char* what;
+        std::function<void()> spoil, mend;
+        Files left;  // what the spoilt start leaves
+    } cases[] = {
+        {"the database cannot tell",
+         [&] {
+             platform::Database::close(database);
+             QFile::rename(database, database + ".away");
+         },
+         [&] { QFile::rename(database + ".away", database); },
+         Files{{"iv01.Dat.1.ready", "stored"}}},
+        {"a month folder cannot be read",
+         [&] { QFile::setPermissions(month, QFile::WriteOwner | QFile::ExeOwner); },
+         [&] {
+             QFile::setPermissions(month, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         },
+         Files{{"iv01.Dat.1.ready", "stored"}}},
+        {"a temporary file cannot be removed",
+         [&] { QFile::setPermissions(month, QFile::ReadOwner | QFile::ExeOwner); },
+         [&] {
+             QFile::setPermissions(month, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         },
+         Files{{"iv01.Dat.1.ready", "stored"}, {"iv06.Dat.part", "half"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("iv01.Dat.1.ready", "stored");
+        put("iv06.Dat.part", "half");
+        c.spoil();
+        {
+            const testsupport::FilePermissionsEnforced asAUser;
+            recover();
+        }
+        c.mend();
+        EXPECT_FALSE(core::NothingKeptAside(data));
+        if (c.left.size() > 1) {
+            EXPECT_EQ(files(), c.left);
+        }
+        EXPECT_EQ(recover().putInPlace, 1);
+        EXPECT_EQ(files(), (Files{{"iv01.Dat", "stored"}}));
+        EXPECT_TRUE(core::NothingKeptAside(data));
+        QFile::remove(month + "/iv01.Dat");
+        core::ForgetNothingKeptAside(data);
+        platform::Database::close(database);
+    }
 }
 
 // A stored trend whose file is missing or holds fewer samples than its row counts is told,

@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+
+#include "core/TrendFile.h"
 
 namespace testsupport {
 
@@ -12,6 +15,11 @@ namespace testsupport {
 inline QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The data folder's note that nothing is kept aside there: the program's own, no trend file.
+inline bool isDataFolderNote(const QString& path) {
+    return QFileInfo(path).fileName() == QLatin1String(core::NothingKeptAsideNote);
 }
 
 inline void writeFile(const QString& path, const QByteArray& bytes) {

@@ -112,7 +112,7 @@ inline void ExpectDataFolderUntouched(const QString& data) {
     QStringList files;
     QDirIterator it(data, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
-        if (const QString path = it.next(); path != year) files << path;
+        if (const QString path = it.next(); path != year && !isDataFolderNote(path)) files << path;
     EXPECT_TRUE(files.isEmpty()) << files.join(", ").toStdString();
     if (QFileInfo(year).isFile()) {
         EXPECT_EQ(readFile(year), "kept");
