@@ -80,6 +80,21 @@ BENCHMARK(BM_ReadA50MegabyteSettingsFileOfManyLines)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+// 50 000 trend files of 20 years in a data folder, 64 bytes each.
+bool storeTrendFiles(const QString& data) {
+    for (int i = 0; i < 50000; ++i) {
+        const QString folder = QStringLiteral("%1/%2/%3")
+                                   .arg(data)
+                                   .arg(10 + i % 20)
+                                   .arg(1 + i / 20 % 12, 2, 10, QLatin1Char('0'));
+        if (i < 240) QDir().mkpath(folder);
+        QFile f(QStringLiteral("%1/tr%2.Dat").arg(folder).arg(i, 5, 10, QLatin1Char('0')));
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        f.write(QByteArray(64, 'x'));
+    }
+    return true;
+}
+
 // The start of the program, from the main window's making to its first activation, with a
 // data folder that is empty (argument 0), that holds 50 000 trend files of 20 years (1), or
 // 100 000 sub-folders (2), none of them with anything to recover: "start_ms" is the least time
@@ -94,16 +109,7 @@ void BM_StartWithDataFolder(benchmark::State& state) {
     const QString data = rig->folder.paths().dataFolder();
     QDir().mkpath(data);
     if (content == 1) {
-        for (int i = 0; i < 50000; ++i) {
-            const QString folder = QStringLiteral("%1/%2/%3")
-                                       .arg(data)
-                                       .arg(10 + i % 20)
-                                       .arg(1 + i / 20 % 12, 2, 10, QLatin1Char('0'));
-            if (i < 240) QDir().mkpath(folder);
-            QFile f(QStringLiteral("%1/tr%2.Dat").arg(folder).arg(i, 5, 10, QLatin1Char('0')));
-            if (!f.open(QIODevice::WriteOnly)) state.SkipWithError("no trend file");
-            f.write(QByteArray(64, 'x'));
-        }
+        if (!storeTrendFiles(data)) state.SkipWithError("no trend file");
     } else if (content == 2) {
         for (int i = 0; i < 100000; ++i)
             QDir().mkpath(QStringLiteral("%1/%2/%3").arg(data).arg(i / 100).arg(i % 100));
@@ -133,5 +139,40 @@ void BM_StartWithDataFolder(benchmark::State& state) {
     state.counters["start_per_ref"] = least / reference;
 }
 BENCHMARK(BM_StartWithDataFolder)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The longest time the window thread is held (the longest gap of a 5 ms timer in the event
+// loop) while the main window is made, shown and activated over an empty data folder (0) or
+// one of 50 000 trend files (1): "block_ms" is the least of the runs and "block_per_ref" that
+// as a multiple of the fixed reference workload of FrameWatch.h timed in the same run (goal:
+// one 60 Hz frame, 0.28 of the reference).
+void BM_StartLongestBlock(benchmark::State& state) {
+    auto rig = std::make_unique<testsupport::WindowRig>();
+    const QString data = rig->folder.paths().dataFolder();
+    QDir().mkpath(data);
+    if (state.range(0) == 1 && !storeTrendFiles(data)) state.SkipWithError("no trend file");
+    const double reference = framebench::ReferenceMs();
+    double least = 1e9;
+    for (auto _ : state) {
+        std::unique_ptr<shell::FrmMain> window;
+        framebench::BlockWatch watch;
+        watch.run(
+            [&] {
+                window = std::make_unique<shell::FrmMain>(rig->services());
+                window->uclVY5103.setTimerEnabled(false);
+                window->Show();
+            },
+            [&] { return window && !window->fields.ActivationPending; });
+        least = std::min(least, watch.longestMs());
+        if (window->fields.ActivationPending) state.SkipWithError("the window did not activate");
+        state.PauseTiming();
+        window.reset();
+        platform::Database::close(rig->folder.paths().database());
+        state.ResumeTiming();
+    }
+    state.counters["block_ms"] = least;
+    state.counters["reference_ms"] = reference;
+    state.counters["block_per_ref"] = least / reference;
+}
+BENCHMARK(BM_StartLongestBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
