@@ -199,10 +199,12 @@ void uclVyif::logLineError(int textId) {
 // ---- sending -----------------------------------------------------------------------------
 
 bool uclVyif::takeRepeat(const QString& frame) {
-    for (auto& [text, count] : repeats_) {
-        if (count > 0 && text == frame) {
-            --count;
-            return true;
+    for (auto* repeats : {&repeats_, &earlierRepeats_}) {
+        for (auto& [text, count] : *repeats) {
+            if (count > 0 && text == frame) {
+                --count;
+                return true;
+            }
         }
     }
     return false;
@@ -212,8 +214,14 @@ void uclVyif::DataSend(const QString& datas, bool initFlag) {
     resetReceiveBuffer();
     if (initFlag) {
         reasked_ = 0;
-        // A new request: copies of the last exchange's blocks are no longer expected.
-        if (datas.endsWith(EOT)) repeats_.clear();
+        // A new request. A copy still expected of the last exchange's blocks may come during
+        // it, and is not its answer; after it, such copies are no longer expected.
+        if (datas.endsWith(EOT)) {
+            earlierRepeats_.clear();
+            for (const auto& repeat : repeats_)
+                if (repeat.second > 0) earlierRepeats_.push_back(repeat);
+            repeats_.clear();
+        }
     }
     dropLogged_ = false;
     if (infraredCarriesLink())
@@ -269,7 +277,17 @@ void uclVyif::awaitAnswer(int32_t waiting, const std::function<void()>& each) {
     // operation lowers it when it starts.
 }
 
+void uclVyif::noteDiscarded(QStringView text) {
+    for (const QChar c : text) {
+        if (c == STX)
+            restPending_ = true;
+        else if (c == ETB || c == EOT)
+            restPending_ = false;
+    }
+}
+
 void uclVyif::resetReceiveBuffer() {
+    noteDiscarded(QStringView(receiveBuffer_).mid(frameStart_));
     receiveBuffer_.clear();
     frameStart_ = scanPos_ = 0;
     firstCr_ = firstStx_ = -1;
@@ -277,6 +295,12 @@ void uclVyif::resetReceiveBuffer() {
 
 void uclVyif::dropReceived(const QString& text) {
     resetReceiveBuffer();
+    noteDiscarded(text);
+    // A copy expected of a block already taken has come after its exchange: none is expected
+    // any more, in this exchange or the next.
+    for (auto* repeats : {&repeats_, &earlierRepeats_})
+        for (auto& [frame, count] : *repeats)
+            if (count > 0 && text.contains(frame)) --count;
     if (dropLogged_) return;
     dropLogged_ = true;
     WriteLog(core::LoadResText(TextRead, {NameControlChars(text.left(256))}));
@@ -338,6 +362,16 @@ void uclVyif::takeFrames() {
                 }
                 return;
             }
+            if (restPending_) {
+                // The rest of an answer whose start a send discarded, in pieces: dropped up to
+                // the next frame start. Its block has been asked for again already.
+                const qsizetype next = firstStx_ >= 0 ? firstStx_ : receiveBuffer_.size();
+                WriteLog(core::LoadResText(TextRead, {NameControlChars(receiveBuffer_.mid(
+                                                         frameStart_, next - frameStart_))}));
+                frameStart_ = scanPos_ = next;
+                firstCr_ = firstStx_ = -1;
+                continue;
+            }
             // A line ended with no frame in it: the answer was garbled, ask again.
             if (retryCount_ >= retry_) {
                 status_ = StatusFailed;
@@ -359,6 +393,7 @@ void uclVyif::takeFrames() {
         // The end of a frame whose start a send discarded: no answer can be read from it, and
         // asking again would only bring yet another copy of a block already on its way.
         if (!started) {
+            restPending_ = false;
             AddLog(
                 QStringLiteral("<<< The rest of an answer already asked for again: dropped >>>"));
             continue;
@@ -529,6 +564,9 @@ void uclVyif::awaitProbe() {
 void uclVyif::serialPortLost() {
     // Whatever an exchange got before, it cannot know what the instrument did.
     if (exchangeRunning()) status_ = StatusFailed;
+    // Nothing more comes from it: no rest of a frame either.
+    resetReceiveBuffer();
+    restPending_ = false;
     linkState_ = LinkNone;
     retryCount_ = 0;
     if (!linesOff_) {

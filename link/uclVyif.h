@@ -245,7 +245,11 @@ class uclVyif : public QObject {
     // The position of the next ETB or EOT from where the last scan stopped, or -1; notes the
     // first CR and STX of the frame being gathered on the way.
     qsizetype scanToTerminator();
+    // Empties the receive buffer (noting a frame start cut off from its end).
     void resetReceiveBuffer();
+    // Text thrown away unread: when it ends inside a frame, the rest of that frame, still to
+    // come, is a leftover to drop.
+    void noteDiscarded(QStringView text);
     // Received text that no request waits for.
     void dropReceived(const QString& text);
     // Whether `frame` is a second copy of a block taken in after it was asked for again.
@@ -327,6 +331,10 @@ class uclVyif : public QObject {
     int probeTicks_ = 0;
     int32_t statusBeforeProbe_ = StatusNone;
     std::vector<std::pair<QString, int>> repeats_;
+    // Those of the exchange before the one running.
+    std::vector<std::pair<QString, int>> earlierRepeats_;
+    // Text with no frame start up to its end is the rest of a frame whose start was discarded.
+    bool restPending_ = false;
     int64_t connectCount_ = 0;  // accepted connects; tells a wait that its connection has gone
     int32_t status_ = StatusNone;
     int32_t linkState_ = LinkNone;

@@ -214,9 +214,25 @@ TEST(Download, FaultsOnTheWire) {
     }
 }
 
+namespace {
+
+// Whether two downloads of a recording gave the same rows.
+bool sameReadings(const records::clsInterval& a, const records::clsInterval& b) {
+    if (a.DataCount() != b.DataCount() || a.EventCount() != b.EventCount()) return false;
+    for (int32_t row = 0; row < a.DataCount(); ++row) {
+        if (a.DateTimes(row) != b.DateTimes(row)) return false;
+        for (int gas = 0; gas <= 5; ++gas)
+            if (a.GasSingle(gas, row) != b.GasSingle(gas, row)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // A block that comes later than the time-out is asked for again; the late copy, whole or the
 // rest of it, and the copy asked for both arrive. The block is taken in once and answered once,
-// and the download goes on to its end with everything stored once.
+// and the download goes on to its end with everything stored once. The rest of a late copy
+// that comes in pieces, its lines ended by CR, is dropped without asking again.
 TEST(Download, ABlockLaterThanTheTimeOutIsTakenOnceAndAnsweredOnce) {
     // The blocks after it come a few ticks apart, so that the late copy arrives while the
     // download still runs.
@@ -224,15 +240,28 @@ TEST(Download, ABlockLaterThanTheTimeOutIsTakenOnceAndAnsweredOnce) {
         faults.insert(faults.end(), 12, Fault{Fault::Late, 4});
         return faults;
     };
-    const std::vector<std::pair<const char*, std::deque<Fault>>> cases = {
-        {"the whole block late", then({{Fault::None}, {Fault::Late, 40}})},
-        {"its second half late", then({{Fault::None}, {Fault::LateTail, 40}})},
-        {"the first block late", then({{Fault::Late, 40}})},
+    const struct {
+        const char* name;
+        std::deque<Fault> faults;
+        bool crBetweenLines;
+    } cases[] = {
+        {"the whole block late", then({{Fault::None}, {Fault::Late, 40}}), false},
+        {"its second half late", then({{Fault::None}, {Fault::LateTail, 40}}), false},
+        {"the first block late", then({{Fault::Late, 40}}), false},
+        {"its second half late in three pieces, its lines ended by CR",
+         then({{Fault::None}, {Fault::LateTail, 40, 3}}), true},
+        {"the first block's second half late in two pieces, its lines ended by CR",
+         then({{Fault::LateTail, 40, 2}}), true},
     };
-    for (const auto& [name, faults] : cases) {
+    for (const auto& [name, faults, crBetweenLines] : cases) {
         SCOPED_TRACE(name);
         FakeQM73 fake = FakeQM73::Typical();
         fake.linesPerBlock = 3;
+        fake.crBetweenLines = crBetweenLines;
+        // What the download gives without a fault.
+        EndToEndHost clean(fake);
+        ASSERT_TRUE(clean.connect());
+        ASSERT_TRUE(clean.link.GetInterval(clean.intervals));
         EndToEndHost host(fake);
         ASSERT_TRUE(host.connect());
         host.port.engine.faults = faults;
@@ -244,6 +273,19 @@ TEST(Download, ABlockLaterThanTheTimeOutIsTakenOnceAndAnsweredOnce) {
         // the late block: nothing answered twice.
         EXPECT_EQ(sent.count("DR,R,") + sent.count("DR,R,[NAK]"), 2);
         EXPECT_EQ(sent.count("DR,R,[ACK]"), blocks - 1);
+        // Every block received, none skipped, and taken once.
+        QFile log(host.folder.paths().serialLog());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString received = QString::fromUtf8(log.readAll());
+        const QStringList bodies = *fake.answer("DR,R,");
+        for (qsizetype i = 0; i < bodies.size(); ++i) {
+            const QString frame =
+                comm::BuildFrame(bodies[i], i + 1 < bodies.size() ? comm::ETB : comm::EOT);
+            EXPECT_TRUE(received.contains("R : " + comm::NameControlChars(frame))) << i;
+        }
+        ASSERT_EQ(host.intervals.Count(), clean.intervals.Count());
+        for (int i = 1; i <= host.intervals.Count(); ++i)
+            EXPECT_TRUE(sameReadings(*host.intervals.Item(i), *clean.intervals.Item(i))) << i;
         host.storeAll(host.intervals);
         EXPECT_EQ(host.db().query("Select * From Log_Head Where Types=1").rowCount(), 2);
         EXPECT_EQ(host.rows("Interval_Event"), 4);
@@ -254,6 +296,39 @@ TEST(Download, ABlockLaterThanTheTimeOutIsTakenOnceAndAnsweredOnce) {
         for (int i = 0; i < 60; ++i)
             host.tick();
         ASSERT_TRUE(host.link.GetInterval(host.intervals));
+    }
+}
+
+// The last block of a download is late and asked for again; the copy asked for ends the
+// download, and the late one arrives while the same download runs again: it is not the answer
+// of the second, which takes its own blocks, each once.
+TEST(Download, ALateCopyOfTheLastBlockIsNotTakenInTheNextDownload) {
+    FakeQM73 fake = FakeQM73::Typical();
+    fake.linesPerBlock = 3;
+    EndToEndHost host(fake);
+    ASSERT_TRUE(host.connect());
+    const auto blocks = static_cast<qsizetype>(fake.answer("DR,R,")->size());
+    ASSERT_GE(blocks, 3);
+    std::deque<Fault> faults(blocks - 1, Fault{Fault::None});
+    faults.push_back({Fault::Late, 40});
+    faults.push_back({Fault::None});  // the copy asked for comes at once
+    // The second download's blocks come a few ticks apart: the late copy arrives amid them.
+    faults.insert(faults.end(), blocks, Fault{Fault::Late, 4});
+    host.port.engine.faults = faults;
+    ASSERT_TRUE(host.link.GetInterval(host.intervals));
+    const int first = host.intervals.Count();
+    ASSERT_GT(first, 0);
+
+    records::clsIntervals again;
+    again.setInstruments(&host.instrument);
+    const qsizetype from = host.port.engine.requests.size();
+    ASSERT_TRUE(host.link.GetInterval(again));
+    const QStringList sent = host.port.engine.requests.mid(from);
+    EXPECT_EQ(sent, QStringList{"DR,R,"} + QStringList(blocks - 1, "DR,R,[ACK]"));
+    ASSERT_EQ(again.Count(), first);
+    for (int i = 1; i <= first; ++i) {
+        EXPECT_FALSE(again.Item(i)->Error()) << i;
+        EXPECT_EQ(again.Item(i)->DataCount(), host.intervals.Item(i)->DataCount()) << i;
     }
 }
 

@@ -446,6 +446,46 @@ TEST(LinkEvents, TheInstrumentMovedToTheOtherCradleConnectsThere) {
     }
 }
 
+// An adapter of the instrument's kind whose lines are on but where nothing answers has failed
+// its trials and waits for the next one; the instrument's own adapter beside it is pulled. The
+// loss is told once, and the port lamp then shows the adapter still plugged in, as it did at
+// the start, not the loss until the other adapter's next trial.
+TEST(LinkEvents, ThePortLampShowsAnAdapterOfTheKindStillPluggedInAfterALoss) {
+    using platform::PortRecord;
+    const PortRecord other{"/dev/ttyUSB1", "CP2102", "COM2"};
+    const PortRecord instrument{"/dev/ttyUSB0", "CP2102", "COM1"};
+    InstrumentWindow w(FakeQM73::Typical(), [&](testsupport::WindowRig& rig) {
+        rig.finder.ports = {other};
+        rig.serial.linesOnDevices = {2};
+        rig.serial.onlyPort = 99;
+    });
+    EXPECT_EQ(lamp(w, 0), std::make_pair(LampOnFill, LampOnBorder));
+    // Its trials fail until it waits the longest pause between them.
+    w.tick(3000);
+    EXPECT_EQ(lamp(w, 0), std::make_pair(LampOnFill, LampOnBorder));
+    w.rig.finder.ports = {other, instrument};
+    w.rig.serial.onlyPort = 1;
+    ASSERT_TRUE(w.connect(comm::PortKeeper::LongestTrialTicks + 4 * comm::uclVyif::ReopenTicks));
+    ASSERT_EQ(w.rig.serial.commPort(), 1);
+
+    const size_t from = w.statusLines().size();
+    w.rig.finder.ports = {other};
+    w.rig.serial.onlyPort = 99;
+    w.rig.serial.fail("/dev/ttyUSB0: Input/output error");
+    w.tick(2 * comm::uclVyif::ReopenTicks);
+    const Lines lines = testsupport::ownLines(w.statusLines(from));
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), std::make_pair(PortLostText, ColorStatusFailed)), 1);
+    EXPECT_EQ(lamp(w, 0), std::make_pair(LampOnFill, LampOnBorder));
+    EXPECT_EQ(lamp(w, 1), std::make_pair(LampIdleFill, LampIdleBorder));
+    // And stays so while the other adapter waits for its trials and fails them.
+    for (int i = 0; i < comm::PortKeeper::LongestPauseTicks + 100; ++i) {
+        w.tick();
+        ASSERT_EQ(lamp(w, 0), std::make_pair(LampOnFill, LampOnBorder)) << i;
+    }
+    EXPECT_FALSE(w.window->uclVY5103.Connected());
+}
+
 TEST(LinkEvents, OnlyTheInfraredPortErrorsThatStopTheProgramAreShown) {
     for (const int code : {10048, 10060, 10049}) {
         SCOPED_TRACE(code);

@@ -73,10 +73,15 @@ void FakeInstrumentEngine::send(QByteArray frame) {
         case Fault::Late:
             late_.push_back({fault.amount, frame});
             return;
-        case Fault::LateTail:
+        case Fault::LateTail: {
             if (deliver) deliver(frame.left(frame.size() / 2));
-            late_.push_back({fault.amount, frame.mid(frame.size() / 2)});
+            const QByteArray rest = frame.mid(frame.size() / 2);
+            const int pieces = std::max(1, fault.pieces);
+            const qsizetype piece = (rest.size() + pieces - 1) / pieces;
+            for (int i = 0; i < pieces && i * piece < rest.size(); ++i)
+                late_.push_back({fault.amount + i, rest.mid(i * piece, piece)});
             return;
+        }
         case Fault::Truncate:
             frame.chop(fault.amount);
             break;

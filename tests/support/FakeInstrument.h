@@ -18,10 +18,12 @@ namespace testsupport {
 
 // Faults the fake instrument can put on its next answers (one fault per answer, in order).
 struct Fault {
-    // LateTail: the first half of the frame now, the rest `amount` ticks later.
+    // LateTail: the first half of the frame now, the rest `amount` ticks later, in `pieces`
+    // pieces one tick apart.
     enum Kind { None, BadChecksum, Silence, Late, Truncate, Garbage, Split, DropLines, LateTail };
     Kind kind = None;
     int amount = 0;  // Late, LateTail: ticks; Truncate: bytes cut off the end; Split: pieces
+    int pieces = 1;
 };
 
 // The QM-73 as the link sees it on the wire: it takes request frames and answers them, in

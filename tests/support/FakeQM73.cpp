@@ -171,7 +171,9 @@ QStringList FakeQM73::blocks(const QString& key, int headerFields, const QString
         header += QStringLiteral(",H%1").arg(i);
     for (qsizetype first = 0; first < lines.size() || first == 0; first += linesPerBlock) {
         out << key + header +
-                   (lines.isEmpty() ? QString() : "," + lines.mid(first, linesPerBlock).join(','));
+                   (lines.isEmpty() ? QString()
+                                    : "," + lines.mid(first, linesPerBlock)
+                                                .join(crBetweenLines ? QChar('\r') : QChar(',')));
         if (lines.isEmpty()) break;
     }
     return out;

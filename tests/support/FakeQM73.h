@@ -79,6 +79,7 @@ class FakeQM73 {
     std::vector<Event> alarmEvents, troubleEvents;
     std::vector<PowerEvent> powerEvents;
     int linesPerBlock = 20;
+    bool crBetweenLines = false;  // the record lines of a block separated by CR, not a comma
 
     // ---- services ----
     // Calibration: the polls answered "still running" before the result digits.
