@@ -106,15 +106,11 @@ PortKeeper::Request PortKeeper::tick(Activity activity) {
                 idleTicks_ = 0;
                 return Request::Nothing;
             }
-            if (++idleTicks_ <
-                (activity == Activity::Quiet ? probeWait() : GiveWayIntervals * IntervalTicks))
-                return Request::Nothing;
+            if (++idleTicks_ < GiveWayIntervals * IntervalTicks) return Request::Nothing;
             idleTicks_ = 0;
             if (activity == Activity::Quiet) {
                 // Connected: asked only while the instrument may have gone to another cradle.
-                if (!refresh() || nextDue(current_) == 0) return Request::Nothing;
-                ++probes_;
-                return Request::Probe;
+                return refresh() && nextDue(current_) != 0 ? Request::Probe : Request::Nothing;
             }
             // The instrument stopped answering here: it may sit in another cradle now, or
             // answer here again later. The port is on trial again, as at the start.
@@ -170,17 +166,13 @@ bool PortKeeper::refresh() {
         return false;
     }
     std::map<int, Candidate> listed;
-    bool changed = false;
     for (size_t i = 0; i < ports.size(); ++i) {
         if (listed.contains(ports[i])) continue;
         const auto known = candidates_.find(ports[i]);
-        changed = changed || known == candidates_.end();
         Candidate candidate = known != candidates_.end() ? known->second : Candidate{0, now_, 0};
         candidate.order = i;
         listed.emplace(ports[i], candidate);
     }
-    // The instrument may be moved now: a connected one is asked again soon.
-    if (changed || listed.size() != candidates_.size()) probes_ = 0;
     candidates_.swap(listed);
     return true;
 }
@@ -189,10 +181,6 @@ bool PortKeeper::present() const {
     if ((state_ == State::Trial || state_ == State::Kept) && serial_.portOpen()) return true;
     return std::any_of(candidates_.begin(), candidates_.end(),
                        [](const auto& entry) { return !entry.second.unopened; });
-}
-
-int PortKeeper::probeWait() const {
-    return std::max(GiveWayIntervals * IntervalTicks, pauseAfter(probes_));
 }
 
 int PortKeeper::nextDue(int except) const {
@@ -287,7 +275,6 @@ void PortKeeper::instrumentAnswered() {
     if (state_ != State::Trial) return;
     state_ = State::Kept;
     idleTicks_ = 0;
-    probes_ = 0;
     noResponseTold_ = false;
     const auto it = candidates_.find(current_);
     if (it != candidates_.end()) it->second.failures = 0;
@@ -296,14 +283,6 @@ void PortKeeper::instrumentAnswered() {
     lossTold_ = false;
     log(core::LoadResText(TextPortReopened, {NowText()}));
     if (events_.reopened) events_.reopened();
-}
-
-void PortKeeper::linesDropped() {
-    noResponseTold_ = false;
-    // Taken from its cradle: it may be set in another one next, so a connected instrument is
-    // asked again soon, and the quiet time before counts no more.
-    probes_ = 0;
-    idleTicks_ = 0;
 }
 
 bool PortKeeper::noResponseIsNews() {

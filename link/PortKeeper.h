@@ -21,9 +21,7 @@ namespace comm {
 // - a kept port on which the link has been idle for some intervals gives way to the search:
 //   the instrument may have moved to another cradle, or answers again after a pause. While
 //   other candidates are plugged in, a connected instrument that is asked nothing for some
-//   intervals is asked whether it is still there, since a cradle's lines may stay on without it.
-//   While it keeps answering and nothing changes (its lines, the adapters plugged in), it is
-//   asked at pauses that grow to about a minute;
+//   intervals is asked whether it is still there, since a cradle's lines may stay on without it;
 // - a port that goes away (the adapter pulled, or not there when the link opens it again) is
 //   told once, and the search goes on until the instrument answers again.
 // Nothing is opened without a candidate: no adapter, no port.
@@ -89,7 +87,7 @@ class PortKeeper {
     // The instrument answered on the port: it is kept.
     void instrumentAnswered();
     // The instrument's lines dropped on the open port (it was taken from its cradle).
-    void linesDropped();
+    void linesDropped() { noResponseTold_ = false; }
     // Whether an unanswered connect sequence is news for the user: once until something changes
     // (the instrument answered, a loss, the host opening the port, the lines dropping).
     bool noResponseIsNews();
@@ -119,12 +117,10 @@ class PortKeeper {
     bool openPort(bool quiet);
     void lookUp();
     // Asks the finder; forgets candidates no longer plugged in and takes new ones as due.
-    // False when the finder failed. A change in the adapters listed starts the probes anew.
+    // False when the finder failed.
     bool refresh();
     // Whether an adapter of the kind is there: the port open, or a candidate that opens.
     bool present() const;
-    // Quiet ticks on the kept port before the connected instrument is asked again.
-    int probeWait() const;
     // The due candidate after `lastTried_` in the finder's order, or 0.
     int nextDue(int except) const;
     void startTrial(int port);
@@ -144,7 +140,6 @@ class PortKeeper {
     int countdown_ = 0;           // ticks to the next look-up
     int idleTicks_ = 0;           // of the link on the open port
     int trialTicks_ = 0;          // of the present trial
-    int probes_ = 0;              // probes of the kept port since something changed
     bool asked_ = false;          // the link asked the candidate on trial for the instrument
     bool opening_ = false;        // an opening runs (its wait lets ticks through)
     bool failureLogged_ = false;  // one log line for the failed openings of one search

@@ -222,39 +222,6 @@ TEST(PortKeeper, TheInstrumentMovedToTheOtherPresentAdapterConnectsThere) {
     }
 }
 
-// Connected, with another adapter of the kind plugged in beside it and nothing asked: the
-// instrument is asked whether it is still there at pauses that grow to about a minute, so the
-// requests and the serial log stay few over ten minutes. Moved after them to the other cradle,
-// the one it left keeping its lines on, it connects there within the longest pause.
-TEST(PortKeeper, AConnectedInstrumentBesideAnotherAdapterIsAskedAtGrowingPauses) {
-    SearchRig rig;
-    rig.plugged = {1, 2};
-    rig.port.otherAdapters = {2};
-    rig.link.setPortOpen(true);
-    ASSERT_TRUE(rig.tickUntilConnected(4 * Interval));
-    ASSERT_EQ(rig.port.commPort(), 1);
-    const qsizetype requests = rig.port.engine.requests.size();
-    const qsizetype logLines = rig.logLines().size();
-    constexpr int TenMinutes = 6000;
-    rig.tick(TenMinutes);
-    EXPECT_TRUE(rig.link.Connected());
-    EXPECT_EQ(rig.port.commPort(), 1);
-    const qsizetype probes = rig.port.engine.requests.size() - requests;
-    EXPECT_GE(probes, 3);
-    EXPECT_LE(probes, 20);
-    EXPECT_LE(rig.logLines().size() - logLines, 3 * 20);
-
-    rig.port.otherAdapters.clear();
-    rig.port.linesOnDevices = {1};
-    int ticks = 0;
-    for (; ticks < 2 * comm::PortKeeper::LongestPauseTicks &&
-           !(rig.link.Connected() && rig.port.commPort() == 2);
-         ++ticks)
-        rig.tick();
-    ASSERT_TRUE(rig.link.Connected() && rig.port.commPort() == 2);
-    EXPECT_LE(ticks, comm::PortKeeper::LongestPauseTicks + 8 * Interval);
-}
-
 // A loss is told once until the instrument answers again: the adapter found by the search that
 // goes away before the instrument answers on it is no second loss; one after the instrument
 // answered again is.
