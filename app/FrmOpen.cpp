@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "app/BrandPicture.h"
+#include "core/ErrorText.h"
 #include "core/ModMain.h"
 #include "platform/Twips.h"
 #include "platform/Waiting.h"
@@ -136,8 +137,8 @@ void FrmOpen::Form_Activate() {
         activate();
     } catch (const std::exception& e) {
         Unload();
-        dialogs_.message(QString::fromUtf8(e.what()), QStringLiteral("QM-73"),
-                         platform::MsgIcon::Critical, platform::MsgButtons::OK);
+        dialogs_.message(core::ShownError(e), QStringLiteral("QM-73"), platform::MsgIcon::Critical,
+                         platform::MsgButtons::OK);
         QCoreApplication::exit(1);
     }
 }

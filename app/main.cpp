@@ -4,6 +4,7 @@
 #include "app/FrmOpen.h"
 #include "app/PrintForms.h"
 #include "app/TrendWindow.h"
+#include "core/ErrorText.h"
 #include "core/ModMain.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/AppPaths.h"
@@ -63,8 +64,8 @@ int main(int argc, char* argv[]) {
         // Settings that could not be saved are no end as asked.
         return status != 0 ? status : (platform::unsavedAtTheEnd() ? 1 : 0);
     } catch (const std::exception& e) {
-        dialogs.message(QString::fromUtf8(e.what()), QStringLiteral("QM-73"),
-                        platform::MsgIcon::Critical, platform::MsgButtons::OK);
+        dialogs.message(core::ShownError(e), QStringLiteral("QM-73"), platform::MsgIcon::Critical,
+                        platform::MsgButtons::OK);
         return 1;
     }
 }

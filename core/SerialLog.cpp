@@ -1,5 +1,8 @@
 #include "core/SerialLog.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -61,6 +64,13 @@ void writeDetail(const QString& line) {
 }  // namespace
 
 void LogDetail(const QString& text) {
+    // The held lines are the window thread's: a note of a worker is taken there.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        QMetaObject::invokeMethod(
+            application, [text] { LogDetail(text); }, Qt::QueuedConnection);
+        return;
+    }
     const QString line = QStringLiteral("<<< %1 >>>").arg(text);
     HeldDetails& held = heldDetails();
     if (held.held)

@@ -13,8 +13,10 @@
 #include <optional>
 
 #include "core/ClsToken.h"
+#include "core/ErrorText.h"
 #include "core/ModMain.h"
 #include "platform/FileReplacement.h"
+#include "platform/FileSteps.h"
 #include "platform/RegularFile.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
@@ -447,6 +449,8 @@ std::optional<SettingsDamage> LoadSettings(const QString& path, SettingsWindow& 
 namespace {
 
 constexpr int TextNotSaved = 5862;
+constexpr int TextSaveFailed = 5954;
+constexpr int TextBackupNotKept = 5955;
 
 QString boolText(bool b) {
     return b ? QStringLiteral("True") : QStringLiteral("False");
@@ -490,18 +494,19 @@ void keepDamagedFile(const QString& path) {
     const QString backup = SettingsBackupPath(path);
     QFile source(path);
     try {
+        errno = 0;
         if (!source.open(QIODevice::ReadOnly))
-            throw rt::RuntimeError(rt::ErrPathAccess, source.errorString());
+            throw platform::FileStepError(source.errorString(), errno ? errno : EIO);
         platform::FileReplacement copy(backup, temporarySuffix());
         const QByteArray head = source.read(SettingsBackupLimit);
         if (head.isEmpty() && source.error() != QFileDevice::NoError)
-            throw rt::RuntimeError(rt::ErrPathAccess, source.errorString());
+            throw platform::FileStepError(source.errorString(), EIO);
         copy.write(head);
         copy.commit();
     } catch (const rt::RuntimeError& e) {
+        // The user reads the files and the cause; the system's words go to the serial log.
         throw rt::RuntimeError(rt::ErrPathAccess,
-                               QStringLiteral("Cannot keep the settings file %1 as %2: %3")
-                                   .arg(path, backup, e.description()));
+                               LoadResText(TextBackupNotKept, {path, backup, ShownCause(e)}));
     }
 }
 
@@ -513,9 +518,10 @@ void replaceFile(const QString& path, const QByteArray& content) {
         file.write(content);
         file.commit();
     } catch (const rt::RuntimeError& e) {
-        throw rt::RuntimeError(
-            rt::ErrPathAccess,
-            QStringLiteral("Cannot write the settings file %1: %2").arg(path, e.description()));
+        // The file the user knows, never the one it is written through; the cause in the
+        // user's words, the system's own in the serial log.
+        throw rt::RuntimeError(rt::ErrPathAccess,
+                               LoadResText(TextSaveFailed, {path, ShownCause(e)}));
     }
 }
 

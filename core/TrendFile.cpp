@@ -45,6 +45,8 @@ enum Text : int {
     TextNotThere = 5873,
     TextNoFolder = 5874,
     TextCannotDelete = 5940,
+    TextCannotOpen = 5953,
+    TextNotUnderItsName = 5956,
 };
 
 // The error of a trend folder, or of a file in it, that the system refuses, told so that the
@@ -73,7 +75,8 @@ rt::RuntimeError storeError(const QString& folder, int systemError, const QStrin
             cause = platform::LoadResText(TextNoFolder);
             break;
         default:
-            cause = systemError ? qt_error_string(systemError) : description;
+            // The system's own words are the download's serial log's.
+            cause = platform::SystemCauseText(systemError);
             break;
     }
     return rt::RuntimeError(rt::ErrPathAccess,
@@ -233,9 +236,20 @@ QString RunLengthDecode(const QString& text, qsizetype maxWords) {
 
 namespace {
 
-[[noreturn]] void cannotOpen(const QString& path, const QString& reason) {
-    throw rt::RuntimeError(rt::ErrPathAccess,
-                           QStringLiteral("Cannot open the trend file %1: %2").arg(path, reason));
+// The user reads the file and the cause; the system's own words go to the serial log.
+[[noreturn]] void cannotOpen(const QString& path, int systemError, const QString& reason) {
+    LogDetail(QStringLiteral("Cannot open the trend file %1: %2").arg(path, reason));
+    // A file being written is told by the trend file it becomes.
+    const QString shown = path.endsWith(QLatin1String(TrendTempSuffix))
+                              ? path.chopped(qsizetype(std::strlen(TrendTempSuffix)))
+                              : path;
+    throw rt::RuntimeError(
+        rt::ErrPathAccess,
+        platform::LoadResText(TextCannotOpen, {shown, platform::SystemCauseText(systemError)}));
+}
+
+[[noreturn]] void cannotOpen(const QString& path, int systemError) {
+    cannotOpen(path, systemError, qt_error_string(systemError));
 }
 
 // Whether the real path `path` is the real folder `folder` or lies inside it.
@@ -262,14 +276,15 @@ TrendFile::TrendFile(const QString& path, Mode mode)
             case platform::FileOpen::Opened:
                 break;
             case platform::FileOpen::Irregular:
-                cannotOpen(path, QStringLiteral("it is no regular file"));
+                cannotOpen(path, EISDIR, QStringLiteral("it is no regular file"));
             case platform::FileOpen::Failed:
-                cannotOpen(path, qt_error_string(error));
+                cannotOpen(path, error);
         }
     } else {
         QIODevice::OpenMode how = QIODevice::ReadWrite;
         if (mode == Mode::Restart) how |= QIODevice::Truncate;
-        if (!file_.open(how)) cannotOpen(path, file_.errorString());
+        errno = 0;
+        if (!file_.open(how)) cannotOpen(path, errno ? errno : EIO, file_.errorString());
     }
     fileLength_ = file_.size();
 }
@@ -545,7 +560,7 @@ void TrendFileWrites::raiseFailure() const {
 void TrendFile::writeInBackground() {
     if (readOnly_ || writes_ || !file_.isOpen()) return;
     const int fd = ::fcntl(file_.handle(), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) cannotOpen(path_, qt_error_string(errno));
+    if (fd < 0) cannotOpen(path_, errno);
     writes_ = std::make_shared<TrendFileWrites>(path_, file_.fileName(), fd);
 }
 
@@ -798,10 +813,16 @@ void TrendWriter::commit() {
     try {
         replacement->putInPlace(true);
     } catch (const rt::RuntimeError& e) {
-        throw rt::RuntimeError(rt::ErrPathAccess,
-                               QStringLiteral("The samples of the trend file %1 could not take "
-                                              "its name (%2); the next start puts them in place")
-                                   .arg(target, e.description()));
+        // The user reads the trend file and the cause; the names of the steps that keep it are
+        // the serial log's.
+        LogDetail(QStringLiteral("The samples of the trend file %1 could not take its name (%2)")
+                      .arg(target, e.description()));
+        const auto* step = dynamic_cast<const platform::FileStepError*>(&e);
+        throw rt::RuntimeError(
+            rt::ErrPathAccess,
+            platform::LoadResText(
+                TextNotUnderItsName,
+                {target, platform::SystemCauseText(step ? step->systemError() : 0)}));
     }
 }
 
@@ -858,7 +879,7 @@ void TrendFileDeletion::setAside(const std::vector<File>& files, const QString& 
                 if (!found && errno == ENOENT) continue;
                 // A folder of that name is no trend file: it stays, and is told.
                 if (found && S_ISDIR(st.st_mode)) {
-                    notFiles_.push_back({file.trendPath, qt_error_string(EISDIR)});
+                    notFiles_.push_back({file.trendPath, platform::SystemCauseText(EISDIR)});
                     continue;
                 }
                 // Nothing that a linked folder leads to out of the data folder is touched.
@@ -876,11 +897,11 @@ void TrendFileDeletion::setAside(const std::vector<File>& files, const QString& 
                     // The user reads which file of which download stays, and why; how the
                     // deletion goes about it is the serial log's.
                     LogDetail(e.description());
-                    throw platform::FileStepError(
+                    throw rt::RuntimeError(
+                        rt::ErrPathAccess,
                         platform::LoadResText(TextCannotDelete,
                                               {file.download, file.trendPath,
-                                               platform::SystemCauseText(e.systemError())}),
-                        e.systemError());
+                                               platform::SystemCauseText(e.systemError())}));
                 }
                 aside_.emplace_back(file.trendPath, aside);
                 folders.insert(QFileInfo(file.trendPath).absolutePath());
@@ -921,10 +942,15 @@ std::vector<RemovalFailure> TrendFileDeletion::rowsDeleted() {
     std::vector<RemovalFailure> stayed = std::exchange(notFiles_, {});
     const auto aside = std::exchange(aside_, {});
     platform::RunOffWindowThread([&] {
-        for (const auto& entry : aside) {
+        for (const auto& [trendPath, asidePath] : aside) {
+            // The user reads the trend file and the cause; the name it was set aside under and
+            // the system's words are the serial log's.
             QString reason;
-            if (!platform::RemoveFile(entry.second, &reason))
-                stayed.push_back({entry.second, reason});
+            int error = 0;
+            if (!platform::RemoveFile(asidePath, &reason, &error)) {
+                LogDetail(QStringLiteral("Cannot remove %1: %2").arg(asidePath, reason));
+                stayed.push_back({trendPath, platform::SystemCauseText(error)});
+            }
         }
     });
     return stayed;
@@ -1008,7 +1034,7 @@ std::unique_ptr<TrendFile> OpenStoredTrendFile(const QString& path, const QStrin
     const QString data = QFileInfo(dataFolder).canonicalFilePath();
     const QString real = QFileInfo(path).canonicalFilePath();
     // A path that leads nowhere is the caller's to tell; one that leads out is none to read.
-    if (real.isEmpty()) cannotOpen(path, qt_error_string(ENOENT));
+    if (real.isEmpty()) cannotOpen(path, ENOENT);
     if (!liesInside(real, data)) return nullptr;
     struct stat st {};
     // No regular file (a FIFO, a device, a socket, a folder): a reader may wait on it for ever,
@@ -1105,98 +1131,6 @@ void DeleteFolder(const QString& path) {
 
 namespace {
 
-// Removes a folder's entries: links and files are removed themselves, sub-folders with all
-// they hold. False when anything stays; each entry that stayed for a reason of its own goes to
-// `kept`.
-bool removeEntries(const QString& folder, std::vector<RemovalFailure>& kept) {
-    bool all = true;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        const QString path = entry.absoluteFilePath();
-        if (entry.isDir() && !entry.isSymLink()) {
-            // A folder that keeps something stays because of it: what it keeps is named.
-            if (!removeEntries(path, kept)) {
-                all = false;
-                continue;
-            }
-            // The system's own call, so that its reason can be told.
-            if (::rmdir(QFile::encodeName(path).constData()) != 0) {
-                kept.push_back({path, qt_error_string(errno)});
-                all = false;
-            }
-        } else {
-            QString reason;
-            if (!platform::RemoveFile(path, &reason)) {
-                kept.push_back({path, reason});
-                all = false;
-            }
-        }
-    }
-    return all;
-}
-
-}  // namespace
-
-bool EmptyDataFolder(const QString& dataFolder, const QString& programFolder,
-                     std::vector<RemovalFailure>* kept) {
-    if (dataFolder.isEmpty() || programFolder.isEmpty() || QDir::isRelativePath(dataFolder) ||
-        QDir::isRelativePath(programFolder))
-        return false;
-    const QString program = QFileInfo(programFolder).canonicalFilePath();
-    if (program.isEmpty() || QDir(program).isRoot()) return false;
-    const QFileInfo data(QDir::cleanPath(dataFolder));
-    if (data.isSymLink()) {
-        // The user's data folder kept elsewhere (another disk) through a link that stands in the
-        // program folder: what it leads to is emptied like the folder itself, and the link
-        // stays. Never a folder that holds the program folder, nor the system's root.
-        if (QFileInfo(data.absolutePath()).canonicalFilePath() != program) return false;
-        const QString target = data.canonicalFilePath();
-        if (target.isEmpty() || !QFileInfo(target).isDir() || QDir(target).isRoot() ||
-            (program + QLatin1Char('/')).startsWith(target + QLatin1Char('/')))
-            return false;
-        std::vector<RemovalFailure> stayed;
-        if (!removeEntries(target, stayed)) {
-            qWarning("The data folder %s could not be emptied whole", qPrintable(target));
-            if (kept) kept->insert(kept->end(), stayed.begin(), stayed.end());
-            return false;
-        }
-        return true;
-    }
-    if (data.exists()) {
-        const QString canonical = data.canonicalFilePath();
-        if (!data.isDir() || canonical == program ||
-            !canonical.startsWith(program + QLatin1Char('/')))
-            return false;
-        std::vector<RemovalFailure> stayed;
-        if (!removeEntries(canonical, stayed)) {
-            qWarning("The data folder %s could not be emptied whole", qPrintable(canonical));
-            if (kept) kept->insert(kept->end(), stayed.begin(), stayed.end());
-            return false;
-        }
-        return true;
-    }
-    // Gone already: made again, inside the program folder only.
-    if (QFileInfo(data.absolutePath()).canonicalFilePath() != program) return false;
-    return QDir().mkpath(data.absoluteFilePath());
-}
-
-namespace {
-
-// A kept file's trend file and row, from its name "<trend file>.<SeqNo><suffix>".
-std::optional<KeptTrendFile> keptFile(const QString& path, const char* suffix, bool deleted) {
-    const QString stem = path.left(path.size() - qsizetype(std::strlen(suffix)));
-    const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0) return std::nullopt;
-    bool number = false;
-    const int64_t seqNo = stem.mid(dot + 1).toLongLong(&number);
-    const QString trendPath = stem.left(dot);
-    if (!number || QFileInfo(trendPath).fileName().isEmpty() ||
-        keptPath(trendPath, seqNo, suffix) != path)
-        return std::nullopt;
-    return KeptTrendFile{path, trendPath, seqNo, deleted};
-}
-
 // The entries of a folder by the system's bytes of their names, with whether each is a folder
 // (never through a link) or a regular file. Names that are not valid in the system's encoding
 // are listed as they are. `read`, when given, is set false when the folder is there but could
@@ -1233,6 +1167,97 @@ std::vector<RawEntry> rawEntries(const QByteArray& folder, bool* read = nullptr)
         entries.push_back({path, S_ISDIR(st.st_mode), S_ISREG(st.st_mode)});
     }
     return entries;
+}
+
+// Removes a folder's entries: links and files are removed themselves, sub-folders with all
+// they hold. False when anything stays; each entry that stayed for a reason of its own goes to
+// `kept`, its cause in the user's words (the system's own go to the serial log). By the names'
+// own bytes: an entry whose name is not valid text is removed like any other.
+bool removeEntries(const QByteArray& folder, std::vector<RemovalFailure>& kept) {
+    bool all = true;
+    for (const RawEntry& entry : rawEntries(folder)) {
+        const QString path = QFile::decodeName(entry.name);
+        QString reason;
+        int error = 0;
+        if (entry.folder) {
+            // A folder that keeps something stays because of it: what it keeps is named.
+            if (!removeEntries(entry.name, kept)) {
+                all = false;
+                continue;
+            }
+            // The system's own call, so that its reason can be told.
+            if (::rmdir(entry.name.constData()) == 0) continue;
+            error = errno;
+            reason = qt_error_string(error);
+        } else if (platform::RemoveFileNamed(entry.name, &reason, &error)) {
+            continue;
+        }
+        LogDetail(QStringLiteral("Cannot remove %1: %2").arg(path, reason));
+        kept.push_back({path, platform::SystemCauseText(error)});
+        all = false;
+    }
+    return all;
+}
+
+}  // namespace
+
+bool EmptyDataFolder(const QString& dataFolder, const QString& programFolder,
+                     std::vector<RemovalFailure>* kept) {
+    if (dataFolder.isEmpty() || programFolder.isEmpty() || QDir::isRelativePath(dataFolder) ||
+        QDir::isRelativePath(programFolder))
+        return false;
+    const QString program = QFileInfo(programFolder).canonicalFilePath();
+    if (program.isEmpty() || QDir(program).isRoot()) return false;
+    const QFileInfo data(QDir::cleanPath(dataFolder));
+    if (data.isSymLink()) {
+        // The user's data folder kept elsewhere (another disk) through a link that stands in the
+        // program folder: what it leads to is emptied like the folder itself, and the link
+        // stays. Never a folder that holds the program folder, nor the system's root.
+        if (QFileInfo(data.absolutePath()).canonicalFilePath() != program) return false;
+        const QString target = data.canonicalFilePath();
+        if (target.isEmpty() || !QFileInfo(target).isDir() || QDir(target).isRoot() ||
+            (program + QLatin1Char('/')).startsWith(target + QLatin1Char('/')))
+            return false;
+        std::vector<RemovalFailure> stayed;
+        if (!removeEntries(QFile::encodeName(target), stayed)) {
+            qWarning("The data folder %s could not be emptied whole", qPrintable(target));
+            if (kept) kept->insert(kept->end(), stayed.begin(), stayed.end());
+            return false;
+        }
+        return true;
+    }
+    if (data.exists()) {
+        const QString canonical = data.canonicalFilePath();
+        if (!data.isDir() || canonical == program ||
+            !canonical.startsWith(program + QLatin1Char('/')))
+            return false;
+        std::vector<RemovalFailure> stayed;
+        if (!removeEntries(QFile::encodeName(canonical), stayed)) {
+            qWarning("The data folder %s could not be emptied whole", qPrintable(canonical));
+            if (kept) kept->insert(kept->end(), stayed.begin(), stayed.end());
+            return false;
+        }
+        return true;
+    }
+    // Gone already: made again, inside the program folder only.
+    if (QFileInfo(data.absolutePath()).canonicalFilePath() != program) return false;
+    return QDir().mkpath(data.absoluteFilePath());
+}
+
+namespace {
+
+// A kept file's trend file and row, from its name "<trend file>.<SeqNo><suffix>".
+std::optional<KeptTrendFile> keptFile(const QString& path, const char* suffix, bool deleted) {
+    const QString stem = path.left(path.size() - qsizetype(std::strlen(suffix)));
+    const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0) return std::nullopt;
+    bool number = false;
+    const int64_t seqNo = stem.mid(dot + 1).toLongLong(&number);
+    const QString trendPath = stem.left(dot);
+    if (!number || QFileInfo(trendPath).fileName().isEmpty() ||
+        keptPath(trendPath, seqNo, suffix) != path)
+        return std::nullopt;
+    return KeptTrendFile{path, trendPath, seqNo, deleted};
 }
 
 // Whether a name is one of a file kept aside or left by a trend file's writing.

@@ -152,10 +152,11 @@ bool RemoveFile(const QString& path, QString* reason, int* systemError) {
     return error == 0;
 }
 
-bool RemoveFileNamed(const QByteArray& systemName, QString* reason) {
+bool RemoveFileNamed(const QByteArray& systemName, QString* reason, int* systemError) {
     int error = FileStepRefusal(FileStep::Remove, QFile::decodeName(systemName));
     if (!error && ::unlink(systemName.constData()) != 0 && errno != ENOENT) error = errno;
     if (error && reason) *reason = qt_error_string(error);
+    if (systemError) *systemError = error;
     return error == 0;
 }
 
@@ -263,7 +264,8 @@ FileReplacement::FileReplacement(const QString& path, const QString& temporarySu
         if (!own_) ::close(fd);
         const QString reason = file_->errorString();
         discard();
-        throw rt::RuntimeError(rt::ErrPathAccess, QStringLiteral("%1: %2").arg(what, reason));
+        // Qt keeps no number of the system's for it: the disk's own trouble is the cause told.
+        throw FileStepError(QStringLiteral("%1: %2").arg(what, reason), EIO);
     }
 }
 
@@ -274,23 +276,30 @@ FileReplacement::~FileReplacement() {
 void FileReplacement::write(const QByteArray& bytes) {
     const QString what = QStringLiteral("Cannot write %1").arg(target_);
     if (!file_)
-        throw rt::RuntimeError(rt::ErrPathAccess,
-                               QStringLiteral("%1: the file is no longer written").arg(what));
+        throw FileStepError(QStringLiteral("%1: the file is no longer written").arg(what), EBADF);
     // A write can take long on a slow disk: it runs off the window thread, which only waits.
-    int refused = 0;
+    int refused = 0, writeError = 0;
     qint64 written = 0;
     RunOffWindowThread([&] {
         refused = FileStepRefusal(FileStep::Write, temporary_);
-        if (!refused) written = file_->write(bytes);
+        if (refused) return;
+        errno = 0;
+        written = file_->write(bytes);
+        writeError = errno;
     });
     if (refused) fail(what, refused);
-    // A write the system takes only in part (a full disk, a size limit) is no success.
-    if (written != bytes.size())
-        throw rt::RuntimeError(
-            rt::ErrPathAccess,
+    // A write the system takes only in part (a full disk, a size limit) is no success; its
+    // cause is the system's number of the refused write, else a disk without room.
+    if (written != bytes.size()) {
+        if (!writeError)
+            writeError =
+                file_->error() == QFileDevice::ResourceError || written >= 0 ? ENOSPC : EIO;
+        throw FileStepError(
             QStringLiteral("%1: %2").arg(what, file_->error() != QFileDevice::NoError
                                                    ? file_->errorString()
-                                                   : QStringLiteral("written in part only")));
+                                                   : QStringLiteral("written in part only")),
+            writeError);
+    }
 }
 
 QString FileReplacement::handOver() {

@@ -29,7 +29,8 @@ bool RemoveFile(const QString& path, QString* reason = nullptr, int* systemError
 // The same for a file known by the system's own bytes of its name: a name that is not valid in
 // the system's encoding (written by another program) is removed all the same, where its text
 // would name another file or none.
-bool RemoveFileNamed(const QByteArray& systemName, QString* reason = nullptr);
+bool RemoveFileNamed(const QByteArray& systemName, QString* reason = nullptr,
+                     int* systemError = nullptr);
 // The file a path leads to through its symbolic links (the path itself when it is none); a
 // link whose target does not exist leads to where the target would be.
 QString LinkTargetOf(const QString& path);

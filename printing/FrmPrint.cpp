@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/ErrorText.h"
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
 #include "graph/ScreenSurface.h"
@@ -39,9 +40,7 @@ enum Text : int {
 // Why a job could not be done, in the user's words: the system's own words of a refused file
 // step go to the serial log, the user reads their cause.
 QString reasonOf(const rt::RuntimeError& error) {
-    if (!dynamic_cast<const platform::FileStepError*>(&error)) return error.description();
-    core::LogDetail(error.description());
-    return platform::CauseText(error);
+    return core::ShownCause(error);
 }
 
 // How long a job holds the window at most between two looks at its events, in ms.
@@ -71,8 +70,7 @@ FrmPrint::FrmPrint(PrintServices services, QWidget* parent) : QWidget(parent), s
         try {
             cmdPrint_Click();
         } catch (const std::exception& e) {
-            s_.dialogs.message(QString::fromUtf8(e.what()), windowTitle(),
-                               platform::MsgIcon::Critical);
+            s_.dialogs.message(core::ShownError(e), windowTitle(), platform::MsgIcon::Critical);
         }
     });
     zvdPrint = new graph::uclZvdGraph(this);

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 
+#include "core/ErrorText.h"
 #include "core/ModMain.h"
 #include "platform/FileReplacement.h"
 #include "runtime/RuntimeError.h"
@@ -16,6 +17,7 @@ enum Text : int {
     TextReplace = 5307,
     TextReplaceTitle = 5308,
     TextNotWritten = 5791,
+    TextNoPicture = 5957,
 };
 
 constexpr int TabFilter = 2;  // "Tab csv" in the text filter list
@@ -104,7 +106,7 @@ bool replaceFile(platform::Dialogs& dialogs, const QString& path,
         write(file);
         file.commit();
     } catch (const std::exception& e) {
-        notWritten(dialogs, path, QString::fromUtf8(e.what()));
+        notWritten(dialogs, path, core::ShownCause(e));
         return false;
     }
     return true;
@@ -127,7 +129,7 @@ bool WriteBitmapFile(platform::Dialogs& dialogs, const QString& path, const QIma
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!picture.save(&buffer, "BMP")) {
-        notWritten(dialogs, path, QStringLiteral("The picture could not be made"));
+        notWritten(dialogs, path, core::LoadResText(TextNoPicture));
         return false;
     }
     return replaceFile(dialogs, path, [&](platform::FileReplacement& file) { file.write(bytes); });

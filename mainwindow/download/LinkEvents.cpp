@@ -1,5 +1,6 @@
 #include "mainwindow/download/LinkEvents.h"
 
+#include "core/ErrorText.h"
 #include "core/ModMain.h"
 
 namespace download {
@@ -20,8 +21,7 @@ void guarded(platform::Dialogs& dialogs, F&& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
-        dialogs.message(QString::fromUtf8(e.what()), QStringLiteral("QM-73"),
-                        platform::MsgIcon::Critical);
+        dialogs.message(core::ShownError(e), QStringLiteral("QM-73"), platform::MsgIcon::Critical);
     }
 }
 

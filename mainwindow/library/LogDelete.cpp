@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "core/ErrorText.h"
 #include "core/ModMain.h"
 #include "core/TrendFile.h"
 #include "mainwindow/library/LogLibrary.h"
@@ -111,8 +112,10 @@ std::vector<core::RemovalFailure> deleteWithTrendFiles(const platform::ResultSet
     try {
         files.setAside(trendFilesOf(heads, keys), core::DataFolder);
     } catch (const rt::RuntimeError& e) {
+        // A file that cannot be set aside is told by the program; a refusal of another step
+        // (the sync of its folder) by its cause.
         throw rt::RuntimeError(e.number(),
-                               core::LoadResText(TextNothingDeleted, {e.description()}));
+                               core::LoadResText(TextNothingDeleted, {core::ShownCause(e)}));
     }
     deleteRows();
     return files.rowsDeleted();

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "core/CalDue.h"
+#include "core/ErrorText.h"
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "core/TrendFile.h"
@@ -107,26 +109,32 @@ QByteArray lineStart(const QString& path, qint64 size) {
 
 bool AppendSettingsRecord(const QString& path, const core::clsInstrument& inst, rt::OleDate now,
                           QString* error) {
-    const auto failed = [error](const QString& reason) {
-        if (error) *error = reason;
+    // The cause in the user's words; the system's own go to the serial log.
+    const auto failed = [error](int systemError, const QString& detail) {
+        if (error) *error = core::ShownSystemCause(systemError, detail);
         return false;
     };
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return failed(file.errorString());
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return failed(errno ? errno : EIO, file.errorString());
     const qint64 size = file.size();
     QByteArray text = lineStart(path, size);
     if (size == 0) text += CsvLine(SettingsRecordCaptions()).toUtf8();
     text += CsvLine(SettingsRecordFields(inst, now)).toUtf8();
     if (const int refused = platform::FileStepRefusal(platform::FileStep::Write, path))
-        return failed(qt_error_string(refused));
-    if (file.write(text) != text.size() || !file.flush()) return failed(file.errorString());
+        return failed(refused, qt_error_string(refused));
+    errno = 0;
+    if (file.write(text) != text.size() || !file.flush())
+        return failed(errno ? errno : ENOSPC, file.errorString());
     file.close();
     // The line counts as written once it is on the disk, and a new file once its name is.
     try {
         platform::SyncFile(path);
         if (size == 0) platform::SyncFolder(QFileInfo(platform::LinkTargetOf(path)).absolutePath());
     } catch (const rt::RuntimeError& e) {
-        return failed(e.description());
+        if (error) *error = core::ShownCause(e);
+        return false;
     }
     return true;
 }

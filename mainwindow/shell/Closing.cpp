@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/ErrorText.h"
 #include "core/ModMain.h"
 #include "core/Settings.h"
 #include "core/TrendFile.h"
@@ -82,7 +83,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
         // settings file that could not be read was told at the start, and that the settings are
         // kept unsaved is no new failure.
         services_.dialogs.message(
-            QString::fromUtf8(e.what()), QStringLiteral("QM-73"),
+            core::ShownError(e), QStringLiteral("QM-73"),
             settingsUnreadable_ ? platform::MsgIcon::Information : platform::MsgIcon::Critical);
         unloaded_ = true;
     }

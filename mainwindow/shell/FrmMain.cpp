@@ -1,4 +1,5 @@
 #include "mainwindow/shell/FrmMain.h"
+#include "core/ErrorText.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -277,7 +278,7 @@ void FrmMain::guarded(const std::function<void()>& handler) {
         handler();
     } catch (const std::exception& e) {
         QStringList& errors = actions_[action].errors;
-        const QString error = QString::fromUtf8(e.what());
+        const QString error = core::ShownError(e);
         if (!errors.contains(error)) errors << error;
     }
     // What a handler inside another found is told with the action's own.

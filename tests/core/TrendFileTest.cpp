@@ -13,7 +13,9 @@
 #include <optional>
 
 #include "core/TrendFile.h"
+#include "platform/Causes.h"
 #include "platform/FileSteps.h"
+#include "platform/StringTable.h"
 #include "runtime/RuntimeError.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -529,6 +531,43 @@ TEST(EmptyDataFolder, EmptiesTheDataFolderWithoutFollowingLinks) {
     EXPECT_TRUE(QFileInfo(data).isDir());
 }
 
+// Entries whose names are not valid text (written under another encoding) go by their own
+// bytes, so the data folder is emptied whole; one the system refuses to remove is told by its
+// path and the cause in the user's words.
+TEST(EmptyDataFolder, EntriesOfAnyNameAreRemovedAndARefusalIsToldInTheUsersWords) {
+    testsupport::TempProgramFolder folder;
+    const QString program = folder.path();
+    const QString data = program + "/Data";
+    const QByteArray raw = QFile::encodeName(data);
+    const QList<QByteArray> names = {raw + "/26/05/caf\xe9.Dat", raw + "/2\xe6/0\xe5/\xff.Dat"};
+    for (const QByteArray& name : names) {
+        for (qsizetype at = raw.size(); at >= 0; at = name.indexOf('/', at + 1))
+            ::mkdir(name.left(at).constData(), 0700);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    touch(data + "/26/05/b.Dat");
+    platform::setFileStepWatcher([](platform::FileStep step, const QString& path) {
+        return step == platform::FileStep::Remove && path.endsWith("b.Dat") ? EIO : 0;
+    });
+    std::vector<RemovalFailure> kept;
+    EXPECT_FALSE(EmptyDataFolder(data, program, &kept));
+    platform::setFileStepWatcher({});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].path, data + "/26/05/b.Dat");
+    EXPECT_EQ(kept[0].reason, platform::SystemCauseText(EIO));
+
+    kept.clear();
+    EXPECT_TRUE(EmptyDataFolder(data, program, &kept));
+    EXPECT_TRUE(kept.empty());
+    EXPECT_TRUE(QFileInfo(data).isDir());
+    EXPECT_TRUE(
+        QDir(data)
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+            .isEmpty());
+}
+
 // The data folder kept on another disk through a link (the user's set-up): what the link leads
 // to is emptied like the folder itself, links in it removed as links, and the link stays.
 TEST(EmptyDataFolder, ALinkedDataFolderIsEmptiedAndStaysALink) {
@@ -803,6 +842,55 @@ TEST(TrendFileDeletion, AFileThatCannotBeKeptAsideKeepsEveryFile) {
                  rt::RuntimeError);
     platform::setFileStepWatcher({});
     EXPECT_EQ(filesIn(month), (QStringList{"a.Dat", "b.Dat"}));
+}
+
+// What stays of a deletion is told by the trend file the user knows, with the cause in the
+// user's words: never the name it was set aside under, never the system's own words.
+TEST(TrendFileDeletion, WhatStaysIsToldByItsTrendFileAndTheCauseInTheUsersWords) {
+    const struct {
+        const char* what;
+        bool folder;  // a folder stands where the trend file would be
+        int refused;  // the system's refusal of the removal of what was set aside
+        int cause;
+    } cases[] = {
+        {"a folder in its place", true, 0, EISDIR},
+        {"the removal refused", false, EIO, EIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempProgramFolder folder;
+        const QString month = folder.path() + "/Data/26/05";
+        const QString trend = month + "/a.Dat";
+        QDir().mkpath(c.folder ? trend : month);
+        if (!c.folder) {
+            QFile f(trend);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        TrendFileDeletion deletion;
+        deletion.setAside({{trend, 3, "d3"}});
+        platform::setFileStepWatcher([&c](platform::FileStep step, const QString&) {
+            return step == platform::FileStep::Remove ? c.refused : 0;
+        });
+        const std::vector<RemovalFailure> stayed = deletion.rowsDeleted();
+        platform::setFileStepWatcher({});
+        ASSERT_EQ(stayed.size(), 1u);
+        EXPECT_EQ(stayed[0].path, trend);
+        EXPECT_EQ(stayed[0].reason, platform::SystemCauseText(c.cause));
+    }
+}
+
+// A trend file that cannot be opened is told by its path and the cause in the user's words.
+TEST(TrendFile, OneThatCannotBeOpenedIsToldInTheUsersWords) {
+    testsupport::TempProgramFolder folder;
+    const QString path = folder.path() + "/a.Dat";
+    QDir().mkpath(path);  // a folder of that name
+    try {
+        TrendFile file(path, TrendFile::Mode::ReadOnly);
+        ADD_FAILURE() << "opened";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.description(),
+                  platform::LoadResText(5953, {path, platform::SystemCauseText(EISDIR)}));
+    }
 }
 
 TEST(KeptTrendFiles, NamesTieEachFileToItsTrendFileAndRow) {

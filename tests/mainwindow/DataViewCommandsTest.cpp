@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Files.h"
 #include "tests/support/KillPoints.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/UserWords.h"
 
 using platform::MsgAnswer;
 using testsupport::AlarmEvent;
@@ -197,6 +200,39 @@ TEST(DataViewExport, AWriteCutShortIsToldAndTheOldFileKept) {
         EXPECT_TRUE(w.window->fields.LastExportFile.isEmpty());
     }
     EXPECT_EQ(QDir(w.rig.folder.path()).entryList({"full*"}, QDir::Files).size(), 2);
+}
+
+// An export that finds no room is told by the file and the cause in the user's words and
+// language, never the system's own words.
+TEST(DataViewExport, AFailedExportIsToldInTheUsersWordsInEachLanguage) {
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        DataWindow w;
+        w.open(1);
+        for (int view : {0, 1}) {
+            SCOPED_TRACE(std::to_string(view) + " " + suffix);
+            w.page().optBrowse[view]->setChecked(true);
+            w.settle();
+            const QString target = w.folderFile(view == 0 ? "full.csv" : "full.bmp");
+            w.rig.dialogs.fileNames = {target};
+            w.rig.dialogs.answers = {MsgAnswer::Yes};
+            w.rig.dialogs.messages.clear();
+            {
+                const testsupport::FileSizeLimit limit(512);
+                w.press(2);
+            }
+            ASSERT_FALSE(w.rig.dialogs.messages.empty());
+            const auto& told = w.rig.dialogs.messages.back();
+            EXPECT_EQ(told.icon, platform::MsgIcon::Critical);
+            EXPECT_EQ(told.text, core::LoadResText(5791, {target, core::LoadResText(5934)}));
+            testsupport::ExpectUserWords(told.text + told.title);
+            if (view == 0)
+                testsupport::saveBoxPicture(told.text, told.title, QMessageBox::Critical,
+                                            QStringLiteral("frmMain-export-no-room-") + suffix);
+        }
+    }
 }
 
 // An export killed while its file is written leaves its temporary file beside it; the next

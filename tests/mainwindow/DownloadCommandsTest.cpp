@@ -1108,6 +1108,12 @@ TEST(SingleDownload, TheReasonFollowsItsFailedLineInTheUsersWordsInEachLanguage)
         std::function<void(ReadWindow&)> trouble;
     } cases[] = {
         {"store refused", [](ReadWindow& w) { w.db().exec("Drop Table Interval_Data"); }},
+        {"trend file not under its name",
+         [](ReadWindow&) {
+             platform::setFileStepWatcher([](platform::FileStep step, const QString& path) {
+                 return step == platform::FileStep::Rename && path.endsWith(".ready") ? EIO : 0;
+             });
+         }},
         {"no answer",
          [](ReadWindow& w) {
              w.onRequest = [&w](const QString& body) {
@@ -1127,6 +1133,7 @@ TEST(SingleDownload, TheReasonFollowsItsFailedLineInTheUsersWordsInEachLanguage)
             c.trouble(w);
             w.click(k.button);
             w.settle();
+            platform::setFileStepWatcher({});
             const auto lines = w.window->downloadPage->statusLog().lines();
             const auto at = std::find_if(lines.begin(), lines.end(),
                                          [&](const auto& line) { return line.first == failed; });

@@ -617,3 +617,28 @@ TEST(KillPoints, ADeletionThatCannotKeepAFileAsideSaysWhichAndWhyInEachLanguage)
         }
     }
 }
+
+// A deletion whose trend files, once set aside, cannot be kept so on the disk (the sync of their
+// folder refused) deletes nothing, and says why in the user's words and language.
+TEST(KillPoints, ADeletionWhoseFolderCannotBeSyncedSaysWhyInEachLanguage) {
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        SCOPED_TRACE(suffix);
+        DeletionWindow w;
+        const Trends before = read(w.rig.folder.path());
+        const QString data = w.rig.folder.paths().dataFolder();
+        {
+            KillPoints refused(w.rig.folder.path(), [&data](FileStep step, const QString& path) {
+                return step == FileStep::SyncFolder && path.startsWith(data + "/") ? EIO : 0;
+            });
+            w.deleteAt(w.tree().KeyOf(w.node({"A1"})));
+        }
+        ASSERT_EQ(w.rig.dialogs.messages.size(), 2u);
+        const auto& told = w.rig.dialogs.messages[1];
+        EXPECT_EQ(told.text, core::LoadResText(5863, {platform::SystemCauseText(EIO)}));
+        testsupport::ExpectUserWords(told.text);
+        EXPECT_EQ(read(w.rig.folder.path()), before);
+    }
+}

@@ -740,3 +740,49 @@ TEST(LibraryDamage, PicturesOfADownloadThatCannotBeRead) {
 }
 
 }  // namespace
+
+// The box of a download that cannot be used in each language: what happened in its title, what
+// to do next in its text, whole on a screen of 1024x720.
+TEST(LibraryDamage, TheBoxOfADownloadThatCannotBeUsedInEachLanguage) {
+    const struct {
+        const char* what;
+        int types;
+        const char* damage;
+        QStringList where;
+        int text;
+        const char* value;
+    } cases[] = {
+        {"kind",
+         2,
+         "Update Log_Head Set Types = 'trend' Where SeqNo = 5",
+         {"05/26"},
+         5842,
+         "trend"},
+    };
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + suffix);
+            DamageWindow w;
+            w.answerPassword(true);
+            w.group(false, false, false);
+            w.store(1, "Good", 1);
+            w.store(5, "Bad", c.types);
+            w.db().exec(c.damage);
+            w.openDataPage();
+            w.clickNode(c.where);
+            ASSERT_NE(w.item("Bad"), nullptr);
+            w.clickItem("Bad");
+            w.viewData();
+            const auto boxes = w.boxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, platform::LoadResText(c.text, {"Bad", c.value}));
+            EXPECT_EQ(boxes[0].title, platform::LoadResText(5950));
+            testsupport::saveBoxPicture(
+                boxes[0].text, boxes[0].title, QMessageBox::Warning,
+                QStringLiteral("frmMain-unusable-%1-%2").arg(c.what, suffix));
+        }
+    }
+}

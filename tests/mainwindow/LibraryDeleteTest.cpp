@@ -11,6 +11,7 @@
 #include <QThread>
 #include <atomic>
 
+#include "platform/Causes.h"
 #include "platform/FileSteps.h"
 #include "tests/mainwindow/LibraryWindow.h"
 #include "tests/support/Pictures.h"
@@ -392,12 +393,14 @@ TEST(LibraryDelete, EverythingTellsWhatStayedInTheDataFolder) {
         EXPECT_EQ(count, table == "cLatestHist" ? 2 : 0) << table.toStdString();
     EXPECT_FALSE(QFileInfo::exists(data + "/26/05/k1_A1.Dat"));
     EXPECT_TRUE(QFileInfo(deep.top()).isDir());
-    // The question, then what stayed: the deepest folder, by its path, with the system's reason.
+    // The question, then what stayed: the deepest folder, by its path, with the cause in the
+    // user's words.
     ASSERT_EQ(w.rig.dialogs.messages.size(), 2u);
     const auto& told = w.rig.dialogs.messages[1];
     EXPECT_TRUE(told.text.startsWith("The trend file " + deep.top() + "/"))
         << told.text.toStdString();
-    EXPECT_TRUE(told.text.contains(" could not be removed: File name too long\r\n"))
+    EXPECT_TRUE(told.text.contains(
+        " could not be removed: " + platform::SystemCauseText(ENAMETOOLONG) + "\r\n"))
         << told.text.right(200).toStdString();
     EXPECT_TRUE(told.text.endsWith("Its stored data are deleted."))
         << told.text.right(200).toStdString();

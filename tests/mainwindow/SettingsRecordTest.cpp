@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <functional>
 
+#include "platform/Causes.h"
 #include "platform/FileSteps.h"
 
 #include "mainwindow/settings/SettingsRecord.h"
@@ -154,7 +155,8 @@ TEST(SettingsRecord, ARefusedWriteOrSyncIsToldWithItsReason) {
             settings::AppendSettingsRecord(path, known(), rt::OleDate::now(), &error);
         platform::setFileStepWatcher({});
         EXPECT_FALSE(written);
-        EXPECT_TRUE(error.contains(qt_error_string(c.error))) << error.toStdString();
+        // The cause in the user's words; the system's own are the serial log's.
+        EXPECT_EQ(error, platform::SystemCauseText(c.error));
     }
 }
 
@@ -198,7 +200,7 @@ TEST(SettingsRecord, AFileThatCannotBeWrittenIsToldAndTheDownloadStillSucceeds) 
                  return step == platform::FileStep::SyncFile && p == path ? EIO : 0;
              });
          },
-         [](const QString&) { platform::setFileStepWatcher({}); }, qt_error_string(EIO)}};
+         [](const QString&) { platform::setFileStepWatcher({}); }, platform::SystemCauseText(EIO)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // "Get and save" is a button of the "-R" switch.

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -27,6 +28,7 @@
 #include "tests/support/FilePermissions.h"
 #include "tests/support/OtherConnection.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/UserWords.h"
 #include "tests/support/WindowRig.h"
 
@@ -1329,6 +1331,163 @@ TEST(Startup, DatabaseTroublesAreToldInTheUsersWordsInEachLanguage) {
             s.window.reset();
             undo();
             platform::Database::close(path);
+        }
+    }
+}
+
+// ---- what the user reads of a refusal -----------------------------------------------------------
+
+// A page whose table cannot be read and a save of the settings at the close that finds no room:
+// the user reads the file and the cause in the program's words and language, never the
+// engine's, the system's or a statement; their own words are in the serial log.
+TEST(Refusals, APageOrTheSettingsSaveThatFailsIsToldInTheUsersWordsInEachLanguage) {
+    const struct {
+        const char* what;
+        std::function<void(StartedWindow&)> act;
+        std::function<QString(StartedWindow&)> told;  // what the user reads
+        const char* details;                          // what the serial log holds of it
+    } cases[] = {
+        {"page",
+         [](StartedWindow& s) {
+             platform::Database::open(s.rig.folder.paths().database())
+                 .exec("Drop Table cLatestHist");
+             s.window->cmdInst[3]->click();
+             settle();
+         },
+         [](StartedWindow& s) {
+             return core::LoadResText(5951,
+                                      {s.rig.folder.paths().database(), core::LoadResText(5938)});
+         },
+         "cLatestHist"},
+        {"settings-save",
+         [](StartedWindow& s) {
+             const QString settings = s.rig.folder.paths().settingsFile();
+             platform::setFileStepWatcher([settings](platform::FileStep step, const QString& at) {
+                 return step == platform::FileStep::Write && at.startsWith(settings) ? ENOSPC : 0;
+             });
+             s.rig.dialogs.answers = {MsgAnswer::Yes};
+             s.window->close();
+             settle();
+             platform::setFileStepWatcher({});
+         },
+         [](StartedWindow& s) {
+             return core::LoadResText(
+                 5954, {s.rig.folder.paths().settingsFile(), core::LoadResText(5934)});
+         },
+         "No space left"},
+    };
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + suffix);
+            StartedWindow s;
+            s.rig.dialogs.messages.clear();
+            c.act(s);
+            std::vector<testsupport::ScriptedDialogs::Message> failures;
+            for (const auto& m : s.rig.dialogs.messages)
+                if (m.icon == platform::MsgIcon::Critical) failures.push_back(m);
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].text, c.told(s));
+            testsupport::ExpectUserWords(failures[0].text + failures[0].title);
+            EXPECT_TRUE(readFile(s.rig.folder.paths().serialLog()).contains(c.details));
+            testsupport::saveBoxPicture(
+                failures[0].text, failures[0].title, QMessageBox::Critical,
+                QStringLiteral("frmMain-refused-%1-%2").arg(c.what, suffix));
+        }
+    }
+}
+
+// The boxes and lines of refusals as the program words them, in each language: whole on a
+// screen of 1024x720, in the user's words.
+TEST(Refusals, PicturesOfTheirBoxesInEachLanguage) {
+    const QString folder = QStringLiteral("/home/operator/.local/share/QM73");
+    const QString settings = folder + "/QM73.ini";
+    const QString trend = folder + "/Data/26/05/iv01080000_QM73-0123456789.Dat";
+    const struct {
+        const char* name;
+        std::function<QString()> text;
+        std::function<QString()> title;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {"unusable-sampling",
+         [] {
+             return core::LoadResText(5843, {"iv01080000_QM73-0123456789", "fast"});
+         },
+         [] { return core::LoadResText(5950); }, QMessageBox::Warning},
+        {"settings-not-regular",
+         [&] {
+             return core::LoadResText(5861, {settings, core::LoadResText(5975)});
+         },
+         [] { return QStringLiteral("QM-73"); }, QMessageBox::Warning},
+        {"settings-not-saved", [&] { return core::LoadResText(5862, {settings}); },
+         [] { return QStringLiteral("QM-73"); }, QMessageBox::Information},
+        {"settings-too-long",
+         [&] {
+             return core::LoadResText(5901, {settings, 52428800, 65536, settings + ".bak"});
+         },
+         [] { return QStringLiteral("QM-73"); }, QMessageBox::Warning},
+        {"answers-unreadable", [] { return core::LoadResText(5902); },
+         [] { return QStringLiteral("QM-73"); }, QMessageBox::Critical},
+        {"print-user-refused",
+         [] {
+             return core::LoadResText(5794, {"Office", core::LoadResText(5946)});
+         },
+         [] { return QStringLiteral("Office"); }, QMessageBox::Critical},
+        {"print-job-not-taken",
+         [] {
+             return core::LoadResText(5794, {"Office", core::LoadResText(5947)});
+         },
+         [] { return QStringLiteral("Office"); }, QMessageBox::Critical},
+        {"print-no-jobs",
+         [] {
+             return core::LoadResText(5794, {"Office", core::LoadResText(5948)});
+         },
+         [] { return QStringLiteral("Office"); }, QMessageBox::Critical},
+        {"print-pages-not-whole",
+         [] {
+             return core::LoadResText(5794, {"Office", core::LoadResText(5949)});
+         },
+         [] { return QStringLiteral("Office"); }, QMessageBox::Critical},
+        {"print-not-started",
+         [] {
+             return core::LoadResText(5794, {"Office", core::LoadResText(5958)});
+         },
+         [] { return QStringLiteral("Office"); }, QMessageBox::Critical},
+        {"not-done", [] { return core::LoadResText(5952, {core::LoadResText(5938)}); },
+         [] { return QStringLiteral("QM-73"); }, QMessageBox::Critical},
+        {"trend-not-opened",
+         [&] {
+             return core::LoadResText(5953, {trend, core::LoadResText(5931)});
+         },
+         [] { return QStringLiteral("QM-73"); }, QMessageBox::Critical},
+        {"settings-not-kept",
+         [&] {
+             return core::LoadResText(5955, {settings, settings + ".bak", core::LoadResText(5934)});
+         },
+         [] { return QStringLiteral("QM-73"); }, QMessageBox::Critical},
+        {"trend-not-under-its-name",
+         [&] {
+             return core::LoadResText(5956, {trend, core::LoadResText(5937)});
+         },
+         [] { return QStringLiteral("QM-73"); }, QMessageBox::Critical},
+        {"picture-not-made",
+         [&] {
+             return core::LoadResText(5791, {folder + "/graph.bmp", core::LoadResText(5957)});
+         },
+         [] { return QStringLiteral("QM-73"); }, QMessageBox::Critical},
+    };
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + suffix);
+            const QString text = c.text();
+            testsupport::ExpectUserWords(text);
+            testsupport::saveBoxPicture(text, c.title(), c.icon,
+                                        QStringLiteral("box-%1-%2").arg(c.name, suffix));
         }
     }
 }

@@ -122,7 +122,7 @@ TEST(WindowWaits, AnActionTakenDuringADownloadTellsItsErrorWhenItEnds) {
     QWidget* menu = w.window->cmdInst[3];
     std::optional<bool> downloadEndedWhenTold;
     w.rig.dialogs.onMessage = [&](const testsupport::ScriptedDialogs::Message& m) {
-        if (m.text.contains("cLatestHist"))
+        if (m.text.contains(w.rig.folder.paths().database()))
             downloadEndedWhenTold = w.statusTexts().contains(AlarmComplete);
     };
     w.onRequest = [&](const QString& body) {

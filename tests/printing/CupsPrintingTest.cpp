@@ -22,6 +22,7 @@
 
 #include "platform/StringTable.h"
 #include "platform/gui/QtDialogs.h"
+#include "printing/PrintJob.h"
 #include "tests/printing/PrintRig.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Files.h"
@@ -528,6 +529,44 @@ TEST(PrintRefusal, APdfFileThatCouldNotBeWrittenWholeIsTold) {
         rig.dialogs.messages[0].text.startsWith("The report could not be printed on PDF file."));
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A print the device refuses (a PDF that finds no room, a job it cannot start) is told in the
+// user's words and language: never the device's own words, nor the name it was written under.
+TEST(PrintRefusal, APrintTheDeviceRefusesIsToldInTheUsersWordsInEachLanguage) {
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        SCOPED_TRACE(suffix);
+        QueueRig rig({"Office"});
+        QTemporaryDir out;
+        const QString file = out.filePath("list.pdf");
+        for (int i = 2; i < 200; ++i)
+            rig.list.rows.push_back({QString::number(i), QStringLiteral("S%1").arg(i), "U", "d"});
+        rig.dialogs.fileNames.push_back(file);
+        {
+            const testsupport::FileSizeLimit limit(4096);
+            rig.print(platform::PrinterCatalog::PdfName());
+        }
+        ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+        const auto& told = rig.dialogs.messages[0];
+        EXPECT_TRUE(told.text.endsWith("\r\n" + platform::LoadResText(5949)))
+            << told.text.toStdString();
+        testsupport::ExpectUserWords(told.text + told.title);
+        testsupport::saveBoxPicture(told.text, told.title, QMessageBox::Critical,
+                                    QStringLiteral("frmPrint-pdf-no-room-") + suffix);
+        // A file the device cannot open.
+        auto printer = std::make_unique<QPrinter>();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(out.filePath("missing/list.pdf"));
+        try {
+            printing::PrintJob job(std::move(printer));
+            ADD_FAILURE() << "started";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.description(), platform::LoadResText(5958));
+        }
+    }
 }
 
 // A job killed while its file is written leaves its temporary file (the PDF's beside it, a

@@ -31,6 +31,20 @@ inline void ExpectUserWords(const QString& shown) {
         "Password for",
         "Database error",
         "Error opening",
+        "Cannot write",
+        "Cannot remove",
+        "Cannot open",
+        "Cannot keep",
+        "Is a directory",
+        "Directory not empty",
+        "Input/output error",
+        "File too large",
+        "no regular file",
+        "could not take its name",
+        "did not finish",
+        "no new sheet",
+        ".tmp",
+        ".~QM73-",
     };
     for (const char* word : foreign)
         EXPECT_FALSE(shown.contains(QLatin1String(word), Qt::CaseInsensitive))
