@@ -1307,20 +1307,23 @@ KeptAside FindKeptAside(const QString& dataFolder) {
         found.whole = false;
         return found;
     }
-    KeptScan scan = scanKept(dataFolder);
-    found.kept = std::move(scan.kept);
-    found.whole = scan.read;
-    // By the names' own bytes: a leftover whose name is not valid text is removed too.
-    for (const QByteArray& name : scan.leftovers) {
-        QString reason;
-        if (platform::RemoveFileNamed(name, &reason)) {
-            found.changedFolders.insert(folderOf(QFile::decodeName(name)));
-        } else {
-            qWarning("The temporary trend file %s could not be removed: %s", name.constData(),
-                     qPrintable(reason));
-            found.whole = false;
+    // A data folder of many years' files: the window goes on while it is looked through.
+    platform::RunOffWindowThread([&] {
+        KeptScan scan = scanKept(dataFolder);
+        found.kept = std::move(scan.kept);
+        found.whole = scan.read;
+        // By the names' own bytes: a leftover whose name is not valid text is removed too.
+        for (const QByteArray& name : scan.leftovers) {
+            QString reason;
+            if (platform::RemoveFileNamed(name, &reason)) {
+                found.changedFolders.insert(folderOf(QFile::decodeName(name)));
+            } else {
+                qWarning("The temporary trend file %s could not be removed: %s", name.constData(),
+                         qPrintable(reason));
+                found.whole = false;
+            }
         }
-    }
+    });
     return found;
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/FilePermissions.h"
 #include "tests/support/Files.h"
 #include "tests/support/OtherConnection.h"
+#include "tests/support/SlowSteps.h"
 
 namespace {
 
@@ -170,6 +171,18 @@ TEST_F(TrendRecoveryTest, AStartThatLeavesNothingKeptAsideSparesTheNextTheLook) 
     recover();
     EXPECT_TRUE(files().empty());
     EXPECT_TRUE(core::NothingKeptAside(data));
+}
+
+// Looking through a data folder of many years' files lets the window go on: the leftovers are
+// found and removed off the window thread.
+TEST_F(TrendRecoveryTest, TheLookThroughTheDataFolderLetsTheWindowRun) {
+    put("iv06.Dat.part", "half");
+    testsupport::SlowSteps slow(platform::FileStep::Remove, QStringLiteral(".Dat.part"), 300);
+    recover();
+    EXPECT_TRUE(files().empty());
+    EXPECT_EQ(slow.steps(), 1);
+    EXPECT_EQ(slow.onWindowThread(), 0);
+    EXPECT_EQ(slow.windowHeld(), 0);
 }
 
 // A start that leaves something behind, or could not look everywhere, writes no note: the next
