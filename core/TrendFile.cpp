@@ -251,10 +251,19 @@ void TrendFile::limitTo(qint64 length) {
 void TrendFile::cover(qint64 begin, qint64 end) {
     constexpr qint64 Chunk = 64 * 1024;
     const auto load = [this](char* into, qint64 from, qint64 to) {
-        const qint64 fileSize = fileLength_;
-        if (from >= fileSize || from >= to) return;
-        file_.seek(from);
-        file_.read(into, std::min(to, fileSize) - from);
+        const qint64 wanted = std::clamp<qint64>(fileLength_ - from, 0, to - from);
+        qint64 got = 0;
+        if (wanted > 0) {
+            got = file_.seek(from) ? std::clamp<qint64>(file_.read(into, wanted), 0, wanted) : 0;
+            // The file ends sooner than it did: cut short, or no longer readable there, since
+            // it was opened. What it no longer gives is zeros in memory, and a reader is told
+            // that those bytes are none of the file's.
+            if (got < wanted && readOnly_) {
+                fileLength_ = from + got;
+                cutShort_ = true;
+            }
+        }
+        std::memset(into + got, 0, static_cast<size_t>(to - from - got));
     };
     if (buffer_.isEmpty()) {
         bufferStart_ = begin;
@@ -971,6 +980,16 @@ TrendRecord GetTrendRecord(int32_t record, TrendFile& file) {
         r.values[g] = qFromLittleEndian<float>(bytes + 8 + g * 4);
     r.status = {bytes[28], bytes[29]};
     return r;
+}
+
+std::optional<TrendRecord> ReadTrendRecord(int32_t record, TrendFile& file) {
+    const TrendRecord r = GetTrendRecord(record, file);
+    if (!TrendRecordHeld(record, file)) return std::nullopt;
+    return r;
+}
+
+bool TrendRecordHeld(int32_t record, const TrendFile& file) {
+    return file.holds(static_cast<qint64>(record) * TrendRecordSize);
 }
 
 QString SanitizeFileName(const QString& name) {

@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/TrendFile.h"
@@ -154,6 +155,51 @@ TEST_F(TrendFileTest, ExtendsShortFilesAndReadsZerosPastTheEnd) {
     EXPECT_EQ(GetSampleValue(5, again, 3), 7.25f);
     EXPECT_EQ(GetSampleValue(1, again, 1),
               qFromLittleEndian<float>(QByteArray(4, '\x11').constData()));
+}
+
+TEST_F(TrendFileTest, ARecordOfAFileCutShortSinceItWasOpenedIsNoneOfItsSamples) {
+    // More records than the first piece a reader loads.
+    constexpr int32_t Records = 5000;
+    const rt::OleDate start(46000.5);
+    QByteArray whole(Records * TrendRecordSize, '\0');
+    for (int32_t r = 0; r < Records; ++r) {
+        uchar* at = reinterpret_cast<uchar*>(whole.data()) + r * TrendRecordSize;
+        qToLittleEndian(start.addSeconds(r).value(), at);
+        qToLittleEndian(7.5f, at + 8);
+    }
+    const struct {
+        const char* what;
+        qint64 cutAt;  // bytes, once the file is open
+        int32_t held;  // the records still read
+    } cases[] = {
+        {"cut at a record's end", 3000 * TrendRecordSize, 3000},
+        {"cut inside a record", 3000 * TrendRecordSize + 17, 3000},
+        {"cut inside the first record", 10, 0},
+        {"cut to nothing", 0, 0},
+        {"not cut", Records * TrendRecordSize, Records},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(path());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(whole), whole.size());
+        }
+        const std::unique_ptr<TrendFile> file = OpenStoredTrendFile(path(), folder.path());
+        ASSERT_TRUE(file);
+        ASSERT_EQ(ReadableRecords(*file, Records), Records);
+        ASSERT_EQ(::truncate(QFile::encodeName(path()).constData(), c.cutAt), 0);
+        for (int32_t r = 1; r <= Records; ++r) {
+            const std::optional<TrendRecord> record = ReadTrendRecord(r, *file);
+            ASSERT_EQ(record.has_value(), r <= c.held) << r;
+            EXPECT_EQ(TrendRecordHeld(r, *file), r <= c.held) << r;
+            if (!record) continue;
+            ASSERT_EQ(record->time.value(), start.addSeconds(r - 1).value()) << r;
+            ASSERT_EQ(record->values[0], 7.5f) << r;
+        }
+        EXPECT_EQ(file->cutShort(), c.held < Records);
+        EXPECT_EQ(file->size(), c.cutAt);
+    }
 }
 
 TEST_F(TrendFileTest, WritesOnBothSidesOfTheBufferKeepTheFileIntact) {
