@@ -247,7 +247,9 @@ void TrendFile::limitTo(qint64 length) {
 
 // Makes the buffer hold [begin, end), loading from the file what it did not hold yet. The
 // buffer grows in steps of whole chunks so that walking through a file record by record reads
-// it in large pieces.
+// it in large pieces. Its new bytes are read from the file straight into their place, and only
+// those the file does not hold are filled with zeros: a line of tens of thousands of samples
+// costs one pass over its bytes, not a filled copy appended to the buffer.
 void TrendFile::cover(qint64 begin, qint64 end) {
     constexpr qint64 Chunk = 64 * 1024;
     const auto load = [this](char* into, qint64 from, qint64 to) {
@@ -268,20 +270,19 @@ void TrendFile::cover(qint64 begin, qint64 end) {
     if (buffer_.isEmpty()) {
         bufferStart_ = begin;
         const qint64 size = std::max(end - begin, std::min(Chunk, fileLength_ - begin));
-        buffer_ = QByteArray(size, '\0');
+        buffer_.resize(size);
         load(buffer_.data(), begin, begin + size);
         return;
     }
     const qint64 bufferEnd = bufferStart_ + buffer_.size();
     if (end > bufferEnd) {
         const qint64 newEnd = std::max(end, std::min(bufferEnd + Chunk, fileLength_));
-        buffer_.append(QByteArray(newEnd - bufferEnd, '\0'));
+        buffer_.resize(newEnd - bufferStart_);
         load(buffer_.data() + (bufferEnd - bufferStart_), bufferEnd, newEnd);
     }
     if (begin < bufferStart_) {
-        QByteArray front(bufferStart_ - begin, '\0');
-        load(front.data(), begin, bufferStart_);
-        buffer_.prepend(front);
+        buffer_.prepend(QByteArray(bufferStart_ - begin, Qt::Uninitialized));
+        load(buffer_.data(), begin, bufferStart_);
         bufferStart_ = begin;
     }
 }

@@ -302,6 +302,55 @@ TEST_F(TrendFileTest, ARangeOfRecordsGivesTheBytesOfOneWriteASample) {
     EXPECT_THROW(TrendRecordRange(f, 0, 1), rt::RuntimeError);
 }
 
+TEST_F(TrendFileTest, LinesOfTensOfThousandsOfSamplesGiveTheFileTheirBytesExactly) {
+    // Full channels of an interval trend, each one line of a repeated word put through one
+    // range, as the download writes them: onto a new file, and onto one that holds bytes
+    // already (the head of an earlier attempt), read back before they are changed.
+    constexpr int32_t Records = 54001;
+    const rt::OleDate start(46000.5);
+    const struct {
+        const char* what;
+        QByteArray before;
+    } cases[] = {
+        {"a new file", QByteArray()},
+        {"a file holding a chunk and more", QByteArray(70000, '\x11')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray expected = c.before;
+        if (expected.size() < Records * TrendRecordSize)
+            expected.resize(Records * TrendRecordSize, '\0');
+        {
+            QFile f(path());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.before), c.before.size());
+        }
+        {
+            TrendFile f(path());
+            // Gas 1 is never put: what the file held there stays.
+            for (int16_t gas = 2; gas <= 5; ++gas) {
+                TrendRecordRange line(f, 1, Records);
+                for (int32_t i = 0; i < Records; ++i) {
+                    const rt::OleDate time = start.addSeconds(10LL * i);
+                    const float value = gas == 4 ? static_cast<float>(i % 1000) : -101.0f;
+                    line.putSample(i, gas, value, time);
+                    uchar* at = reinterpret_cast<uchar*>(expected.data()) + i * TrendRecordSize;
+                    qToLittleEndian(time.value(), at);
+                    qToLittleEndian(value, at + 8 + (gas - 1) * 4);
+                }
+                f.flush();
+            }
+            TrendRecordRange status(f, 1, Records);
+            for (int32_t i = 0; i < Records; ++i) {
+                status.putRecordTail(i, {0, 1});
+                expected[i * TrendRecordSize + 28] = 0;
+                expected[i * TrendRecordSize + 29] = 1;
+            }
+        }
+        ASSERT_TRUE(bytes() == expected);
+    }
+}
+
 TEST_F(TrendFileTest, BadPositions) {
     TrendFile f(path());
     EXPECT_THROW(PutSample(0, f, 1, 1, rt::OleDate()), rt::RuntimeError);
