@@ -312,32 +312,42 @@ void TrendFile::limitTo(qint64 length) {
 
 // Makes the buffer hold [begin, end), loading from the file what it did not hold yet. The
 // buffer grows in steps of whole chunks so that walking through a file record by record reads
-// it in large pieces.
+// it in large pieces. Its new bytes are read from the file straight into their place, and only
+// those the file does not hold are filled with zeros: a line of tens of thousands of samples
+// costs one pass over its bytes, not a filled copy appended to the buffer.
 void TrendFile::cover(qint64 begin, qint64 end) {
     constexpr qint64 Chunk = 64 * 1024;
     const auto load = [this](char* into, qint64 from, qint64 to) {
-        const qint64 fileSize = fileLength_;
-        if (from >= fileSize || from >= to) return;
-        file_.seek(from);
-        file_.read(into, std::min(to, fileSize) - from);
+        const qint64 wanted = std::clamp<qint64>(fileLength_ - from, 0, to - from);
+        qint64 got = 0;
+        if (wanted > 0) {
+            got = file_.seek(from) ? std::clamp<qint64>(file_.read(into, wanted), 0, wanted) : 0;
+            // The file ends sooner than it did: cut short, or no longer readable there, since
+            // it was opened. What it no longer gives is zeros in memory, and a reader is told
+            // that those bytes are none of the file's.
+            if (got < wanted && readOnly_) {
+                fileLength_ = from + got;
+                cutShort_ = true;
+            }
+        }
+        std::memset(into + got, 0, static_cast<size_t>(to - from - got));
     };
     if (buffer_.isEmpty()) {
         bufferStart_ = begin;
         const qint64 size = std::max(end - begin, std::min(Chunk, fileLength_ - begin));
-        buffer_ = QByteArray(size, '\0');
+        buffer_.resize(size);
         load(buffer_.data(), begin, begin + size);
         return;
     }
     const qint64 bufferEnd = bufferStart_ + buffer_.size();
     if (end > bufferEnd) {
         const qint64 newEnd = std::max(end, std::min(bufferEnd + Chunk, fileLength_));
-        buffer_.append(QByteArray(newEnd - bufferEnd, '\0'));
+        buffer_.resize(newEnd - bufferStart_);
         load(buffer_.data() + (bufferEnd - bufferStart_), bufferEnd, newEnd);
     }
     if (begin < bufferStart_) {
-        QByteArray front(bufferStart_ - begin, '\0');
-        load(front.data(), begin, bufferStart_);
-        buffer_.prepend(front);
+        buffer_.prepend(QByteArray(bufferStart_ - begin, Qt::Uninitialized));
+        load(buffer_.data(), begin, bufferStart_);
         bufferStart_ = begin;
     }
 }
@@ -1063,6 +1073,16 @@ TrendRecord GetTrendRecord(int32_t record, TrendFile& file) {
         r.values[g] = qFromLittleEndian<float>(bytes + 8 + g * 4);
     r.status = {bytes[28], bytes[29]};
     return r;
+}
+
+std::optional<TrendRecord> ReadTrendRecord(int32_t record, TrendFile& file) {
+    const TrendRecord r = GetTrendRecord(record, file);
+    if (!TrendRecordHeld(record, file)) return std::nullopt;
+    return r;
+}
+
+bool TrendRecordHeld(int32_t record, const TrendFile& file) {
+    return file.holds(static_cast<qint64>(record) * TrendRecordSize);
 }
 
 QString SanitizeFileName(const QString& name) {

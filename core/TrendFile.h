@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -48,7 +49,8 @@ class TrendFileWrites;
 // Writes are collected in memory and written in one piece when the file is flushed or closed,
 // so that decoding a data line costs one write, not one per sample; what was read or written
 // stays in memory after a flush, so the next line of the same file reads nothing again.
-// Writing past the end extends the file; reading past it gives zeros. Only one object may
+// Writing past the end extends the file; reading past it gives zeros (a file found cut short
+// since it was opened tells which of them it no longer holds: holds()). Only one object may
 // write a file at a time.
 class TrendFile {
   public:
@@ -83,6 +85,14 @@ class TrendFile {
     // gives zeros as past the end.
     void limitTo(qint64 length);
     int32_t RecordCount() const { return static_cast<int32_t>(size() / TrendRecordSize); }
+    // For a file opened for reading only: true once a read found the file shorter than it was
+    // when opened (cut short meanwhile by another program); the file then ends, for this
+    // object, where the read found its end.
+    bool cutShort() const { return cutShort_; }
+    // Whether the bytes up to `end` are the file's own: false past the end a read found in a
+    // file cut short since it was opened, where what was read are zeros the file no longer
+    // holds.
+    bool holds(qint64 end) const { return !cutShort_ || end <= fileLength_; }
     // Writes what is pending (hands it on, for a file written in the background); raises
     // error 75 when the file system refuses.
     void flush();
@@ -112,6 +122,7 @@ class TrendFile {
     // The file's length on disk: known at open and moved only by this object's own writes, so
     // the system is asked once per open, not once per sample.
     qint64 fileLength_ = 0;
+    bool cutShort_ = false;
     QByteArray buffer_;  // bytes [bufferStart_, bufferStart_ + buffer_.size()) of the file
     qint64 bufferStart_ = 0;
     // The written part of the buffer; only that goes to the file, so reading past the end
@@ -146,6 +157,11 @@ void PutSample(int32_t record, TrendFile& file, int16_t gas, float value, rt::Ol
 void PutRecordTail(int32_t record, TrendFile& file, std::array<uint8_t, 2> digits);
 float GetSampleValue(int32_t record, TrendFile& file, int16_t gas);
 TrendRecord GetTrendRecord(int32_t record, TrendFile& file);
+// The record as the file holds it; nullopt when the file was cut short since it was opened and
+// no longer holds the whole record: what was read of it is none of the trend's samples.
+std::optional<TrendRecord> ReadTrendRecord(int32_t record, TrendFile& file);
+// Whether the file still holds the whole record, as far as its reads found (TrendFile::holds).
+bool TrendRecordHeld(int32_t record, const TrendFile& file);
 
 // Consecutive records of a trend file, changed in memory and written back in one piece: a
 // line of thousands of samples costs one write, not one a sample. The file gets exactly the

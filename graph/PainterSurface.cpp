@@ -165,6 +165,10 @@ double PrinterSurface::measureWidth(const QString& text) const {
             widths.clear();
         cachedWidths_ = 0;
     }
+    // The room for every width it may keep is taken at the font's first: grown as texts come,
+    // the table would be built anew at each doubling, and the list's window waits for the
+    // larger of those.
+    if (fontWidths_->isEmpty()) fontWidths_->reserve(MaxCachedWidths);
     ++cachedWidths_;
     return *fontWidths_->insert(text, PainterSurface::measureWidth(text));
 }

@@ -43,8 +43,9 @@ QString reasonOf(const rt::RuntimeError& error) {
     return core::ShownCause(error);
 }
 
-// How long a job holds the window at most between two looks at its events, in ms.
-constexpr int JobBreathMs = 20;
+// How long a job holds the window at most between two looks at its events, in ms: well
+// within a frame of a 60 Hz screen, with room for the row or page under way when it is due.
+constexpr int JobBreathMs = 10;
 
 // The preview's client area when the form opens, in twips.
 constexpr double PreviewWidth = 8565, PreviewHeight = 5520;

@@ -1,5 +1,6 @@
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <optional>
 
 #include "core/ClsInstrument.h"
 #include "core/ModMain.h"
@@ -132,16 +133,19 @@ void clsAlarm::ReLoad() {
     if (r.rowCount() > 0 && dateRead_) screen.around = date_;
     int32_t kept = 0;
     for (int32_t i = 0; i < n; ++i) {
-        core::TrendRecord record = core::GetTrendRecord(i + 1, file);
-        if (!screen.accept(record)) continue;
+        std::optional<core::TrendRecord> record = core::ReadTrendRecord(i + 1, file);
+        // A file cut short while it is read ends the recording where it now ends.
+        if (!record) break;
+        if (!screen.accept(*record)) continue;
         Row& row = rows_[kept];
         row.rowNo = kept++;
-        row.date = record.time;
+        row.date = record->time;
         for (int g = 0; g < 5; ++g)
-            row.values[g] = record.values[g];
+            row.values[g] = record->values[g];
     }
     dataCount_ = static_cast<int16_t>(kept);
     if (screen.damaged) core::NoteDamagedDownload(name_, path);
+    if (file.cutShort()) core::NoteLackingTrendFile(name_, path);
 }
 
 }  // namespace records

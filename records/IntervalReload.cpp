@@ -103,14 +103,17 @@ void clsInterval::reloadSamples(const QString& path) {
     // last.
     std::optional<core::TrendRecord> held;
     for (int32_t k = 0; k < n; ++k) {
-        core::TrendRecord record = core::GetTrendRecord(k + 1, file);
-        if (!screen.accept(record)) continue;
+        std::optional<core::TrendRecord> record = core::ReadTrendRecord(k + 1, file);
+        // A file cut short while it is read ends the recording where it now ends.
+        if (!record) break;
+        if (!screen.accept(*record)) continue;
         if (held) place(*held, false);
         held = record;
     }
     if (held) place(*held, true);
     dataCount_ = valueCount_ = rows;
     if (screen.damaged) core::NoteDamagedDownload(name_, path);
+    if (file.cutShort()) core::NoteLackingTrendFile(name_, path);
 }
 
 void clsInterval::reloadEvents() {

@@ -284,6 +284,14 @@ std::array<float, 6> alarmPointValues(const platform::ResultSet& h) {
         if (core::TrendRecordsIn(file.size()) < AlarmRecord) return values;
         for (int16_t gas = 1; gas <= 5; ++gas) {
             const float value = core::GetSampleValue(AlarmRecord, file, gas);
+            // A file cut short while it is read no longer holds the alarm point: none is
+            // shown, and the file is told cut short.
+            if (!core::TrendRecordHeld(AlarmRecord, file)) {
+                core::NoteLackingTrendFile(h.text(0, QStringLiteral("Names")), path);
+                for (size_t g = 0; g < 5; ++g)
+                    values[g] = NoValue;
+                return values;
+            }
             // A reading that is no number shows as none, and the file is told damaged.
             if (!std::isfinite(value))
                 core::NoteDamagedDownload(h.text(0, QStringLiteral("Names")), path);

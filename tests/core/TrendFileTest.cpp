@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/TrendFile.h"
@@ -158,6 +159,51 @@ TEST_F(TrendFileTest, ExtendsShortFilesAndReadsZerosPastTheEnd) {
               qFromLittleEndian<float>(QByteArray(4, '\x11').constData()));
 }
 
+TEST_F(TrendFileTest, ARecordOfAFileCutShortSinceItWasOpenedIsNoneOfItsSamples) {
+    // More records than the first piece a reader loads.
+    constexpr int32_t Records = 5000;
+    const rt::OleDate start(46000.5);
+    QByteArray whole(Records * TrendRecordSize, '\0');
+    for (int32_t r = 0; r < Records; ++r) {
+        uchar* at = reinterpret_cast<uchar*>(whole.data()) + r * TrendRecordSize;
+        qToLittleEndian(start.addSeconds(r).value(), at);
+        qToLittleEndian(7.5f, at + 8);
+    }
+    const struct {
+        const char* what;
+        qint64 cutAt;  // bytes, once the file is open
+        int32_t held;  // the records still read
+    } cases[] = {
+        {"cut at a record's end", 3000 * TrendRecordSize, 3000},
+        {"cut inside a record", 3000 * TrendRecordSize + 17, 3000},
+        {"cut inside the first record", 10, 0},
+        {"cut to nothing", 0, 0},
+        {"not cut", Records * TrendRecordSize, Records},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(path());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(whole), whole.size());
+        }
+        const std::unique_ptr<TrendFile> file = OpenStoredTrendFile(path(), folder.path());
+        ASSERT_TRUE(file);
+        ASSERT_EQ(ReadableRecords(*file, Records), Records);
+        ASSERT_EQ(::truncate(QFile::encodeName(path()).constData(), c.cutAt), 0);
+        for (int32_t r = 1; r <= Records; ++r) {
+            const std::optional<TrendRecord> record = ReadTrendRecord(r, *file);
+            ASSERT_EQ(record.has_value(), r <= c.held) << r;
+            EXPECT_EQ(TrendRecordHeld(r, *file), r <= c.held) << r;
+            if (!record) continue;
+            ASSERT_EQ(record->time.value(), start.addSeconds(r - 1).value()) << r;
+            ASSERT_EQ(record->values[0], 7.5f) << r;
+        }
+        EXPECT_EQ(file->cutShort(), c.held < Records);
+        EXPECT_EQ(file->size(), c.cutAt);
+    }
+}
+
 TEST_F(TrendFileTest, WritesOnBothSidesOfTheBufferKeepTheFileIntact) {
     {
         TrendFile f(path());
@@ -256,6 +302,55 @@ TEST_F(TrendFileTest, ARangeOfRecordsGivesTheBytesOfOneWriteASample) {
     EXPECT_THROW(records.putRecordTail(2, {0, 0}), rt::RuntimeError);
     EXPECT_THROW(records.putSample(-1, 1, 0, rt::OleDate()), rt::RuntimeError);
     EXPECT_THROW(TrendRecordRange(f, 0, 1), rt::RuntimeError);
+}
+
+TEST_F(TrendFileTest, LinesOfTensOfThousandsOfSamplesGiveTheFileTheirBytesExactly) {
+    // Full channels of an interval trend, each one line of a repeated word put through one
+    // range, as the download writes them: onto a new file, and onto one that holds bytes
+    // already (the head of an earlier attempt), read back before they are changed.
+    constexpr int32_t Records = 54001;
+    const rt::OleDate start(46000.5);
+    const struct {
+        const char* what;
+        QByteArray before;
+    } cases[] = {
+        {"a new file", QByteArray()},
+        {"a file holding a chunk and more", QByteArray(70000, '\x11')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray expected = c.before;
+        if (expected.size() < Records * TrendRecordSize)
+            expected.resize(Records * TrendRecordSize, '\0');
+        {
+            QFile f(path());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.before), c.before.size());
+        }
+        {
+            TrendFile f(path());
+            // Gas 1 is never put: what the file held there stays.
+            for (int16_t gas = 2; gas <= 5; ++gas) {
+                TrendRecordRange line(f, 1, Records);
+                for (int32_t i = 0; i < Records; ++i) {
+                    const rt::OleDate time = start.addSeconds(10LL * i);
+                    const float value = gas == 4 ? static_cast<float>(i % 1000) : -101.0f;
+                    line.putSample(i, gas, value, time);
+                    uchar* at = reinterpret_cast<uchar*>(expected.data()) + i * TrendRecordSize;
+                    qToLittleEndian(time.value(), at);
+                    qToLittleEndian(value, at + 8 + (gas - 1) * 4);
+                }
+                f.flush();
+            }
+            TrendRecordRange status(f, 1, Records);
+            for (int32_t i = 0; i < Records; ++i) {
+                status.putRecordTail(i, {0, 1});
+                expected[i * TrendRecordSize + 28] = 0;
+                expected[i * TrendRecordSize + 29] = 1;
+            }
+        }
+        ASSERT_TRUE(bytes() == expected);
+    }
 }
 
 TEST_F(TrendFileTest, BadPositions) {

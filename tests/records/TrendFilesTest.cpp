@@ -8,9 +8,14 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/ClsInstrument.h"
 #include "core/StoredDamage.h"
@@ -356,5 +361,119 @@ TEST_F(TrendFiles, ATrendFileIsReadOnlyWhereItsLinksLeadInsideTheDataFolder) {
         if (!c.read) {
             EXPECT_TRUE(got.told.contains('"' + c.name + '"')) << got.told.toStdString();
         }
+    }
+}
+
+// ---- a stored trend file cut short while this program reads it ----------------------------
+
+namespace {
+
+// A trend file of `records` samples a second apart from `start`, 7.5 in each gas.
+void plantSamples(const QString& path, int32_t records, rt::OleDate start) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path())) << path.toStdString();
+    QByteArray bytes(static_cast<qsizetype>(records) * core::TrendRecordSize, '\0');
+    for (int32_t r = 0; r < records; ++r) {
+        uchar* at = reinterpret_cast<uchar*>(bytes.data()) + r * core::TrendRecordSize;
+        qToLittleEndian(start.addSeconds(r).value(), at);
+        for (int g = 0; g < 5; ++g)
+            qToLittleEndian(7.5f, at + 8 + 4 * g);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Cuts the file at `path` to `length` bytes when the reader tells that the file holds more
+// records than it takes: that is told after the file is opened and before its first record is
+// read, as another program may cut it while this one holds it open.
+struct CutWhileRead {
+    static inline QString path;
+    static inline qint64 length = -1;
+    static inline QtMessageHandler previous = nullptr;
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (length >= 0 && text.contains(QLatin1String("records; the first"))) {
+            EXPECT_EQ(::truncate(QFile::encodeName(path).constData(), length), 0);
+            length = -1;
+        }
+        if (previous) previous(type, context, text);
+    }
+    CutWhileRead(const QString& file, qint64 at) {
+        path = file;
+        length = at;
+        previous = qInstallMessageHandler(&CutWhileRead::handler);
+    }
+    ~CutWhileRead() {
+        qInstallMessageHandler(previous);
+        length = -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(TrendFiles, ATrendFileCutShortWhileItIsReadIsToldCutShortAndNoZeroSampleIsShown) {
+    const rt::OleDate start = rt::OleDate::DateSerial(2026, 5, 1);
+    const struct {
+        const char* what;
+        int types;
+        bool dated;                   // the header row holds the trend's start
+        int32_t records;              // in the file when it is opened: more than the reader takes
+        std::optional<qint64> cutAt;  // bytes
+        int32_t rows;                 // the samples read
+    } cases[] = {
+        {"an interval trend cut at a record's end", 1, true, 54002, 100 * 30, 100},
+        {"an interval trend cut inside a record", 1, true, 54002, 100 * 30 + 17, 100},
+        {"an interval trend without a start cut to nothing", 1, false, 54002, 0, 0},
+        {"an interval trend not cut", 1, true, 54002, std::nullopt, 54001},
+        {"an alarm trend cut at a record's end", 2, true, 722, 300 * 30, 300},
+        {"an alarm trend without its time cut to nothing", 2, false, 722, 0, 0},
+        {"an alarm trend not cut", 2, true, 722, std::nullopt, 721},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("cut%1").arg(++n);
+        const QString file = core::DataFolder + "/26/05/" + name + ".Dat";
+        plantSamples(file, c.records, start);
+        const int32_t seqNo = db().MaxSeq("Log_Head");
+        db().exec("Insert Into Log_Head (SeqNo, Names, FolderID, Types, Dates) Values (?,?,?,?,?)",
+                  {seqNo, name, QStringLiteral("05/26"), int32_t(c.types),
+                   c.dated ? platform::DbParam(start) : platform::DbParam(nullptr)});
+        core::DamageFindings findings;
+        std::vector<std::pair<rt::OleDate, float>> samples;  // each row's time and first gas
+        {
+            const CutWhileRead cut(file, c.cutAt.value_or(-1));
+            if (c.types == 1) {
+                records::clsInterval r;
+                r.setSeqNo(seqNo);
+                r.ReLoad();
+                for (int32_t i = 0; i < r.DataCount(); ++i)
+                    samples.emplace_back(r.DateTimes(i), r.GasSingle(1, i));
+            } else {
+                records::clsAlarm r;
+                r.setSeqNo(seqNo);
+                r.ReLoad();
+                for (int i = 0; i < r.DataCount(); ++i)
+                    samples.emplace_back(r.DateTimes(i), r.Value(1, i));
+            }
+        }
+        EXPECT_EQ(static_cast<int32_t>(samples.size()), c.rows);
+        // Each row is the file's own sample, never the zeros of a record it no longer holds.
+        for (size_t i = 0; i < samples.size(); ++i) {
+            ASSERT_EQ(samples[i].first.value(), start.addSeconds(static_cast<int64_t>(i)).value())
+                << i;
+            ASSERT_EQ(samples[i].second, 7.5f) << i;
+        }
+        const QString told = findings.take();
+        const QString cutShort =
+            QStringLiteral(
+                "The trend file Data/26/05/%1.Dat of \"%1\" is missing or cut short: "
+                "not all of its samples can be shown. Download the same record from "
+                "the instrument again to restore it.")
+                .arg(name);
+        // A header row without its time is told besides, as a value that cannot be read.
+        if (c.dated)
+            EXPECT_EQ(told, c.cutAt ? cutShort : QString());
+        else
+            EXPECT_TRUE(told.endsWith(QStringLiteral("\r\n") + cutShort)) << told.toStdString();
     }
 }
