@@ -167,6 +167,10 @@ T ResultSet::unreadableValue(int row, int c, T fallback, int error) const {
 }
 
 int ResultSet::column(const QString& name) const {
+    // Readers name a column mostly as the schema spells it: found at once, without the
+    // comparison of every name in both cases that a reader of many rows would pay each time.
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i] == name) return i;
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
@@ -268,7 +272,10 @@ bool ResultSet::boolean(int row, const QString& name, bool fallback) const {
 rt::OleDate ResultSet::date(int row, const QString& name, rt::OleDate fallback) const {
     const QVariant v = value(row, name);
     if (v.isNull()) return fallback;
-    if (const auto d = dateOfDbText(v.toString())) return *d;
+    // A number is never a date's text: it is not made text to be looked at.
+    const int type = v.typeId();
+    if (type != QMetaType::Double && type != QMetaType::LongLong && type != QMetaType::Int)
+        if (const auto d = dateOfDbText(v.toString())) return *d;
     const std::optional<double> days = numberOf(v);
     if (!lenient_) return days ? rt::OleDate(*days) : fallback;
     if (isBlank(v)) return fallback;

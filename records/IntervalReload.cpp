@@ -8,6 +8,7 @@
 #include "core/StoredDamage.h"
 #include "core/TrendFile.h"
 #include "platform/Database.h"
+#include "platform/Waiting.h"
 #include "records/ClsInterval.h"
 #include "records/TrendLines.h"
 #include "runtime/Convert.h"
@@ -99,18 +100,22 @@ void clsInterval::reloadSamples(const QString& path) {
         previous = record;
         previousChanged = changed;
     };
+    // The sound records, read off the window thread: a long trend's file is read while the
+    // window goes on. The rows are made from them here.
+    std::vector<core::TrendRecord> sound;
+    sound.reserve(static_cast<size_t>(std::max<int32_t>(n, 0)));
+    platform::RunOffWindowThread([&] {
+        for (int32_t k = 0; k < n; ++k) {
+            std::optional<core::TrendRecord> record = core::ReadTrendRecord(k + 1, file);
+            // A file cut short while it is read ends the recording where it now ends.
+            if (!record) break;
+            if (screen.accept(*record)) sound.push_back(*record);
+        }
+    });
     // Each sound record is placed once the next one is known: only then is it known to be the
     // last.
-    std::optional<core::TrendRecord> held;
-    for (int32_t k = 0; k < n; ++k) {
-        std::optional<core::TrendRecord> record = core::ReadTrendRecord(k + 1, file);
-        // A file cut short while it is read ends the recording where it now ends.
-        if (!record) break;
-        if (!screen.accept(*record)) continue;
-        if (held) place(*held, false);
-        held = record;
-    }
-    if (held) place(*held, true);
+    for (size_t k = 0; k < sound.size(); ++k)
+        place(sound[k], k + 1 == sound.size());
     dataCount_ = valueCount_ = rows;
     if (screen.damaged) core::NoteDamagedDownload(name_, path);
     if (file.cutShort()) core::NoteLackingTrendFile(name_, path);
@@ -132,6 +137,9 @@ void clsInterval::reloadEvents() {
     // no place among the trend's times. What else cannot be read is none.
     TrendScreen screen;
     if (dateRead_ && date_.value() != 0) screen.around = date_;
+    const QString gasColumns[5] = {QStringLiteral("Gas1Event"), QStringLiteral("Gas2Event"),
+                                   QStringLiteral("Gas3Event"), QStringLiteral("Gas4Event"),
+                                   QStringLiteral("Gas5Event")};
     int32_t count = 0;
     for (int32_t i = 0; i < r.rowCount() && count <= MaxEventRow; ++i) {
         const rt::OleDate date = r.requiredDate(i, QStringLiteral("Datetimes"));
@@ -140,7 +148,7 @@ void clsInterval::reloadEvents() {
         row.seqNo = r.longValue(i, QStringLiteral("SeqNo"));
         row.date = date;
         for (int g = 0; g < 5; ++g)
-            row.codes[g] = r.single(i, QStringLiteral("Gas%1Event").arg(g + 1), core::CodeNoValue);
+            row.codes[g] = r.single(i, gasColumns[g], core::CodeNoValue);
     }
     eventCount_ = count;
     if (r.anyUnreadable() || screen.damaged) core::NoteDamagedDownload(name_);
