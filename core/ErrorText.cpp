@@ -16,17 +16,14 @@ enum Text : int {
     TextNotDone = 5952,
 };
 
-}  // namespace
-
-bool HasSystemWords(const std::exception& error) {
+// Whether the error carries the system's or the engine's own words rather than the program's.
+bool hasSystemWords(const std::exception& error) {
     if (const auto* db = dynamic_cast<const platform::DatabaseError*>(&error))
         // A store of this program's own that holds the database is told in its words.
         return db->kind() != platform::DatabaseError::Kind::Busy;
     if (dynamic_cast<const platform::FileStepError*>(&error)) return true;
     return !dynamic_cast<const rt::RuntimeError*>(&error);
 }
-
-namespace {
 
 // The error's own words, for the serial log.
 QString ownWords(const std::exception& error) {
@@ -37,7 +34,7 @@ QString ownWords(const std::exception& error) {
 }  // namespace
 
 QString ShownCause(const std::exception& error) {
-    if (!HasSystemWords(error)) return ownWords(error);
+    if (!hasSystemWords(error)) return ownWords(error);
     LogDetail(ownWords(error));
     return platform::CauseText(error);
 }
@@ -48,9 +45,8 @@ QString ShownSystemCause(int systemError, const QString& detail) {
 }
 
 QString ShownError(const std::exception& error) {
-    if (!HasSystemWords(error)) return ownWords(error);
-    LogDetail(ownWords(error));
-    const QString cause = platform::CauseText(error);
+    if (!hasSystemWords(error)) return ownWords(error);
+    const QString cause = ShownCause(error);
     if (const auto* db = dynamic_cast<const platform::DatabaseError*>(&error);
         db && !db->path().isEmpty())
         return platform::LoadResText(TextDatabaseRefused, {db->path(), cause});

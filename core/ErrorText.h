@@ -16,7 +16,5 @@ QString ShownCause(const std::exception& error);
 // The cause of a system error number in the user's words; `detail`, the system's own words of
 // it, goes to the serial log.
 QString ShownSystemCause(int systemError, const QString& detail);
-// Whether the error carries the system's or the engine's own words rather than the program's.
-bool HasSystemWords(const std::exception& error);
 
 }  // namespace core

@@ -1316,11 +1316,6 @@ KeptScan scanKept(const QString& dataFolder) {
 
 }  // namespace
 
-std::vector<KeptTrendFile> KeptTrendFiles(const QString& dataFolder) {
-    if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder)) return {};
-    return scanKept(dataFolder).kept;
-}
-
 KeptAside FindKeptAside(const QString& dataFolder) {
     KeptAside found;
     if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder)) {
@@ -1345,10 +1340,6 @@ KeptAside FindKeptAside(const QString& dataFolder) {
         }
     });
     return found;
-}
-
-bool RemoveTrendLeftovers(const QString& dataFolder) {
-    return FindKeptAside(dataFolder).whole;
 }
 
 bool NothingKeptAside(const QString& dataFolder) {

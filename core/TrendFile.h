@@ -215,9 +215,6 @@ struct KeptTrendFile {
     int64_t seqNo = 0;  // its header row
     bool deleted = false;
 };
-// The trend files kept aside in DataFolder/yy/mm; links are neither followed nor listed.
-std::vector<KeptTrendFile> KeptTrendFiles(const QString& dataFolder);
-
 // What a start finds in one pass over DataFolder/yy/mm: the temporary files a killed program
 // left are removed (by their names' bytes, whatever the name), the files kept aside for a row
 // are listed for their rows to decide. Links are neither followed nor listed.
@@ -369,9 +366,5 @@ void DeleteFolder(const QString& path);
 // folder that stays only because something in it stayed is not named again).
 bool EmptyDataFolder(const QString& dataFolder, const QString& programFolder,
                      std::vector<RemovalFailure>* kept = nullptr);
-// Removes the temporary trend files (TrendTempSuffix) a killed program left in
-// DataFolder/yy/mm. Nothing else is touched: only files with the temporary suffix, two folder
-// levels down, links neither followed nor removed. False when one could not be removed.
-bool RemoveTrendLeftovers(const QString& dataFolder);
 
 }  // namespace core

@@ -37,12 +37,6 @@ enum Text : int {
     TextCancelledTitle = 5945,
 };
 
-// Why a job could not be done, in the user's words: the system's own words of a refused file
-// step go to the serial log, the user reads their cause.
-QString reasonOf(const rt::RuntimeError& error) {
-    return core::ShownCause(error);
-}
-
 // How long a job holds the window at most between two looks at its events, in ms: well
 // within a frame of a 60 Hz screen, with room for the row or page under way when it is due.
 constexpr int JobBreathMs = 10;
@@ -200,7 +194,7 @@ void FrmPrint::printOn(int index) {
             partial = spool->path();
         }
     } catch (const rt::RuntimeError& e) {
-        notPrinted(reasonOf(e));
+        notPrinted(core::ShownCause(e));
         return;
     }
     try {
@@ -232,7 +226,7 @@ void FrmPrint::printOn(int index) {
                                platform::MsgIcon::Information);
             return;
         }
-        notPrinted(reasonOf(e));
+        notPrinted(core::ShownCause(e));
     }
 }
 

@@ -49,39 +49,26 @@ TrendRecovery RecoverTrendFiles(const QString& dataFolder, const QString& databa
     if (core::NothingKeptAside(dataFolder)) return done;
     // Never whole for sure, never put in place: they go whatever the database holds.
     core::KeptAside found = core::FindKeptAside(dataFolder);
-    // The folders whose entries changed: on the disk before the note says nothing is left.
+    // The folders whose entries changed.
     std::set<QString> folders = std::move(found.changedFolders);
-    const auto noteWhenNothingLeft = [&] {
-        if (!found.whole || done.left > 0 || !QFileInfo(dataFolder).isDir()) return;
-        try {
-            for (const QString& folder : folders)
-                platform::SyncFolder(folder);
-            core::NoteNothingKeptAside(dataFolder);
-        } catch (const rt::RuntimeError& e) {
-            qWarning("The next start looks for kept trend files again: %s",
-                     qPrintable(e.description()));
-        }
-    };
     const std::vector<core::KeptTrendFile>& kept = found.kept;
-    if (kept.empty()) {
-        noteWhenNothingLeft();
-        return done;
-    }
 
     // Decided for all before anything is done: a database that fails half way decides none.
     std::vector<bool> stands;
-    try {
-        if (!QFileInfo(databasePath).isFile())
-            throw rt::RuntimeError(rt::ErrFileNotFound,
-                                   QStringLiteral("%1 does not exist").arg(databasePath));
-        const platform::Database db = platform::Database::open(databasePath);
-        for (const core::KeptTrendFile& file : kept)
-            stands.push_back(rowStands(db, dataFolder, file));
-    } catch (const rt::RuntimeError& e) {
-        qWarning("The trend files kept aside stay until the database can tell their rows: %s",
-                 qPrintable(e.description()));
-        done.left = static_cast<int>(kept.size());
-        return done;
+    if (!kept.empty()) {
+        try {
+            if (!QFileInfo(databasePath).isFile())
+                throw rt::RuntimeError(rt::ErrFileNotFound,
+                                       QStringLiteral("%1 does not exist").arg(databasePath));
+            const platform::Database db = platform::Database::open(databasePath);
+            for (const core::KeptTrendFile& file : kept)
+                stands.push_back(rowStands(db, dataFolder, file));
+        } catch (const rt::RuntimeError& e) {
+            qWarning("The trend files kept aside stay until the database can tell their rows: %s",
+                     qPrintable(e.description()));
+            done.left = static_cast<int>(kept.size());
+            return done;
+        }
     }
 
     for (size_t i = 0; i < kept.size(); ++i) {
@@ -107,7 +94,8 @@ TrendRecovery RecoverTrendFiles(const QString& dataFolder, const QString& databa
             ++done.left;
         }
     }
-    // What was put in place is on the disk before its row can be read.
+    // What was put in place is on the disk before its row can be read, and what went is gone
+    // on the disk before the note says nothing is left.
     bool synced = true;
     for (const QString& folder : folders) {
         try {
@@ -117,9 +105,14 @@ TrendRecovery RecoverTrendFiles(const QString& dataFolder, const QString& databa
             synced = false;
         }
     }
-    if (synced) {
-        folders.clear();
-        noteWhenNothingLeft();
+    // With nothing left to finish, the next start need not look.
+    if (synced && found.whole && done.left == 0 && QFileInfo(dataFolder).isDir()) {
+        try {
+            core::NoteNothingKeptAside(dataFolder);
+        } catch (const rt::RuntimeError& e) {
+            qWarning("The next start looks for kept trend files again: %s",
+                     qPrintable(e.description()));
+        }
     }
     return done;
 }

@@ -15,7 +15,7 @@ struct TrendRecovery {
 
 // Finishes what a store or a deletion of trend files left undone (a kill, a power cut, a
 // failed rename): a temporary file of samples still being written is removed; a trend file
-// kept aside for its header row (core::KeptTrendFiles) takes its place when that row stands in
+// kept aside for its header row (core::FindKeptAside) takes its place when that row stands in
 // the database, and is removed when it does not. When the database cannot tell (missing,
 // locked, not readable), every kept file stays for a later start. A data folder whose note
 // says nothing is kept aside (core::NothingKeptAside) is not looked through; a start that

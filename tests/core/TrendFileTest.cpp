@@ -727,7 +727,7 @@ TEST(EmptyDataFolder, RefusesEveryOtherFolder) {
     EXPECT_TRUE(QFileInfo::exists(elsewhere.path() + "/Data/y.Dat"));
 }
 
-TEST(RemoveTrendLeftovers, RemovesOnlyTemporaryTrendFilesOfTheMonthFolders) {
+TEST(FindKeptAside, RemovesOnlyTemporaryTrendFilesOfTheMonthFolders) {
     testsupport::TempProgramFolder folder;
     const QString program = folder.path();
     const QString data = program + "/Data";
@@ -745,7 +745,7 @@ TEST(RemoveTrendLeftovers, RemovesOnlyTemporaryTrendFilesOfTheMonthFolders) {
     ASSERT_TRUE(QFile::link(program + "/Elsewhere", data + "/27"));
     ASSERT_TRUE(QFile::link(program + "/Outside/" + temp, data + "/26/05/link" + temp));
 
-    EXPECT_TRUE(RemoveTrendLeftovers(data));
+    EXPECT_TRUE(FindKeptAside(data).whole);
     QStringList left;
     for (const QString& month : QStringList{"26/05", "25/12"})
         for (const QString& name :
@@ -759,13 +759,13 @@ TEST(RemoveTrendLeftovers, RemovesOnlyTemporaryTrendFilesOfTheMonthFolders) {
          {data + "/x" + TrendTempSuffix, data + "/26/" + temp, data + "/26/05/deeper/" + temp,
           program + "/Outside/" + temp, program + "/Elsewhere/05/" + temp})
         EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
-    EXPECT_FALSE(RemoveTrendLeftovers(""));
-    EXPECT_FALSE(RemoveTrendLeftovers("Data"));
+    EXPECT_FALSE(FindKeptAside("").whole);
+    EXPECT_FALSE(FindKeptAside("Data").whole);
 }
 
 // Leftovers whose names are not valid text (written under another encoding), in folders whose
 // names may not be either, are removed by their own bytes; a removal the system refuses is told.
-TEST(RemoveTrendLeftovers, LeftoversOfAnyNameAreRemoved) {
+TEST(FindKeptAside, LeftoversOfAnyNameAreRemoved) {
     testsupport::TempProgramFolder folder;
     const QByteArray data = QFile::encodeName(folder.path() + "/Data");
     const QByteArray suffix(TrendTempSuffix);
@@ -785,11 +785,11 @@ TEST(RemoveTrendLeftovers, LeftoversOfAnyNameAreRemoved) {
     platform::setFileStepWatcher([](platform::FileStep step, const QString&) {
         return step == platform::FileStep::Remove ? EACCES : 0;
     });
-    EXPECT_FALSE(RemoveTrendLeftovers(folder.path() + "/Data"));
+    EXPECT_FALSE(FindKeptAside(folder.path() + "/Data").whole);
     platform::setFileStepWatcher({});
     EXPECT_EQ(::access(leftovers[0].constData(), F_OK), 0);
 
-    EXPECT_TRUE(RemoveTrendLeftovers(folder.path() + "/Data"));
+    EXPECT_TRUE(FindKeptAside(folder.path() + "/Data").whole);
     for (const QByteArray& name : leftovers)
         EXPECT_NE(::access(name.constData(), F_OK), 0) << name.toStdString();
     EXPECT_EQ(::access(kept.constData(), F_OK), 0);
@@ -988,7 +988,7 @@ TEST(TrendFile, OneThatCannotBeOpenedIsToldInTheUsersWords) {
     }
 }
 
-TEST(KeptTrendFiles, NamesTieEachFileToItsTrendFileAndRow) {
+TEST(FindKeptAside, NamesTieEachFileToItsTrendFileAndRow) {
     testsupport::TempProgramFolder folder;
     const QString data = folder.path() + "/Data";
     const QString month = data + "/26/05";
@@ -1001,7 +1001,7 @@ TEST(KeptTrendFiles, NamesTieEachFileToItsTrendFileAndRow) {
     }
     QDir().mkpath(data + "/26/x.Dat.1.ready");  // a folder of that name
     QStringList found;
-    for (const KeptTrendFile& kept : KeptTrendFiles(data))
+    for (const KeptTrendFile& kept : FindKeptAside(data).kept)
         found << QStringLiteral("%1 %2 %3 %4")
                      .arg(QFileInfo(kept.path).fileName(), QFileInfo(kept.trendPath).fileName())
                      .arg(kept.seqNo)
