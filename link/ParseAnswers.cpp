@@ -395,7 +395,12 @@ bool uclVyif::parseWrite(const QString& key, const QString& frame, QChar resultC
     const core::clsInstrument& inst = *instrument_;
     const QString echo = rt::Trim(t0);
     // Compared with what was sent: the text cut to the width of its field.
-    if (command == QLatin1String("IN")) return echo == rt::Trim(inst.SerialNo().left(SerialField));
+    if (command == QLatin1String("IN")) {
+        const bool taken = echo == rt::Trim(inst.SerialNo().left(SerialField));
+        // The instrument connected is named by its serial number from now on.
+        if (taken && Connected()) serialNo_ = echo;
+        return taken;
+    }
     if (command == QLatin1String("HN"))
         return echo == rt::Trim(inst.DummySerial().left(SerialField));
     if (command == QLatin1String("XZ")) return echo == rt::Trim(inst.UserID().left(UserIDField));

@@ -66,6 +66,7 @@ uclVyif::Verdict uclVyif::ParseResponse(QString& frame) {
 
 bool uclVyif::parseAnswer(const QString& key, const QString& frame, QChar resultChar) {
     if (key == QLatin1String("RC,R")) return parseConnect(frame);
+    if (key == QLatin1String("IN,R") && identify_ == Identify::Asked) return parseIdentity();
     if (key == QLatin1String("UG,R") || key == QLatin1String("UG,W")) return true;
     if (key.size() == 4 && key.at(0) == QLatin1Char('Y') && key.at(1) >= QLatin1Char('A') &&
         key.at(1) <= QLatin1Char('V') && key.mid(2) == QLatin1String(",R"))
@@ -81,17 +82,6 @@ bool uclVyif::parseAnswer(const QString& key, const QString& frame, QChar result
         return parseDump();
     if (key.endsWith(QLatin1String(",R"))) return parseSetting(key);
     return parseWrite(key, frame, resultChar);
-}
-
-// The connect answer connects only a QM-73.
-bool uclVyif::parseConnect(const QString& frame) {
-    if (!frame.contains(QLatin1String("RC,R,QM-73"))) return false;
-    if (linkState_ == LinkConnected) return true;
-    linkState_ = LinkConnected;
-    keeper_.instrumentAnswered();
-    raise([this] { emit OnConnect(); });
-    WriteLog(core::LoadResText(21004));
-    return true;
 }
 
 // A block of record lines: checked whole first, applied only when every line passed; the

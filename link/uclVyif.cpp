@@ -253,13 +253,6 @@ constexpr qsizetype MaxUnframedText = 4096;
 
 }  // namespace
 
-bool uclVyif::linkReady() {
-    if (Connected()) return true;
-    status_ = StatusFailed;
-    WriteLog(QStringLiteral("<<< Not connected: nothing sent >>>"));
-    return false;
-}
-
 void uclVyif::awaitAnswer(int32_t waiting, const std::function<void()>& each) {
     const int64_t connection = connectCount_;
     const auto lost = [this, connection] { return !Connected() || connectCount_ != connection; };
@@ -409,9 +402,10 @@ void uclVyif::takeFrames() {
         switch (ParseResponse(frame)) {
             case Verdict::Accepted:
                 if (reasked_ > 0) repeats_.push_back({received, reasked_});
-                if (terminator == EOT)
+                if (terminator == EOT) {
                     status_ = StatusDone;
-                else
+                    advanceConnect();
+                } else
                     DataSend(BuildFrame(ackPrefix() + ACK, ETB), true);
                 break;
             case Verdict::Foreign:
@@ -461,12 +455,14 @@ void uclVyif::tmrTimer_Timer() {
                     raise([this, count] { emit ConnectRetry(count); });
                 }
                 status_ = StatusSingleRead;
+                identify_ = Identify::None;
                 DataSend(BuildFrame(QStringLiteral("RC,R,"), EOT), false);
             }
             tickCount_ = 0;
         } else if (linkState_ == LinkConnecting && status_ == StatusSingleRead) {
             if (tickCount_ > 10) {
                 status_ = StatusNone;
+                identify_ = Identify::None;
                 if (!infrared_.ownLinkActive()) {
                     if (serial_.portOpen()) serial_.close();
                     linkState_ = LinkReopen;

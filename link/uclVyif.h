@@ -15,6 +15,7 @@
 #include "core/ClsInstrument.h"
 #include "core/RecordLines.h"
 #include "core/SerialLog.h"
+#include "link/InstrumentIdentity.h"
 #include "link/PortKeeper.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPort.h"
@@ -101,6 +102,18 @@ class uclVyif : public QObject {
     void setSettings(const QString& settings);
     bool DisConnect();
     bool Connected() const { return linkState_ == LinkConnected; }
+    // The instrument connected now, with the serial number it gave as it connected; connection
+    // 0 while none is (or while one is still being asked for its serial number).
+    InstrumentIdentity Identity() const;
+    // While a target is set, the operations send only to that instrument: with another one or
+    // none connected they fail before sending, and the link keeps what it found instead (see
+    // InstrumentTarget, which sets it).
+    const std::optional<InstrumentIdentity>& Target() const { return target_; }
+    void setTarget(std::optional<InstrumentIdentity> target);
+    const std::optional<InstrumentIdentity>& RefusedFor() const { return refusedFor_; }
+    // Whether the target, if one is set, is the instrument connected now; when it is not, the
+    // refusal is kept and logged once.
+    bool OnTarget();
     // True while one of the link's own handlers (its clocks, its ports' notifications) runs.
     // The host's event handlers never run then: the link raises its events from the event loop.
     bool InsideHandler() const { return handlerDepth_ > 0; }
@@ -230,8 +243,8 @@ class uclVyif : public QObject {
     // The port whose properties the pass-through members reach.
     platform::LinePort& activePort() const;
     bool exchangeRunning() const;
-    // An operation needs the instrument: without a connection it fails at once (Status 7),
-    // before it sends or empties anything.
+    // An operation needs the instrument: without a connection, or with another one than the
+    // target, it fails at once (Status 7), before it sends or empties anything.
     bool linkReady();
     // Waits while Status keeps `waiting`, calling `each` on every pass. The wait also ends when
     // the host cancels (Status 8) or the connection it started on is lost (Status 7).
@@ -262,6 +275,13 @@ class uclVyif : public QObject {
     Verdict ParseResponse(QString& frame);
     bool parseAnswer(const QString& key, const QString& frame, QChar resultChar);
     bool parseConnect(const QString& frame);
+    // The serial number of an instrument that is connecting.
+    bool parseIdentity();
+    // The steps of a connection after the connect answer: the serial number is asked for, and
+    // once it is known the connection is made.
+    void advanceConnect();
+    void askSerialNo();
+    void finishConnect();
     bool parseSetting(const QString& key);
     bool parseWrite(const QString& key, const QString& frame, QChar resultChar);
     bool parseBlock(core::RecordLines* lines, int firstToken, bool historyBlock);
@@ -336,6 +356,13 @@ class uclVyif : public QObject {
     // Text with no frame start up to its end is the rest of a frame whose start was discarded.
     bool restPending_ = false;
     int64_t connectCount_ = 0;  // accepted connects; tells a wait that its connection has gone
+    // Where a connection stands after its connect answer.
+    enum class Identify { None, Due, Asked };
+    Identify identify_ = Identify::None;
+    QString serialNo_;       // of the instrument connected now
+    QString pendingSerial_;  // of the one connecting
+    std::optional<InstrumentIdentity> target_;
+    std::optional<InstrumentIdentity> refusedFor_;  // what was connected when a send was refused
     int32_t status_ = StatusNone;
     int32_t linkState_ = LinkNone;
     bool linesOff_ = false;

@@ -6,6 +6,7 @@
 
 #include "core/ModMain.h"
 #include "link/Frame.h"
+#include "link/InstrumentTarget.h"
 
 namespace download {
 
@@ -78,6 +79,12 @@ void DownloadCommands::serial(int text, std::initializer_list<rt::Variant> argum
     w_.link.AddLog(core::LoadResText(text, arguments));
 }
 
+bool DownloadCommands::reaches(comm::InstrumentTarget& target) {
+    if (target.holds()) return true;
+    w_.page.statusLog().append(target.refusal(), ColorStatusFailed);
+    return false;
+}
+
 bool DownloadCommands::ask(int text, int title) {
     return w_.dialogs.message(core::LoadResText(text), core::LoadResText(title),
                               platform::MsgIcon::Question,
@@ -87,6 +94,7 @@ bool DownloadCommands::ask(int text, int title) {
 // ---- the frame of every command --------------------------------------------------------
 
 void DownloadCommands::LockCommands() {
+    lockedWith_ = w_.link.Identity();
     keepEnabled(w_.settingsMenuButton);
     // The Exit button too: the window must not close while a command waits for the instrument.
     keepEnabled(w_.exitButton);
@@ -104,10 +112,11 @@ void DownloadCommands::enableAutomaticBoxes() {
 void DownloadCommands::UnlockCommands() {
     restoreEnabled(w_.settingsMenuButton);
     restoreEnabled(w_.exitButton);
-    // A download button is usable again only with an instrument to talk to.
-    const bool connected = w_.link.Connected();
+    // A download button is usable again only with the instrument it was usable for: another one
+    // that connected meanwhile starts from its own connection, as any new instrument does.
+    const bool same = w_.link.Identity().sameAs(lockedWith_);
     for (QWidget* button : w_.page.cmdDown)
-        restoreEnabled(button, connected);
+        restoreEnabled(button, same);
     enableAutomaticBoxes();
 }
 
@@ -129,6 +138,10 @@ void DownloadCommands::CheckClockOffset() {
 
 void DownloadCommands::cmdDown_Click(int index) {
     mainwindow::BusyScope running(w_.busy, platform::UserInput::Allowed);
+    // Every command of the page is meant for the instrument connected as the user asks for it:
+    // its downloads store that instrument's data only, and its erase, power off and writes go
+    // to that instrument only, even when another one connects while the user is asked.
+    comm::InstrumentTarget target(w_.link, w_.link.Identity());
     switch (index) {
         case 0:
             completeDownload();
@@ -153,13 +166,13 @@ void DownloadCommands::cmdDown_Click(int index) {
             singleDownload(&Downloads::DownloadPowerEvents);
             return;
         case 7:
-            clearLoggerData();
+            clearLoggerData(target);
             return;
         case 8:
-            powerOff();
+            powerOff(target);
             return;
         case 9:
-            initialize();
+            initialize(target);
             return;
         default:
             CheckClockOffset();
@@ -236,10 +249,15 @@ void DownloadCommands::singleDownload(bool (Downloads::*download)()) {
     CheckClockOffset();
 }
 
-void DownloadCommands::clearLoggerData() {
+void DownloadCommands::clearLoggerData(comm::InstrumentTarget& target) {
     LockCommands();
     if (!ask(TextClearReady, TextClearTitle)) {
         UnlockCommands();
+        return;
+    }
+    if (!reaches(target)) {
+        UnlockCommands();
+        CheckClockOffset();
         return;
     }
     if (!w_.link.Connected()) {
@@ -259,14 +277,15 @@ void DownloadCommands::clearLoggerData() {
     CheckClockOffset();
 }
 
-void DownloadCommands::powerOff() {
+void DownloadCommands::powerOff(comm::InstrumentTarget& target) {
     LockCommands();
     if (!ask(TextPowerOffReady, TextPowerOffTitle)) {
         UnlockCommands();
         return;
     }
-    if (!w_.link.Connected()) {
-        log(TextPowerOffNoResponse, ColorStatusFailed);
+    const bool reached = reaches(target);
+    if (!reached || !w_.link.Connected()) {
+        if (reached) log(TextPowerOffNoResponse, ColorStatusFailed);
         UnlockCommands();
         CheckClockOffset();
         return;
@@ -280,13 +299,14 @@ void DownloadCommands::powerOff() {
     CheckClockOffset();
 }
 
-void DownloadCommands::initialize() {
+void DownloadCommands::initialize(comm::InstrumentTarget& target) {
     LockCommands();
     const auto done = qScopeGuard([this] {
         UnlockCommands();
         CheckClockOffset();
     });
     if (!ask(TextInitializeReady, TextInitializeTitle)) return;
+    if (!reaches(target)) return;
     w_.progress.Show(ActivityCode);
     w_.progress.setCaption(core::LoadResText(TextProgressUpload));
     w_.progress.lblUpload->setText(core::LoadResText(TextUploading));
@@ -393,6 +413,9 @@ void DownloadCommands::RunAutomaticDownload() {
     log(TextAutomaticStart, ColorStatusStart);
     serial(TextAutomaticStartSerial, {comm::NowText()});
     downloads_.StartRun();
+    // The run is one instrument's, from its first request to its power off: once its line is
+    // lost, nothing more is sent, to it or to whichever instrument connects next.
+    comm::InstrumentTarget target(w_.link, w_.link.Identity());
 
     std::vector<bool (Downloads::*)()> steps = {
         &Downloads::DownloadIntervalTrend, &Downloads::DownloadAlarmTrend,
@@ -410,7 +433,7 @@ void DownloadCommands::RunAutomaticDownload() {
     // link's cancel flag as it starts, so the progress window's flag is the one that tells.
     if (ok && core::AutoRemoveData && downloads_.RunWhole()) {
         waitTwoSeconds();
-        if (w_.progress.Canceled()) {
+        if (w_.progress.Canceled() || !target.holds()) {
             ok = false;
         } else if (w_.link.BodyDataClear()) {
             log(TextRemovalComplete, ColorStatusProgress);
@@ -422,15 +445,17 @@ void DownloadCommands::RunAutomaticDownload() {
         }
     }
     waitTwoSeconds();
-    w_.link.BodyPowerOff();
+    // Switched off only while it is still the run's instrument on the run's connection.
+    const bool switchedOff = target.holds() && w_.link.BodyPowerOff();
     // A Cancel at any moment of the run, the pauses included, fails it.
-    if (w_.progress.Canceled()) ok = false;
-    ResetAfterPowerOff();
+    if (w_.progress.Canceled() || !switchedOff) ok = false;
+    if (switchedOff) ResetAfterPowerOff();
     if (ok) {
         log(TextAutomaticComplete, ColorStatusDone);
         serial(TextAutomaticCompleteSerial, {comm::NowText()});
     } else {
         log(TextAutomaticFailed, ColorStatusFailed);
+        if (!switchedOff) w_.page.statusLog().append(target.runReason(), ColorStatusFailed);
         serial(TextAutomaticFailedSerial, {comm::NowText()});
     }
     w_.fields.LogTreeDirty = true;

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "link/InstrumentTarget.h"
 #include "link/uclVyif.h"
 #include "mainwindow/common/Controls.h"
 #include "mainwindow/common/WindowState.h"
@@ -62,9 +63,12 @@ class DownloadCommands {
     void completeDownload();
     void instrumentDownload(bool getAndSave);
     void singleDownload(bool (Downloads::*download)());
-    void clearLoggerData();
-    void powerOff();
-    void initialize();
+    void clearLoggerData(comm::InstrumentTarget& target);
+    void powerOff(comm::InstrumentTarget& target);
+    void initialize(comm::InstrumentTarget& target);
+    // Whether the instrument the command is meant for is still the one connected; when it is
+    // not, the status log says so in red and nothing is sent.
+    bool reaches(comm::InstrumentTarget& target);
     void FinishCompleteDownload();
     bool ask(int text, int title);
     // About two seconds: 20 ticks of the window's clock, counted through the event pump.
@@ -76,6 +80,8 @@ class DownloadCommands {
 
     DownloadWiring w_;
     Downloads& downloads_;
+    // The instrument connected when the buttons were locked.
+    comm::InstrumentIdentity lockedWith_;
 };
 
 }  // namespace download

@@ -305,6 +305,7 @@ bool Downloads::DownloadInstrument() {
     }
 
     inst.setCommFlags(-1);
+    logs_.readFrom = link_.Identity();
     host_.RefreshInstrumentPages();
     bool historyWhole = true;
     if (link_.GetLatestHistory(inst)) {
@@ -344,7 +345,9 @@ bool Downloads::DownloadInstrument() {
 QStringList Downloads::noAnswerReason() const {
     // The last request went unanswered through every retry, or the instrument's lines dropped;
     // or it answered, but not one of its answers to the last request could be read.
-    if (!comm::AnswerSeen || !link_.Connected()) return {core::LoadResText(TextReasonNoAnswer)};
+    // An instrument that another one replaced has stopped answering as well.
+    if (!comm::AnswerSeen || !link_.Connected() || link_.RefusedFor())
+        return {core::LoadResText(TextReasonNoAnswer)};
     return {core::LoadResText(TextReasonUnreadable)};
 }
 

@@ -5,6 +5,7 @@
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "link/Frame.h"
+#include "link/InstrumentTarget.h"
 #include "mainwindow/common/WidgetLock.h"
 #include "mainwindow/download/DownloadCommands.h"
 #include "mainwindow/download/StatusLog.h"
@@ -106,7 +107,16 @@ void CalibrationView::beginRun(int32_t activity) {
     w_.link.setRunDensty(false);
 }
 
+bool CalibrationView::reaches(comm::InstrumentTarget& target) {
+    if (target.holds()) return true;
+    w_.host.AppendStatusLog(target.refusal(), download::ColorStatusFailed);
+    return false;
+}
+
 void CalibrationView::zero() {
+    // Meant for the instrument whose settings the page shows.
+    comm::InstrumentTarget target(w_.link, w_.logs.settingsTarget(w_.link.Identity()));
+    if (!reaches(target)) return;
     const mainwindow::BusyScope running(w_.busy, platform::UserInput::Allowed);
     const auto done = qScopeGuard([this] { endRun(); });
     // The page's other buttons wait for the adjustment, as the menu does.
@@ -148,6 +158,9 @@ void CalibrationView::span() {
         download::ActivityCode = 0;
         return;
     }
+    // Meant for the instrument whose settings (the span values among them) the page shows.
+    comm::InstrumentTarget target(w_.link, w_.logs.settingsTarget(w_.link.Identity()));
+    if (!reaches(target)) return;
     const mainwindow::BusyScope running(w_.busy, platform::UserInput::Allowed);
     const auto done = qScopeGuard([this] { endRun(); });
     const mainwindow::WidgetLock others(w_.page.cmdOptionDisp);

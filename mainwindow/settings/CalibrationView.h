@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <array>
 
+#include "link/InstrumentTarget.h"
 #include "link/uclVyif.h"
 #include "mainwindow/common/Controls.h"
 #include "mainwindow/common/WindowState.h"
@@ -55,6 +56,9 @@ class CalibrationView {
     QString SpanArgument() const;
 
   private:
+    // Whether the instrument meant is still the one connected; when it is not, the status log
+    // says so in red and nothing is sent.
+    bool reaches(comm::InstrumentTarget& target);
     void zero();
     void span();
     void close();

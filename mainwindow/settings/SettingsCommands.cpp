@@ -5,6 +5,7 @@
 
 #include "core/ModMain.h"
 #include "link/Frame.h"
+#include "link/InstrumentTarget.h"
 #include "mainwindow/common/WidgetLock.h"
 #include "mainwindow/download/DownloadCommands.h"
 #include "mainwindow/download/StatusLog.h"
@@ -61,6 +62,8 @@ bool SettingsCommands::ask(int text, int title) {
 void SettingsCommands::cmdOption_Click(int index) {
     if (download::ActivityCode == 4 || download::ActivityCode == 7) return;
     core::clsInstrument& inst = w_.logs.instrument();
+    // Meant for the instrument whose settings the page shows, as the user asks.
+    const comm::InstrumentIdentity meant = w_.logs.settingsTarget(w_.link.Identity());
     switch (index) {
         case 0: {
             for (int16_t gas = 0; gas <= 3; ++gas) {
@@ -81,6 +84,7 @@ void SettingsCommands::cmdOption_Click(int index) {
             if (!ask(TextUpdateReady, TextUpdate)) return;
             const bool changes = inst.AnyChange();
             runWrite(
+                meant,
                 [this, &inst] {
                     const bool ok = w_.link.SetInstrument(inst);
                     if (ok && core::SwitchR) w_.host.deviceUpdateLog(inst);
@@ -92,6 +96,7 @@ void SettingsCommands::cmdOption_Click(int index) {
         case 1:
             if (!ask(TextUpdateReady, TextUpdate)) return;
             runWrite(
+                meant,
                 [this, &inst] {
                     // The instrument's clock follows the computer's from now on.
                     inst.setSysDateOffset(rt::OleDate(0));
@@ -106,6 +111,7 @@ void SettingsCommands::cmdOption_Click(int index) {
             if (!ask(TextDefaultsReady, TextDefaults)) return;
             if (!ask(TextUpdateReady, TextUpdate)) return;
             runWrite(
+                meant,
                 [this, &inst] {
                     const bool ok = w_.link.SetInitValue(inst) && w_.link.GetInstrument(inst);
                     w_.host.RefreshInstrumentPages();
@@ -126,7 +132,14 @@ mainwindow::WidgetLock SettingsCommands::lockButtons() const {
     return mainwindow::WidgetLock(w_.page.cmdOption, w_.page.cmdOptionDisp, w_.cmdInst);
 }
 
-void SettingsCommands::runWrite(const std::function<bool()>& write, bool sent) {
+void SettingsCommands::runWrite(const comm::InstrumentIdentity& meant,
+                                const std::function<bool()>& write, bool sent) {
+    comm::InstrumentTarget target(w_.link, meant);
+    if (!target.holds()) {
+        w_.host.AppendStatusLog(target.refusal(), download::ColorStatusFailed);
+        keepWritesToTheLink();
+        return;
+    }
     const mainwindow::BusyScope running(w_.busy, platform::UserInput::Allowed);
     bool keepProgress = false;
     const auto restore = qScopeGuard([&] {

@@ -52,10 +52,11 @@ class SettingsCommands {
     std::function<void(core::clsInstrument&)> optionDialog;
 
   private:
-    // The frame of the three writes: the question, the progress window, the log lines, the
-    // write itself and its result. `write` returns whether it succeeded; `sent` is whether it
-    // sends anything at all.
-    void runWrite(const std::function<bool()>& write, bool sent);
+    // The frame of the three writes: the progress window, the log lines, the write itself and
+    // its result, sent only to the instrument `meant`. `write` returns whether it succeeded;
+    // `sent` is whether it sends anything at all.
+    void runWrite(const comm::InstrumentIdentity& meant, const std::function<bool()>& write,
+                  bool sent);
     bool ask(int text, int title);
     void dumpList(int index);
     // The page's buttons and the menu off for as long as the returned lock lives.

@@ -35,6 +35,7 @@ QStringList readCommands(const QStringList& requests) {
 TEST(Download, InstrumentReadSendsTheTableInOrderAndFillsTheModel) {
     EndToEndHost host;
     ASSERT_TRUE(host.connect());
+    host.port.engine.requests.clear();  // the connection's own requests
     ASSERT_TRUE(host.link.GetInstrument(host.instrument));
     QStringList expected;
     for (const auto& entry : uclVyif::ReadCommandTable())

@@ -70,7 +70,10 @@ TEST(Link, ConnectsWhenTheLinesComeOn) {
     EXPECT_TRUE(rig.link.Connected());
     EXPECT_EQ(rig.link.Status(), uclVyif::StatusDone);
     EXPECT_EQ(rig.onConnect, 1);
-    EXPECT_EQ(rig.port.engine.requests, QStringList{"RC,R,"});
+    // The instrument is asked for its serial number before it counts as connected.
+    EXPECT_EQ(rig.port.engine.requests, (QStringList{"RC,R,", "IN,R,"}));
+    EXPECT_EQ(rig.link.Identity().connection, 1);
+    EXPECT_EQ(rig.link.Identity().serialNo, "SN000001");
     EXPECT_TRUE(comm::AnswerSeen);
 }
 
@@ -135,13 +138,13 @@ TEST(Link, RequestIsResentOnThe31stTick) {
     rig.link.setStatus(uclVyif::StatusSingleRead);
     rig.link.DataSend(comm::BuildFrame("VP,R,", comm::EOT), true);
     rig.tick(30);
-    EXPECT_EQ(rig.port.engine.requests.size(), 2);
-    rig.tick();
     EXPECT_EQ(rig.port.engine.requests.size(), 3);
+    rig.tick();
+    EXPECT_EQ(rig.port.engine.requests.size(), 4);
     EXPECT_EQ(rig.port.engine.requests.last(), "VP,R,");
     // After three resends the request has failed.
     rig.tick(31 * 3);
-    EXPECT_EQ(rig.port.engine.requests.size(), 5);
+    EXPECT_EQ(rig.port.engine.requests.size(), 6);
     EXPECT_EQ(rig.link.Status(), uclVyif::StatusFailed);
     EXPECT_FALSE(comm::AnswerSeen);
 }
@@ -153,7 +156,7 @@ TEST(Link, MultiBlockReadIsAcknowledgedBlockByBlock) {
     startMultiBlockRead(rig);
     EXPECT_EQ(rig.link.Status(), uclVyif::StatusDone);
     EXPECT_EQ(rig.port.engine.requests,
-              (QStringList{"RC,R,", "YA,R,", "YA,R,[ACK]", "YA,R,[ACK]"}));
+              (QStringList{"RC,R,", "IN,R,", "YA,R,", "YA,R,[ACK]", "YA,R,[ACK]"}));
 }
 
 TEST(Link, BlockSplitInPiecesIsParsedOnce) {
@@ -163,7 +166,7 @@ TEST(Link, BlockSplitInPiecesIsParsedOnce) {
     rig.port.engine.faults = {{Fault::Split, 4}};
     startMultiBlockRead(rig);
     EXPECT_EQ(rig.link.Status(), uclVyif::StatusDone);
-    EXPECT_EQ(rig.port.engine.requests, (QStringList{"RC,R,", "YA,R,", "YA,R,[ACK]"}));
+    EXPECT_EQ(rig.port.engine.requests, (QStringList{"RC,R,", "IN,R,", "YA,R,", "YA,R,[ACK]"}));
     EXPECT_EQ(rig.logLines().filter(QRegularExpression(" R : \\[STX\\]0001YA,R,1,")).size(), 1);
 }
 
@@ -175,7 +178,7 @@ TEST(Link, BadBlockIsAskedForAgain) {
     startMultiBlockRead(rig);
     EXPECT_EQ(rig.link.Status(), uclVyif::StatusDone);
     EXPECT_EQ(rig.port.engine.requests,
-              (QStringList{"RC,R,", "YA,R,", "YA,R,[ACK]", "YA,R,[NAK]"}));
+              (QStringList{"RC,R,", "IN,R,", "YA,R,", "YA,R,[ACK]", "YA,R,[NAK]"}));
     EXPECT_TRUE(rig.logLines().filter("<<< Check SUM error >>>").size() == 1);
 }
 
@@ -187,7 +190,7 @@ TEST(Link, RetryLimitFailsTheExchange) {
     startMultiBlockRead(rig);
     EXPECT_EQ(rig.link.Status(), uclVyif::StatusFailed);
     EXPECT_EQ(rig.port.engine.requests,
-              (QStringList{"RC,R,", "YA,R,", "YA,R,[NAK]", "YA,R,[NAK]"}));
+              (QStringList{"RC,R,", "IN,R,", "YA,R,", "YA,R,[NAK]", "YA,R,[NAK]"}));
 }
 
 TEST(Link, BadAnswerToASingleReadResendsTheRequest) {
@@ -202,7 +205,7 @@ TEST(Link, BadAnswerToASingleReadResendsTheRequest) {
     rig.link.DataSend(comm::BuildFrame("YB,R,", comm::EOT), true);
     LinkRig::settle();
     EXPECT_EQ(rig.link.Status(), uclVyif::StatusDone);
-    EXPECT_EQ(rig.port.engine.requests, (QStringList{"RC,R,", "YB,R,", "YB,R,"}));
+    EXPECT_EQ(rig.port.engine.requests, (QStringList{"RC,R,", "IN,R,", "YB,R,", "YB,R,"}));
 }
 
 TEST(Link, LateAndTruncatedAnswers) {
@@ -213,7 +216,7 @@ TEST(Link, LateAndTruncatedAnswers) {
     startMultiBlockRead(rig);
     EXPECT_EQ(rig.link.Status(), uclVyif::StatusMultiRead);
     rig.tick(5);  // the first block comes late, within the time-out
-    EXPECT_EQ(rig.port.engine.requests.size(), 3);
+    EXPECT_EQ(rig.port.engine.requests.size(), 4);
     // The second block lacks its terminator: nothing comes until the time-out asks again.
     rig.tick(11);
     EXPECT_EQ(rig.link.Status(), uclVyif::StatusDone);
@@ -255,16 +258,16 @@ TEST(Link, CarriageReturnWithoutTerminator) {
     // Text that is no frame and ends in CR: the request goes out again.
     rig.port.inject("noise\r");
     LinkRig::settle();
-    EXPECT_EQ(rig.port.engine.requests.mid(1), (QStringList{"YC,R,", "YC,R,"}));
+    EXPECT_EQ(rig.port.engine.requests.mid(2), (QStringList{"YC,R,", "YC,R,"}));
     // A frame with a CR inside, still arriving: the link waits for its end.
     const QByteArray frame = comm::FrameBytes(comm::BuildFrame("YC,R,1\r2", comm::EOT));
     rig.port.inject(frame.left(10));
     LinkRig::settle();
-    EXPECT_EQ(rig.port.engine.requests.size(), 3);
+    EXPECT_EQ(rig.port.engine.requests.size(), 4);
     rig.port.inject(frame.mid(10));
     LinkRig::settle();
     EXPECT_EQ(rig.link.Status(), uclVyif::StatusDone);
-    EXPECT_EQ(rig.port.engine.requests.size(), 3);
+    EXPECT_EQ(rig.port.engine.requests.size(), 4);
 }
 
 TEST(Link, LineDropEndsARunningExchangeAsFailed) {
@@ -340,10 +343,11 @@ TEST(Link, SerialLogLines) {
     QStringList texts;
     for (const QString& line : lines)
         texts << line.mid(9);
-    EXPECT_EQ(texts,
-              (QStringList{"---StartUp Connect Sequence Started---",
-                           "W : [STX]0001RC,R,[ETX]FB[EOT]", "R : [STX]0001RC,R,QM-73[ETX]C6[EOT]",
-                           "---StartUp Connect Sequence Finished---", "", "host line"}));
+    EXPECT_EQ(texts, (QStringList{
+                         "---StartUp Connect Sequence Started---", "W : [STX]0001RC,R,[ETX]FB[EOT]",
+                         "R : [STX]0001RC,R,QM-73[ETX]C6[EOT]", "W : [STX]0001IN,R,[ETX]F9[EOT]",
+                         "R : [STX]0001IN,R,SN000001[ETX]37[EOT]",
+                         "---StartUp Connect Sequence Finished---", "", "host line"}));
 }
 
 TEST(Link, NoLogWithoutAFileNumber) {

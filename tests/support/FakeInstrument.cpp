@@ -12,6 +12,7 @@ FakeInstrumentEngine::FakeInstrumentEngine() : responder(connectOnly) {}
 
 std::optional<QStringList> FakeInstrumentEngine::connectOnly(const QString& body) {
     if (body == QLatin1String("RC,R,")) return QStringList{QStringLiteral("RC,R,QM-73")};
+    if (body == QLatin1String("IN,R,")) return QStringList{QStringLiteral("IN,R,SN000001")};
     return std::nullopt;
 }
 

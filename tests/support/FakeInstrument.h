@@ -56,7 +56,8 @@ class FakeInstrumentEngine {
     // Bytes of every answer frame sent.
     qint64 sentBytes = 0;
 
-    // Answers "RC,R," with "RC,R,QM-73"; nothing else.
+    // Answers "RC,R," with "RC,R,QM-73" and "IN,R," (the serial number asked as it connects)
+    // with "IN,R,SN000001"; nothing else.
     static std::optional<QStringList> connectOnly(const QString& body);
 
   private:

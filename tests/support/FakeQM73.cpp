@@ -43,6 +43,14 @@ QString gasListLine(const QString& kk, const QString& code, const QString& gas4,
 
 }  // namespace
 
+FakeQM73 FakeQM73::Another() {
+    FakeQM73 f = Typical();
+    f.serial = "QM73-000456";
+    f.user = "USER-B";
+    f.intervals.resize(1);
+    return f;
+}
+
 FakeQM73 FakeQM73::Typical() {
     FakeQM73 f;
     IntervalRecording a;

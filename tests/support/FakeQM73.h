@@ -99,6 +99,9 @@ class FakeQM73 {
 
     // A realistic instrument: two interval recordings, one alarm trend, history and events.
     static FakeQM73 Typical();
+    // Another instrument like it (serial number QM73-000456, user USER-B) with one interval
+    // recording of its own.
+    static FakeQM73 Another();
 
     // The block bodies that answer a request body; writes and services change the contents.
     std::optional<QStringList> answer(const QString& body);

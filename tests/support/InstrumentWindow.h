@@ -136,6 +136,20 @@ struct InstrumentWindow {
         settle();
         return window->uclVY5103.Connected();
     }
+    // The instrument is taken out of its cradle: its lines drop and the link sees it gone.
+    bool takeOut() {
+        rig.serial.plugged = false;
+        for (int i = 0; i < 10 && window->uclVY5103.Connected(); ++i)
+            tick();
+        return !window->uclVY5103.Connected();
+    }
+    // `next` is put in the cradle and connects; its clock agrees with the computer's.
+    bool putIn(FakeQM73 next) {
+        next.clock = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+        fake = std::move(next);
+        rig.serial.plugged = true;
+        return connect(40);
+    }
     // The instrument switched on again after a power off.
     void switchOn() {
         fake.poweredOff = false;

@@ -1,0 +1,92 @@
+// The identity of the instrument connected: read as it connects, and held against the target
+// of a command before anything is sent.
+#include "core/ModMain.h"
+#include "link/Frame.h"
+#include "link/uclVyif.h"
+#include "runtime/Strings.h"
+
+namespace comm {
+
+// The connect answer connects only a QM-73. The connection is made once the instrument has also
+// given its serial number: every command is then meant for a known instrument.
+bool uclVyif::parseConnect(const QString& frame) {
+    if (!frame.contains(QLatin1String("RC,R,QM-73"))) return false;
+    if (linkState_ == LinkConnected) return true;
+    keeper_.instrumentAnswered();
+    identify_ = Identify::Due;
+    return true;
+}
+
+bool uclVyif::parseIdentity() {
+    pendingSerial_ = rt::Trim(token(0));
+    return true;
+}
+
+void uclVyif::advanceConnect() {
+    if (linkState_ != LinkConnecting) return;
+    if (identify_ == Identify::Due)
+        askSerialNo();
+    else if (identify_ == Identify::Asked)
+        finishConnect();
+}
+
+void uclVyif::askSerialNo() {
+    identify_ = Identify::Asked;
+    pendingSerial_.clear();
+    status_ = StatusSingleRead;
+    // The same wait as for the connect answer: unanswered, the port is opened again.
+    tickCount_ = 0;
+    DataSend(BuildFrame(QStringLiteral("IN,R,"), EOT), true);
+}
+
+void uclVyif::finishConnect() {
+    identify_ = Identify::None;
+    linkState_ = LinkConnected;
+    ++connectCount_;
+    serialNo_ = pendingSerial_;
+    raise([this] { emit OnConnect(); });
+    WriteLog(core::LoadResText(21004));
+}
+
+InstrumentIdentity uclVyif::Identity() const {
+    if (!Connected()) return {};
+    return {connectCount_, serialNo_};
+}
+
+void uclVyif::setTarget(std::optional<InstrumentIdentity> target) {
+    target_ = std::move(target);
+    refusedFor_.reset();
+}
+
+bool uclVyif::OnTarget() {
+    // Meant for none with none connected: the operations fail as they do without an instrument.
+    if (!target_ || target_->sameAs(Identity()) || (!target_->connected() && !Connected()))
+        return true;
+    if (!refusedFor_) {
+        refusedFor_ = Identity();
+        WriteLog(QStringLiteral("<<< Meant for the instrument %1 of connection %2; %3: nothing "
+                                "sent >>>")
+                     .arg(target_->serialNo)
+                     .arg(target_->connection)
+                     .arg(refusedFor_->connected()
+                              ? QStringLiteral("the instrument %1 of connection %2 is connected")
+                                    .arg(refusedFor_->serialNo)
+                                    .arg(refusedFor_->connection)
+                              : QStringLiteral("none is connected")));
+    }
+    return false;
+}
+
+bool uclVyif::linkReady() {
+    if (!Connected()) {
+        status_ = StatusFailed;
+        OnTarget();
+        WriteLog(QStringLiteral("<<< Not connected: nothing sent >>>"));
+        return false;
+    }
+    if (OnTarget()) return true;
+    status_ = StatusFailed;
+    return false;
+}
+
+}  // namespace comm

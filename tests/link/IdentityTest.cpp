@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <functional>
+
+#include "link/InstrumentTarget.h"
+#include "tests/support/EndToEndHost.h"
+
+using comm::InstrumentIdentity;
+using comm::InstrumentTarget;
+using testsupport::EndToEndHost;
+using testsupport::FakeQM73;
+
+namespace {
+
+// The instrument in the cradle is taken out, and `serial` (another instrument, or the same one
+// again) put in: its lines drop, come on again, and it connects.
+// The instrument is taken out of its cradle: its lines drop.
+bool takeOut(EndToEndHost& host) {
+    host.port.plugged = false;
+    int ticks = 0;
+    host.pump.waitWhile([&] { return host.link.Connected() && ++ticks < 20; });
+    return !host.link.Connected();
+}
+
+bool replaceInstrument(EndToEndHost& host, const QString& serial) {
+    if (!takeOut(host)) return false;
+    host.fake = FakeQM73::Typical();
+    host.fake.serial = serial;
+    host.port.plugged = true;
+    int ticks = 0;
+    host.pump.waitWhile([&] { return !host.link.Connected() && ++ticks < 100; });
+    return host.link.Connected();
+}
+
+QStringList requestsFrom(const EndToEndHost& host, qsizetype from) {
+    return host.port.engine.requests.mid(from);
+}
+
+}  // namespace
+
+TEST(Identity, EachConnectionIsNumberedAndNamedByTheSerialNumberItGivesAsItConnects) {
+    std::vector<InstrumentIdentity> atConnect;
+    EndToEndHost host;
+    QObject::connect(&host.link, &comm::uclVyif::OnConnect,
+                     [&] { atConnect.push_back(host.link.Identity()); });
+    EXPECT_FALSE(host.link.Identity().connected());
+    ASSERT_TRUE(host.connect());
+    const InstrumentIdentity first = host.link.Identity();
+    EXPECT_EQ(first.connection, 1);
+    EXPECT_EQ(first.serialNo, "SN000001");
+
+    // The same instrument plugged in again is a new connection; another one is named by its
+    // own serial number.
+    ASSERT_TRUE(replaceInstrument(host, "SN000001"));
+    const InstrumentIdentity again = host.link.Identity();
+    EXPECT_EQ(again.connection, 2);
+    EXPECT_FALSE(again.sameAs(first));
+    ASSERT_TRUE(replaceInstrument(host, "QM73-000456"));
+    EXPECT_EQ(host.link.Identity().connection, 3);
+    EXPECT_EQ(host.link.Identity().serialNo, "QM73-000456");
+
+    // Each connection is told once, and only once its serial number is known.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(atConnect.size(), 3u);
+    EXPECT_EQ(atConnect[0].serialNo, "SN000001");
+    EXPECT_EQ(atConnect[2].serialNo, "QM73-000456");
+    EXPECT_EQ(host.port.engine.requests.count("IN,R,"), 3);
+}
+
+// An instrument that does not give its serial number is not connected: nothing could be meant
+// for it. The port is opened again, as for a connect request left unanswered.
+TEST(Identity, AnInstrumentThatDoesNotGiveItsSerialNumberIsNotConnected) {
+    EndToEndHost host;
+    host.port.engine.responder = [](const QString& body) -> std::optional<QStringList> {
+        if (body == "RC,R,") return QStringList{"RC,R,QM-73"};
+        return std::nullopt;
+    };
+    int connects = 0;
+    QObject::connect(&host.link, &comm::uclVyif::OnConnect, [&] { ++connects; });
+    host.link.setPortOpen(true);
+    int ticks = 0;
+    host.pump.waitWhile([&] { return ++ticks < 40; });
+    EXPECT_FALSE(host.link.Connected());
+    EXPECT_EQ(connects, 0);
+    EXPECT_GE(host.port.closes, 1);
+    EXPECT_GE(host.port.engine.requests.count("RC,R,"), 2);
+    EXPECT_GE(host.port.engine.requests.count("IN,R,"), 2);
+}
+
+// A command meant for one instrument sends nothing to another one that took its place, nor to
+// the same instrument on a new connection; on its own connection it goes out as before.
+TEST(Identity, ACommandIsSentOnlyToTheInstrumentItIsMeantFor) {
+    struct Operation {
+        const char* name;
+        std::function<bool(EndToEndHost&)> run;
+        const char* request;  // the request it sends first
+    };
+    const std::vector<Operation> operations = {
+        {"erase", [](EndToEndHost& h) { return h.link.BodyDataClear(); }, "XC,W,"},
+        {"power off", [](EndToEndHost& h) { return h.link.BodyPowerOff(); }, "RO,W,"},
+        {"clock", [](EndToEndHost& h) { return h.link.SetDateTime(rt::OleDate::now()); }, "HC,W,"},
+        {"settings",
+         [](EndToEndHost& h) {
+             h.instrument.setUserID("NEWUSER");
+             return h.link.SetInstrument(h.instrument);
+         },
+         "XZ,W,"},
+        {"defaults", [](EndToEndHost& h) { return h.link.SetInitValue(h.instrument); }, "XZ,W,"},
+        {"zero calibration", [](EndToEndHost& h) { return h.link.ZeroCal("1111"); }, "SZ,W,"},
+        {"download", [](EndToEndHost& h) { return h.link.GetInterval(h.intervals); }, "DR,R,"},
+    };
+    struct Change {
+        const char* name;
+        const char* serial;  // the instrument connected when the command runs; none: unplugged
+        QString refusal;
+    };
+    const std::vector<Change> changes = {
+        {"another instrument", "QM73-000456",
+         "Not carried out: the instrument it was asked for (serial number SN000001) is no longer "
+         "connected; another instrument (serial number QM73-000456) is connected now, and "
+         "nothing was sent to it."},
+        {"the same instrument on a new connection", "SN000001",
+         "Not carried out: the instrument (serial number SN000001) was connected anew after this "
+         "was asked, and what it holds may have changed since. Nothing was sent; try again if "
+         "it is still wanted."},
+        {"no instrument", nullptr,
+         "Not carried out: the instrument it was asked for (serial number SN000001) is no longer "
+         "connected, and no instrument is connected now. Nothing was sent."},
+    };
+    for (const Operation& op : operations) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(op.name) + ", " + change.name);
+            EndToEndHost host;
+            ASSERT_TRUE(host.connect());
+            ASSERT_TRUE(host.link.GetInstrument(host.instrument));
+            const InstrumentIdentity meant = host.link.Identity();
+            if (change.serial) {
+                ASSERT_TRUE(replaceInstrument(host, change.serial));
+            } else {
+                ASSERT_TRUE(takeOut(host));
+            }
+            const qsizetype from = host.port.engine.requests.size();
+            InstrumentTarget target(host.link, meant);
+            EXPECT_FALSE(op.run(host));
+            EXPECT_TRUE(target.refused());
+            EXPECT_EQ(requestsFrom(host, from), QStringList());
+            EXPECT_EQ(target.refusal(), change.refusal);
+            EXPECT_FALSE(host.fake.poweredOff);
+            EXPECT_FALSE(host.fake.intervals.empty());
+        }
+        SCOPED_TRACE(std::string(op.name) + ", on its own connection");
+        EndToEndHost host;
+        ASSERT_TRUE(host.connect());
+        ASSERT_TRUE(host.link.GetInstrument(host.instrument));
+        const qsizetype from = host.port.engine.requests.size();
+        InstrumentTarget target(host.link, host.link.Identity());
+        EXPECT_TRUE(target.holds());
+        EXPECT_TRUE(op.run(host));
+        EXPECT_FALSE(target.refused());
+        EXPECT_TRUE(requestsFrom(host, from).value(0).startsWith(op.request));
+    }
+}
+
+// The target outlives a connection: once it was refused, an instrument that connects later
+// gets nothing either, and a target that ends gives the link back to the commands without one.
+TEST(Identity, ARefusedTargetStaysRefusedAndEndsWithItsCommand) {
+    EndToEndHost host;
+    ASSERT_TRUE(host.connect());
+    {
+        InstrumentTarget target(host.link, host.link.Identity());
+        ASSERT_TRUE(replaceInstrument(host, "QM73-000456"));
+        EXPECT_FALSE(target.holds());
+        const qsizetype from = host.port.engine.requests.size();
+        EXPECT_FALSE(host.link.BodyDataClear());
+        EXPECT_EQ(requestsFrom(host, from), QStringList());
+        EXPECT_EQ(target.runReason(),
+                  "Reason: the connection to the instrument (serial number SN000001) was lost "
+                  "during the run, and another instrument (serial number QM73-000456) is "
+                  "connected now. Nothing was erased or switched off; what was stored stays "
+                  "stored, and the instrument connected now gets a run of its own.");
+    }
+    EXPECT_FALSE(host.link.Target().has_value());
+    EXPECT_TRUE(host.link.GetInstrument(host.instrument));
+    EXPECT_EQ(host.instrument.SerialNo(), "QM73-000456");
+}

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/ModMain.h"
+#include "tests/support/InstrumentWindow.h"
+#include "tests/support/Pictures.h"
+
+using download::ColorStatusFailed;
+using platform::MsgAnswer;
+using testsupport::FakeQM73;
+using testsupport::InstrumentWindow;
+
+namespace {
+
+const QString SerialA = "SN000001";
+const QString SerialB = "QM73-000456";
+const QString Connected = "QM-73...Connection Successful.";
+
+// What happens to the instrument while the user is asked.
+enum class Swap {
+    Stay,     // nothing: the command goes out as ever
+    Another,  // taken out, and another instrument put in that connects
+    Again,    // taken out and put back: a new connection of the same instrument
+    None,     // taken out, and nothing put in
+};
+
+// A connected window whose instrument's information has been read; every request the
+// instrument (whichever is in the cradle) receives is kept.
+struct SwapWindow : InstrumentWindow {
+    QStringList requests;
+    qsizetype swappedAt = 0;
+
+    explicit SwapWindow(bool switchR)
+        : InstrumentWindow(FakeQM73::Typical(),
+                           [switchR](testsupport::WindowRig&) { core::SwitchR = switchR; }) {
+        onRequest = [this](const QString& body) { requests << body; };
+        EXPECT_TRUE(connect());
+        click(1);
+        settle();
+        rig.dialogs.messages.clear();
+    }
+    void swap(Swap kind) {
+        if (kind == Swap::Stay) return;
+        EXPECT_TRUE(takeOut());
+        swappedAt = requests.size();
+        if (kind == Swap::Another) {
+            EXPECT_TRUE(putIn(FakeQM73::Another()));
+        } else if (kind == Swap::Again) {
+            EXPECT_TRUE(putIn(fake));
+        }
+    }
+    // What went out after the swap besides the new instrument's own connection.
+    QStringList sentAfterSwap() const {
+        QStringList sent;
+        for (const QString& r : requests.mid(swappedAt))
+            if (r != "RC,R," && r != "IN,R,") sent << r;
+        return sent;
+    }
+    bool hasRedLine(const QString& text) const {
+        for (const auto& line : statusLines())
+            if (line.first == text && line.second == ColorStatusFailed) return true;
+        return false;
+    }
+};
+
+// One command that changes the instrument, with the question it asks first.
+struct Command {
+    const char* name;
+    bool switchR;
+    std::function<void(SwapWindow&)> press;
+    std::vector<MsgAnswer> answers;
+    int swapAtTitle;      // the question during which the instrument changes (its title's text)
+    const char* request;  // what it sends first on its own connection
+};
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> all = {
+        {"Download page, clear logger data",
+         false,
+         [](SwapWindow& w) { w.click(7); },
+         {MsgAnswer::Yes},
+         5344,
+         "XC,W,"},
+        {"Download page, power off",
+         false,
+         [](SwapWindow& w) { w.click(8); },
+         {MsgAnswer::Yes},
+         5348,
+         "RO,W,"},
+        {"Download page, default settings",
+         true,
+         [](SwapWindow& w) { w.click(9); },
+         {MsgAnswer::Yes},
+         5364,
+         "XZ,W,"},
+        {"Set page, update",
+         false,
+         [](SwapWindow& w) {
+             w.window->instrument().setUserID("NEWUSER");
+             w.window->settingsCommands->cmdOption_Click(0);
+         },
+         {MsgAnswer::Yes},
+         5310,
+         "XZ,W,NEWUSER"},
+        {"Set page, clock",
+         false,
+         [](SwapWindow& w) { w.window->settingsCommands->cmdOption_Click(1); },
+         {MsgAnswer::Yes},
+         5310,
+         "HC,W,"},
+        {"Set page, default set",
+         true,
+         [](SwapWindow& w) { w.window->settingsCommands->cmdOption_Click(3); },
+         {MsgAnswer::Yes, MsgAnswer::Yes},
+         5310,
+         "XZ,W,"},
+    };
+    return all;
+}
+
+QString refusal(Swap kind) {
+    switch (kind) {
+        case Swap::Another:
+            return "Not carried out: the instrument it was asked for (serial number " + SerialA +
+                   ") is no longer connected; another instrument (serial number " + SerialB +
+                   ") is connected now, and nothing was sent to it.";
+        case Swap::Again:
+            return "Not carried out: the instrument (serial number " + SerialA +
+                   ") was connected anew after this was asked, and what it holds may have "
+                   "changed since. Nothing was sent; try again if it is still wanted.";
+        case Swap::None:
+            return "Not carried out: the instrument it was asked for (serial number " + SerialA +
+                   ") is no longer connected, and no instrument is connected now. Nothing was "
+                   "sent.";
+        case Swap::Stay:
+            break;
+    }
+    return {};
+}
+
+// Runs `c` with the instrument changed as `kind` says while its question is open.
+void runWithSwap(SwapWindow& w, const Command& c, Swap kind) {
+    bool swapped = false;
+    w.rig.dialogs.answers.assign(c.answers.begin(), c.answers.end());
+    w.rig.dialogs.onMessage = [&](const testsupport::ScriptedDialogs::Message& m) {
+        if (swapped || m.title != core::LoadResText(c.swapAtTitle)) return;
+        swapped = true;
+        w.swap(kind);
+    };
+    c.press(w);
+    w.rig.dialogs.onMessage = nullptr;
+    w.settle();
+    EXPECT_TRUE(swapped);
+}
+
+}  // namespace
+
+// Every question of the Download page and the Set page is about the instrument connected when
+// it was asked: answered after another one took its place (or the same one came back on a new
+// connection, or none is there), nothing is sent and the status log says why in red.
+TEST(InstrumentSwap, ACommandAnsweredAfterTheInstrumentChangedSendsNothingAndSaysWhy) {
+    for (const Command& c : commands()) {
+        for (const Swap kind : {Swap::Another, Swap::Again, Swap::None}) {
+            SCOPED_TRACE(std::string(c.name) + ", swap " + std::to_string(int(kind)));
+            SwapWindow w(c.switchR);
+            runWithSwap(w, c, kind);
+            EXPECT_EQ(w.sentAfterSwap(), QStringList());
+            EXPECT_TRUE(w.hasRedLine(refusal(kind))) << w.statusTexts().join('\n').toStdString();
+            // Nothing told done: no completion box, no completion line.
+            for (const auto& m : w.rig.dialogs.messages)
+                EXPECT_NE(m.icon, platform::MsgIcon::Information) << m.text.toStdString();
+            EXPECT_FALSE(w.statusTexts().contains("QM-73 Data Removal Complete."));
+            EXPECT_FALSE(w.statusTexts().contains("QM-73 Upload Complete."));
+            EXPECT_FALSE(w.window->busy.busy());
+            if (kind == Swap::None) continue;
+            // The instrument in the cradle is untouched, and connects as any new one does once
+            // the command is over: its data can be erased only after its own download.
+            EXPECT_FALSE(w.fake.poweredOff);
+            EXPECT_EQ(w.fake.intervals.size(), kind == Swap::Another ? 1u : 2u);
+            EXPECT_EQ(w.fake.user, kind == Swap::Another ? "USER-B" : "USER01");
+            EXPECT_EQ(w.statusTexts().count(Connected), 2);
+            EXPECT_FALSE(w.enabledDownloadButtons()[7]);
+            EXPECT_TRUE(w.enabledDownloadButtons()[1]);
+        }
+    }
+}
+
+TEST(InstrumentSwap, ACommandAnsweredOnTheSameConnectionGoesOut) {
+    for (const Command& c : commands()) {
+        SCOPED_TRACE(c.name);
+        SwapWindow w(c.switchR);
+        runWithSwap(w, c, Swap::Stay);
+        EXPECT_FALSE(w.requests.filter(c.request).isEmpty());
+        EXPECT_FALSE(w.hasRedLine(refusal(Swap::Another)));
+    }
+}
+
+TEST(InstrumentSwap, PicturesOfACommandNotCarriedOut) {
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        SwapWindow w(false);
+        w.window->resize(1024, 720);
+        runWithSwap(w, commands()[0], Swap::Another);
+        w.settle();
+        testsupport::savePicture(*w.window,
+                                 QStringLiteral("frmMain-download-another-instrument-") + suffix);
+    }
+}
