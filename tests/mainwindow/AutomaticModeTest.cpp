@@ -710,6 +710,27 @@ TEST(AutomaticRun, AnInstrumentThatTookTheRunsPlaceIsNeitherErasedNorSwitchedOff
     }
 }
 
+// Without the removal, the power off is the run's only command to the instrument: another one
+// that connected in the pause before it stays on.
+TEST(AutomaticRun, WithoutRemovalAnotherInstrumentIsNotSwitchedOff) {
+    AutomaticWindow w(false);
+    Swapper swapper{w, swapMoments()[1], FakeQM73::Another()};
+    swapper.arm();
+    ASSERT_TRUE(w.runOnce());
+    ASSERT_TRUE(swapper.ended);
+    for (const QString& r : swapper.sentAfter)
+        EXPECT_TRUE(r == "RC,R," || r == "IN,R,") << r.toStdString();
+    const QStringList texts = w.statusTexts();
+    const qsizetype failed = texts.indexOf(AutoFailed);
+    ASSERT_GE(failed, 0);
+    EXPECT_TRUE(texts.value(failed + 1).startsWith("Reason: the connection to the instrument"));
+    EXPECT_FALSE(texts.mid(0, failed).contains(PowerOffComplete));
+    // Its own run switches it off.
+    EXPECT_EQ(texts.last(), AutoComplete);
+    EXPECT_TRUE(w.fake.poweredOff);
+    EXPECT_EQ(w.fake.intervals.size(), 1u);
+}
+
 // An instrument that takes the place of the one that connected before its run's first request
 // is simply the run's instrument: it is downloaded, erased and switched off.
 TEST(AutomaticRun, AnInstrumentSwappedBeforeTheFirstRequestIsTheOneDownloaded) {

@@ -196,6 +196,62 @@ TEST(InstrumentSwap, ACommandAnsweredOnTheSameConnectionGoesOut) {
     }
 }
 
+// The Set page shows the settings of the instrument they were read from, and its writes and
+// calibrations are meant for that one: with another instrument connected since, nothing is sent
+// until the new one's information has been read.
+TEST(InstrumentSwap, TheSetPageWritesOnlyToTheInstrumentWhoseSettingsItShows) {
+    struct Case {
+        const char* name;
+        std::function<void(SwapWindow&)> press;
+        const char* request;
+    };
+    const std::vector<Case> cases = {
+        {"update",
+         [](SwapWindow& w) {
+             w.window->instrument().setUserID("NEWUSER");
+             w.rig.dialogs.answers = {MsgAnswer::Yes};
+             w.window->settingsCommands->cmdOption_Click(0);
+         },
+         "XZ,W,"},
+        {"zero calibration",
+         [](SwapWindow& w) {
+             w.window->settingsCommands->cmdOption_Click(2);
+             w.window->setPage->cmdCal[0]->click();
+             w.window->setPage->cmdCal[2]->click();
+         },
+         "SZ,W,"},
+        {"span calibration",
+         [](SwapWindow& w) {
+             w.window->settingsCommands->cmdOption_Click(2);
+             w.window->setPage->cmdCal[1]->click();
+             w.window->setPage->cmdCal[2]->click();
+         },
+         "S2,W,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SwapWindow w(false);
+        w.window->cmdInst_Click(4);
+        w.swap(Swap::Another);
+        w.settle();
+        c.press(w);
+        w.settle();
+        EXPECT_EQ(w.sentAfterSwap().filter(",W,"), QStringList());
+        EXPECT_TRUE(w.hasRedLine(refusal(Swap::Another)));
+        EXPECT_EQ(w.fake.user, "USER-B");
+        EXPECT_FALSE(w.window->busy.busy());
+
+        // Once its own information is read, the instrument connected now is the page's.
+        w.click(1);
+        w.settle();
+        w.rig.dialogs.messages.clear();
+        const qsizetype from = w.requests.size();
+        c.press(w);
+        w.settle();
+        EXPECT_FALSE(w.requests.mid(from).filter(c.request).isEmpty());
+    }
+}
+
 TEST(InstrumentSwap, PicturesOfACommandNotCarriedOut) {
     for (const auto& [language, suffix] :
          {std::pair{platform::StringTable::Language::English, "en"},
