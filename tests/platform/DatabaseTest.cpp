@@ -23,6 +23,7 @@
 #include "tests/support/FifoRescue.h"
 #include "tests/support/FilePermissions.h"
 #include "tests/support/OtherConnection.h"
+#include "tests/support/RealSyncs.h"
 #include "tests/support/TempProgramFolder.h"
 
 using platform::Database;
@@ -949,4 +950,16 @@ TEST(DbDateText, ReadsAsTheGeneralParseOfItsForm) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(platform::dateOfDbText(text), generalParse(text));
     }
+}
+
+// The disk's own syncs: a COMMIT is on the disk when the log's file was synced by the system.
+TEST_F(DatabaseFile, ACommitReachesTheDiskThroughTheSystemsSyncOfTheLog) {
+    const Database db = Database::open(path());
+    testsupport::RealSyncs syncs;
+    {
+        Transaction t(db);
+        db.exec("Insert Into Log_head (SeqNo) Values (1)");
+        t.commit();
+    }
+    EXPECT_GE(syncs.count(path() + "-wal"), 1) << syncs.paths().join('\n').toStdString();
 }
