@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -468,6 +469,44 @@ TEST(AutomaticRun, NothingStartsWhileTheUserIsAskedAndTheAnswerKeepsWhatCameAfte
     EXPECT_EQ(w.rows("Trouble_Event"), 1);
     EXPECT_TRUE(w.fake.intervals.empty());
     EXPECT_TRUE(w.fake.poweredOff);
+}
+
+// A question the window system minimizes (and restores) is still open: an instrument that
+// connects meanwhile is run only once the user has answered.
+TEST(AutomaticRun, AQuestionMinimizedByTheWindowSystemStillHoldsTheRun) {
+    AutomaticWindow w(true);
+    w.rig.serial.plugged = false;
+    w.tick(3);
+    w.window->askPassword = [] { return true; };
+    platform::QtDialogs screen;
+    w.rig.dialogs.shownBy = [&screen](const testsupport::ScriptedDialogs::Message& m) {
+        return screen.message(m.text, m.title, m.icon, m.buttons);
+    };
+    bool startedWhileMinimized = true, answered = false;
+    QTimer::singleShot(20, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        // Delivered as the window system delivers it (sendEvent would make it the program's own).
+        QHideEvent minimized;
+        QSpontaneKeyEvent::setSpontaneous(&minimized);
+        QApplication::instance()->notify(box, &minimized);
+        w.rig.serial.plugged = true;
+        w.tick(60);
+        startedWhileMinimized = w.statusTexts().contains(AutoStart);
+        QShowEvent restored;
+        QSpontaneKeyEvent::setSpontaneous(&restored);
+        QApplication::instance()->notify(box, &restored);
+        box->button(QMessageBox::No)->click();
+        answered = true;
+    });
+    w.window->libraryPage->mnuDelete->setData(QStringLiteral("0 #"));
+    w.window->libraryPage->mnuDelete->trigger();
+    w.rig.dialogs.shownBy = nullptr;
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(w.window->uclVY5103.Connected());
+    EXPECT_FALSE(startedWhileMinimized);
+    ASSERT_TRUE(w.runOnce());
+    EXPECT_EQ(w.statusTexts().last(), AutoComplete);
 }
 
 // The program as it runs: real timers, the real event loop, nothing ticked by the test.

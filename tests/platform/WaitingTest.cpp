@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -286,6 +287,36 @@ TEST(Waiting, ABoxOrAMenuOnScreenCountsAsAWaitUntilItIsAnswered) {
         EXPECT_EQ(platform::WaitDepth(), 0);
         EXPECT_EQ(told, c.counts ? (std::vector<bool>{true, false}) : std::vector<bool>{});
     }
+}
+
+// The window system hides a box it minimizes and shows it again when it is restored: the same
+// question, open all along.
+TEST(Waiting, ABoxMinimizedAndRestoredByTheWindowSystemStaysOneWait) {
+    std::vector<bool> told;
+    platform::setWaitObserver([&told](bool begins) { told.push_back(begins); });
+    std::vector<int> depths;
+    QTimer::singleShot(30, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        // Delivered as the window system delivers it (sendEvent would make it the program's own).
+        QHideEvent hidden;
+        QSpontaneKeyEvent::setSpontaneous(&hidden);
+        QApplication::instance()->notify(box, &hidden);
+        QCoreApplication::processEvents();
+        depths.push_back(platform::WaitDepth());
+        QShowEvent shown;
+        QSpontaneKeyEvent::setSpontaneous(&shown);
+        QApplication::instance()->notify(box, &shown);
+        QCoreApplication::processEvents();
+        depths.push_back(platform::WaitDepth());
+        box->button(QMessageBox::Yes)->click();
+    });
+    QMessageBox box(QMessageBox::Question, "Delete", "Ready?", QMessageBox::Yes | QMessageBox::No);
+    box.exec();
+    platform::setWaitObserver({});
+    EXPECT_EQ(depths, (std::vector<int>{1, 1}));
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    EXPECT_EQ(platform::WaitDepth(), 0);
 }
 
 TEST(Waiting, ABoxInsideAWaitIsOneWaitDeeperAndDestroyedOpenItEnds) {
