@@ -126,7 +126,11 @@ void DataView::fillGraphLater() {
     later->setInterval(0);
     QObject::connect(later, &QTimer::timeout, later, [this, later] {
         later->deleteLater();
-        if (graphPending_) fillGraph(graphPendingType_);
+        if (!graphPending_) return;
+        fillGraph(graphPendingType_);
+        // The fill shows the graph's boxes; the page was laid out before it, for the table:
+        // laid out again, the boxes follow the view shown and stay off the table.
+        w_.host.Form_Resize();
     });
     later->start();
 }

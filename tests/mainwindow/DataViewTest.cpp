@@ -200,6 +200,45 @@ TEST(DataView, SwitchingViewsFillsOnceAndResynchronisesTheBoxes) {
     EXPECT_FALSE(w.page().chkBrowse[6]->isHidden());
 }
 
+// The graph's boxes belong to its view: none is drawn over the table, also once the graph
+// behind the table has been filled on the next turn, after the page was laid out.
+TEST(DataView, TheGraphsBoxesShowOnlyWithTheGraph) {
+    for (const int types : {1, 2}) {
+        SCOPED_TRACE(types == 1 ? "interval trend" : "alarm trend");
+        StoredWindow w;
+        w.page().optBrowse[0]->setChecked(true);
+        w.open(types);
+        ASSERT_TRUE(w.page().optBrowse[1]->isEnabled());
+        const auto shownBoxes = [&w] {
+            std::vector<int> shown;
+            for (int i = 0; i < 7; ++i)
+                if (w.page().chkBrowse[i]->isVisibleTo(w.window->fraMenu[3])) shown.push_back(i);
+            return shown;
+        };
+        EXPECT_EQ(shownBoxes(), std::vector<int>{});
+        w.page().optBrowse[1]->setChecked(true);
+        w.settle();
+        EXPECT_EQ(shownBoxes(), types == 1 ? (std::vector<int>{5, 6}) : std::vector<int>{6});
+        w.page().optBrowse[0]->setChecked(true);
+        w.settle();
+        EXPECT_EQ(shownBoxes(), std::vector<int>{});
+    }
+}
+
+TEST(DataView, PicturesOfTheTableOnceTheGraphBehindItIsFilled) {
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        StoredWindow w;
+        w.window->resize(1024, 720);
+        w.page().optBrowse[0]->setChecked(true);
+        w.open(1);
+        testsupport::savePicture(*w.window,
+                                 QStringLiteral("frmMain-dataview-interval-filled-%1").arg(suffix));
+    }
+}
+
 TEST(DataView, AFailingPageIsToldAndComesBack) {
     StoredWindow w;
     w.db().exec("Drop Table Alarm_Event");
