@@ -10,6 +10,7 @@
 #include "platform/AppPaths.h"
 #include "platform/EventPump.h"
 #include "platform/SingleInstance.h"
+#include "platform/StringTable.h"
 #include "platform/TerminationSignals.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/PrinterCatalog.h"
@@ -20,6 +21,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QM73"));
     platform::PreferProportionalJapanese(QApplication::font().family());
+    // The texts in the user's language, Qt's own (its boxes' buttons) with the program's.
+    platform::StringTable::selectLanguage(platform::StringTable::systemLanguage());
 
     platform::QtDialogs dialogs;
     platform::QtEventPump pump;

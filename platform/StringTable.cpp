@@ -1,5 +1,7 @@
 #include "platform/StringTable.h"
 
+#include "platform/QtTexts.h"
+
 #include <QFile>
 #include <QLocale>
 #include <algorithm>
@@ -54,6 +56,7 @@ StringTable::Language StringTable::systemLanguage() {
 
 void StringTable::selectLanguage(Language language) {
     chosenLanguage() = language;
+    UseQtTextsOf(language);
 }
 
 const StringTable& StringTable::current() {

@@ -17,7 +17,7 @@ class StringTable {
     // The table of the language in use: Japanese when the user's language is Japanese.
     static const StringTable& current();
     static const StringTable& of(Language language);
-    // Tests and the start-up choose the language explicitly.
+    // Tests and the start-up choose the language explicitly; Qt's own texts follow it.
     static void selectLanguage(Language language);
     static Language systemLanguage();
 

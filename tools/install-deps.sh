@@ -10,10 +10,12 @@ use="${1:-test}"
 # libxkbcommon-dev: Qt's GUI package looks for XKB when it is configured and says "Could NOT
 # find XKB" without it. libqt6sql6-sqlite: the database driver; libsqlite3-dev: its engine,
 # asked directly whether a transaction is open. fonts-ipafont-gothic: the
-# Japanese texts. libcups2-dev: the print system's client library; a print job is handed to
-# the system's print service through it, whose answer is looked at.
+# Japanese texts; qt6-translations-l10n: Qt's own texts (the buttons of its boxes) in Japanese.
+# libcups2-dev: the print system's client library; a print job is handed to the system's print
+# service through it, whose answer is looked at.
 run_packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
-              libsqlite3-dev fonts-ipafont-gothic libxkbcommon-dev libcups2-dev)
+              libsqlite3-dev fonts-ipafont-gothic qt6-translations-l10n libxkbcommon-dev
+              libcups2-dev)
 # The tests and benchmarks besides:
 # ccache: the test builds share a compiler cache. ghostscript: the tests read printed pages
 # back as pictures. poppler-utils: the tests read printed PDF reports back as text (pdftotext,

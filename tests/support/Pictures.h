@@ -21,10 +21,11 @@ inline void savePicture(QWidget& window, const QString& name) {
 // Saves a picture of a message box as it shows on screen (the box that the scripted dialogs
 // were asked for), laid out as on a screen of 1024x720.
 inline void saveBoxPicture(const QString& text, const QString& title, QMessageBox::Icon icon,
-                           const QString& name) {
+                           const QString& name,
+                           QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
     QWidget screen;
     screen.resize(1024, 720);
-    QMessageBox box(icon, title, text, QMessageBox::Ok, &screen);
+    QMessageBox box(icon, title, text, buttons, &screen);
     box.show();
     QCoreApplication::processEvents();
     EXPECT_LE(box.height(), 720) << name.toStdString();
