@@ -329,13 +329,17 @@ void UpgradeDatabase(const platform::Database& db) {
     // What is missing is found by reading alone: a database that has everything is not written
     // to at all, so one that may only be read starts as it always did.
     std::vector<std::function<void()>> steps;
+    // Whether a table or an index is among them: what the program relies on.
+    bool relied = false;
     // A table of the program's own that is missing is made as the schema makes it (an older
     // database had no sensor history; a damaged one may have lost any): no stored row changes.
     try {
         const QSet<QString> present = tablesOf(db);
         for (const TableDefinition& definition : tableDefinitions())
-            if (!present.contains(definition.name.toLower()))
+            if (!present.contains(definition.name.toLower())) {
                 steps.push_back([&db, definition] { db.exec(definition.statement()); });
+                relied = true;
+            }
     } catch (const rt::RuntimeError& e) {
         qWarning("The tables of the database cannot be read: %s", qPrintable(e.description()));
     }
@@ -358,9 +362,12 @@ void UpgradeDatabase(const platform::Database& db) {
         qWarning("The indexes of the database cannot be read: %s", qPrintable(e.description()));
         return;
     }
-    for (const QString& table : DetailTables())
-        if (!indexes.contains(relNoIndexName(table).toLower()))
+    for (const QString& table : DetailTables()) {
+        if (!indexes.contains(relNoIndexName(table).toLower())) {
             steps.push_back([&db, table] { db.exec(relNoIndexStatement(table)); });
+            relied = true;
+        }
+    }
     if (steps.empty()) return;
     // All in one transaction: a database that another program keeps locked is waited for once
     // (about 5 s), not once a step; the lock reaches the caller, which tells it.
@@ -368,7 +375,10 @@ void UpgradeDatabase(const platform::Database& db) {
     try {
         transaction.emplace(db);
     } catch (const platform::DatabaseError& e) {
-        if (e.kind() == platform::DatabaseError::Kind::Locked) throw;
+        if (e.kind() == platform::DatabaseError::Kind::Locked) {
+            if (relied) throw UpdateLocked(e);
+            throw;
+        }
         qWarning("The database cannot be brought up to date: %s", qPrintable(e.description()));
         return;
     }

@@ -54,8 +54,17 @@ void RemoveUnfinishedDatabase(const QString& path);
 // step is reported without stopping the others. No stored row changes, and a database that
 // cannot take an index (read only, full disk) is used without it. A database that another
 // program keeps locked is waited for once (about 5 s); the platform::DatabaseError of kind
-// Locked then reaches the caller, and nothing is changed.
+// Locked then reaches the caller, and nothing is changed: as UpdateLocked when a table or an
+// index was missing (the columns alone are read or written by nothing: a database that lacks
+// only them is in use as it is, and the lock is just a lock).
 void UpgradeDatabase(const platform::Database& db);
+
+// The lock that kept a database from being brought up to date while a table or an index was
+// missing.
+class UpdateLocked : public platform::DatabaseError {
+  public:
+    explicit UpdateLocked(const platform::DatabaseError& lock) : platform::DatabaseError(lock) {}
+};
 
 // The columns of the schema's tables that a database lacks, table by table, in the schema's
 // order (a table that is missing whole is none of them). Nothing is changed: the user is told.

@@ -111,11 +111,13 @@ void FrmMain::Form_Load() {
                             download::ColorStatusFailed);
         try {
             core::UpgradeDatabase(*db);
+        } catch (const core::UpdateLocked& e) {
+            AppendStatusLog(core::LoadResText(TextDatabaseNotUpdated, {path, toldInSerialLog(e)}),
+                            download::ColorStatusFailed);
+            throw;
         } catch (const platform::DatabaseError& e) {
-            if (e.kind() == platform::DatabaseError::Kind::Locked)
-                AppendStatusLog(
-                    core::LoadResText(TextDatabaseNotUpdated, {path, toldInSerialLog(e)}),
-                    download::ColorStatusFailed);
+            // A lock that kept nothing the program relies on from being made is just a lock.
+            if (e.kind() == platform::DatabaseError::Kind::Locked) tellUnusableDatabase(path, e);
             throw;
         }
         tellMissingColumns(*db);

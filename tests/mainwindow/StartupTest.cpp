@@ -670,6 +670,47 @@ TEST(Startup, ADatabaseLockedByAnotherProgramIsToldAsLockedAndUsedOnceItIsLetGo)
     platform::Database::close(path);
 }
 
+// A database with all its tables and indexes is not brought up to date: whatever lock another
+// program holds at the start, it is told as a lock, with what to do, never as an update that
+// could not be made.
+TEST(Startup, ALockedDatabaseThatNeedsNoUpdateIsToldAsLocked) {
+    const struct {
+        const char* name;
+        QStringList statements;
+    } cases[] = {
+        {"the whole file held",
+         {"PRAGMA locking_mode=EXCLUSIVE", "Begin Exclusive", "Select Count(*) From sqlite_master"}},
+        {"a write transaction in the journal's mode",
+         {"PRAGMA journal_mode=DELETE", "Begin Exclusive", "Delete From Log_Head"}},
+        {"a write transaction with the log", {"Begin Immediate", "Delete From Log_Head"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<testsupport::OtherConnection> other;
+        QString path;
+        StartedWindow s([&](WindowRig& rig) {
+            path = rig.folder.paths().database();
+            core::CreateDatabase(path);
+            platform::Database::close(path);
+            other = std::make_unique<testsupport::OtherConnection>(path);
+            ASSERT_TRUE(other->run(c.statements)) << other->lastError().toStdString();
+        });
+        for (const auto& [line, colour] : s.statusLines()) {
+            EXPECT_FALSE(line.contains("could not be brought up to date")) << line.toStdString();
+            if (line.contains("is locked by another program")) {
+                EXPECT_TRUE(line.startsWith("The database " + path +
+                                            " is locked by another program ("))
+                    << line.toStdString();
+                EXPECT_TRUE(line.endsWith("the next action tries again.")) << line.toStdString();
+            }
+        }
+        other->release();
+        other.reset();
+        s.window.reset();
+        platform::Database::close(path);
+    }
+}
+
 TEST(Startup, AnOlderDatabaseThatAnotherProgramKeepsLockedIsWaitedForOnceAndTold) {
     // Another program keeps the write lock of a database that lacks its indexes: the start
     // waits for it once, about 5 s, not once for each of the eight, and says why the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -31,6 +32,15 @@ TEST(QtTexts, TheStandardButtonsOfABoxFollowTheProgramsLanguage) {
         EXPECT_TRUE(box.button(QMessageBox::Cancel)->text().contains(QString::fromUtf8(c.cancel)));
     }
     EXPECT_FALSE(platform::QtTextsInJapanese());
+}
+
+// Qt's reasons of a failed call stay in its English in either language: the serial log keeps
+// them beside the system's and the engine's own words.
+TEST(QtTexts, QtsReasonsOfAFailureStayEnglish) {
+    const testsupport::LanguageScope scope(StringTable::Language::Japanese);
+    QFile missing(QStringLiteral("/nonexistent-folder/QM73.ini"));
+    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(missing.errorString(), "No such file or directory");
 }
 
 // The questions the program asks with Qt's own buttons, as they show in each language.
