@@ -439,7 +439,8 @@ std::optional<SettingsDamage> LoadSettings(const QString& path, SettingsWindow& 
         // settings are still in the file, which the next save keeps beside the new one. The
         // line is told by its number and its beginning: it may be of any length.
         damagedFile = path;
-        return SettingsDamage{lineNumber, excerpt(line), reason};
+        const bool tooLong = stopped && last && read.stop == SettingsBytes::Stop::FileTooLong;
+        return SettingsDamage{lineNumber, excerpt(line), reason, false, tooLong};
     }
     return std::nullopt;
 }

@@ -40,12 +40,14 @@ class SettingsWindow {
 
 // Where reading the settings file stopped: the damaged line (numbered from 1, without its line
 // end; only its beginning when it is long) and why it could not be read; or, `unreadable`, that
-// the file could not be read at all.
+// the file could not be read at all. `tooLong`: the file goes on past what a settings file
+// holds, and the line is the first of what was ignored.
 struct SettingsDamage {
     int lineNumber = 0;
     QString line;
     QString reason;
     bool unreadable = false;
+    bool tooLong = false;
 };
 
 // Reads the settings file into the settings values, DefaultInstrument, SettingsFont and the

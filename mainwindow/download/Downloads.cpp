@@ -70,6 +70,14 @@ struct Stored {
     QString reason;            // why the first one could not, as the user is told
 };
 
+// A sentence of the program's own as the reason after "Reason: ", which goes on in lower case
+// as the other reasons do (a name in capitals stays as it is).
+QString asReason(QString sentence) {
+    if (sentence.size() > 1 && sentence.at(0).isUpper() && sentence.at(1).isLower())
+        sentence[0] = sentence.at(0).toLower();
+    return sentence;
+}
+
 // Why a record could not be stored, in words the user can act on. The error's own words (the
 // engine's, the system's, a statement) are in the serial log already.
 QString storeFailureReason(const std::exception& e) {
@@ -91,7 +99,7 @@ QString storeFailureReason(const std::exception& e) {
         if ((db && db->kind() != platform::DatabaseError::Kind::Busy) ||
             dynamic_cast<const platform::FileStepError*>(&e))
             return core::LoadResText(TextReasonOther, {platform::CauseText(e)});
-        return core::LoadResText(TextReasonOther, {error->description()});
+        return core::LoadResText(TextReasonOther, {asReason(error->description())});
     }
     return core::LoadResText(TextReasonOther, {platform::CauseText(platform::Cause::Other)});
 }

@@ -101,6 +101,12 @@ std::vector<core::TrendFileDeletion::File> trendFilesOf(const platform::ResultSe
     return files;
 }
 
+// A deletion that deleted nothing, with the reason in the user's words and what to do: told in
+// a box of the deletion's own.
+struct NothingDeleted : rt::RuntimeError {
+    using rt::RuntimeError::RuntimeError;
+};
+
 // Deletes rows with the trend files of `heads` (those of `keys`), all or nothing: the files
 // are kept aside while `deleteRows` deletes the rows in one transaction, and go once it is
 // committed; a failure puts them back. A file that cannot be kept aside deletes nothing. What
@@ -114,8 +120,8 @@ std::vector<core::RemovalFailure> deleteWithTrendFiles(const platform::ResultSet
     } catch (const rt::RuntimeError& e) {
         // A file that cannot be set aside is told by the program; a refusal of another step
         // (the sync of its folder) by its cause.
-        throw rt::RuntimeError(e.number(),
-                               core::LoadResText(TextNothingDeleted, {core::ShownCause(e)}));
+        throw NothingDeleted(e.number(),
+                             core::LoadResText(TextNothingDeleted, {core::ShownCause(e)}));
     }
     deleteRows();
     return files.rowsDeleted();
@@ -148,12 +154,24 @@ void LogLibrary::mnuDelete_Click() {
     const QString key = DeleteMenuKey();
     if (key.isEmpty()) return;
     const QChar letter = KeyLetter(key);
-    if (letter == QLatin1Char('#'))
-        deleteEverything();
-    else if (IsGroupLetter(letter) || IsKindLetter(letter))
-        deleteNode(key);
-    else if (KindOfDownloadLetter(letter) || letter == UnreadableKindLetter)
-        deleteDownload(key);
+    const bool everything = letter == QLatin1Char('#');
+    const bool node = IsGroupLetter(letter) || IsKindLetter(letter);
+    try {
+        if (everything)
+            deleteEverything();
+        else if (node)
+            deleteNode(key);
+        else if (KindOfDownloadLetter(letter) || letter == UnreadableKindLetter)
+            deleteDownload(key);
+    } catch (const NothingDeleted& refused) {
+        // A refusal the user can mend (a folder that may not be written, a file in use): under
+        // the title of the deletion that was asked for.
+        const int title = everything ? TextDeleteAllTitle
+                          : node     ? TextDeleteNodeTitle
+                                     : TextDeleteOneTitle;
+        w_.dialogs.message(refused.description(), core::LoadResText(title),
+                           platform::MsgIcon::Exclamation);
+    }
 }
 
 void LogLibrary::deleteEverything() {

@@ -41,7 +41,24 @@ enum StartupText : int {
     TextSettingsNotSavedAtTheEnd = 5900,
     TextSettingsBackupCut = 5901,
     TextSettingsDamagedFirstLine = 5970,
+    TextSettingsTooLong = 5981,
+    TextSettingsTooLongBackupCut = 5982,
 };
+
+// The program's tables by the stored data they keep, as the user knows them.
+const std::pair<const char*, int> TableWords[] = {
+    {"Log_head", 5959},      {"Interval_Data", 5960}, {"Interval_Event", 5961},
+    {"Alarm_Data", 5962},    {"cHistory", 5963},      {"cLatestHist", 5964},
+    {"Alarm_Event", 5965},   {"Trouble_Event", 5966}, {"Power_Event", 5967},
+    {"SensorHistory", 5968},
+};
+
+QString storedDataOf(const QString& table) {
+    for (const auto& [name, text] : TableWords)
+        if (table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return core::LoadResText(text);
+    return table;
+}
 
 // The engine's own words of a database error, with the statement it ran, go to the serial log;
 // the user reads where to find them.
@@ -189,7 +206,9 @@ void FrmMain::readSettingsFile() {
         AppendStatusLog(core::LoadResText(TextSettingsUnreadable,
                                           {services_.paths.settingsFile(), damage->reason}),
                         download::ColorStatusFailed);
-    else if (damage) {
+    else if (damage && damage->tooLong) {
+        tellSettingsTooLong(*damage);
+    } else if (damage) {
         const QString path = services_.paths.settingsFile();
         const QString backup = core::SettingsBackupPath(path);
         // Nothing is read when the first line is the bad one: "up to line 1" would say otherwise.
@@ -209,13 +228,32 @@ void FrmMain::readSettingsFile() {
     }
 }
 
+void FrmMain::tellSettingsTooLong(const core::SettingsDamage& damage) {
+    // One line: how much was read, from where on the rest was ignored, and what of it is kept.
+    const QString path = services_.paths.settingsFile();
+    const QString backup = core::SettingsBackupPath(path);
+    const int read = damage.lineNumber - 1;
+    const bool cut = QFileInfo(path).size() > core::SettingsBackupLimit;
+    AppendStatusLog(
+        cut ? core::LoadResText(TextSettingsTooLongBackupCut,
+                                {path, read, damage.lineNumber, backup,
+                                 QString::number(core::SettingsBackupLimit)})
+            : core::LoadResText(TextSettingsTooLong, {path, read, damage.lineNumber, backup}),
+        download::ColorStatusFailed);
+}
+
 void FrmMain::tellMissingColumns(const platform::Database& db) {
-    // Told, never added: the user decides what becomes of a database that lost them.
-    for (const core::MissingColumns& missing : core::FindMissingColumns(db))
+    // Told, never added: the user decides what becomes of a database that lost them. The user
+    // is told which stored data they concern; the names of the table and its columns go to the
+    // serial log.
+    for (const core::MissingColumns& missing : core::FindMissingColumns(db)) {
+        core::LogDetail(
+            QStringLiteral("The table %1 of the database %2 lacks its column(s) %3")
+                .arg(missing.table, db.path(), missing.columns.join(QStringLiteral(", "))));
         AppendStatusLog(
-            core::LoadResText(TextDatabaseColumns, {db.path(), missing.table,
-                                                    missing.columns.join(QStringLiteral(", "))}),
+            core::LoadResText(TextDatabaseColumns, {db.path(), storedDataOf(missing.table)}),
             download::ColorStatusFailed);
+    }
 }
 
 bool FrmMain::tellLinkLeadingNowhere(const QString& path) {

@@ -502,7 +502,7 @@ TEST(SingleDownload, AStoredNumberOutOfRangeIsToldAsTheReasonNamingWhatToDelete)
               (Lines{{k.start, Green},
                      {k.update, Green},
                      {k.failed, Red},
-                     {"Reason: The stored download \"Alarm Events\" (serial number SN000001, user "
+                     {"Reason: the stored download \"Alarm Events\" (serial number SN000001, user "
                       "USER01) is numbered 4294967296, beyond the numbers this program gives: "
                       "nothing can be added to it. Delete it on the Data page, then download "
                       "again.",

@@ -601,8 +601,13 @@ TEST(KillPoints, ADeletionThatCannotKeepAFileAsideSaysWhichAndWhyInEachLanguage)
             }
             ASSERT_EQ(w.rig.dialogs.messages.size(), 2u);
             const auto& told = w.rig.dialogs.messages[1];
-            EXPECT_TRUE(told.text.startsWith(core::LoadResText(5863, {""})))
-                << told.text.toStdString();
+            // What was asked for, why nothing was done, and what to do: under the deletion's
+            // own title, as a refusal the user can mend.
+            const QStringList around = core::LoadResText(5863, {"\x01"}).split('\x01');
+            EXPECT_TRUE(told.text.startsWith(around.front())) << told.text.toStdString();
+            EXPECT_TRUE(told.text.endsWith(around.back())) << told.text.toStdString();
+            EXPECT_EQ(told.title, core::LoadResText(5340));
+            EXPECT_EQ(told.icon, platform::MsgIcon::Exclamation);
             EXPECT_TRUE(told.text.contains("k1_A1_june.Dat"));
             EXPECT_TRUE(told.text.contains(platform::SystemCauseText(refusal)))
                 << told.text.toStdString();
@@ -612,7 +617,7 @@ TEST(KillPoints, ADeletionThatCannotKeepAFileAsideSaysWhichAndWhyInEachLanguage)
             EXPECT_EQ(read(w.rig.folder.path()), before);
             if (refusal == EROFS)
                 testsupport::saveBoxPicture(
-                    told.text, told.title, QMessageBox::Critical,
+                    told.text, told.title, QMessageBox::Warning,
                     QStringLiteral("frmMain-delete-refused-") + QLatin1String(suffix));
         }
     }

@@ -400,7 +400,7 @@ TEST(LibraryDelete, EverythingTellsWhatStayedInTheDataFolder) {
     EXPECT_TRUE(told.text.startsWith("The trend file " + deep.top() + "/"))
         << told.text.toStdString();
     EXPECT_TRUE(told.text.contains(
-        " could not be removed: " + platform::SystemCauseText(ENAMETOOLONG) + "\r\n"))
+        " could not be removed: " + platform::SystemCauseText(ENAMETOOLONG) + ".\r\n"))
         << told.text.right(200).toStdString();
     EXPECT_TRUE(told.text.endsWith("Its stored data are deleted."))
         << told.text.right(200).toStdString();
@@ -544,7 +544,7 @@ TEST(LibraryDelete, LinksInTheDataFolderAreRemovedAsLinksNeverFollowed) {
             EXPECT_EQ(told, QStringList({"The trend file " + data +
                                          "/27/05/yearLink.Dat could not be removed: it lies "
                                          "outside the data folder (a linked folder leads "
-                                         "there), and nothing outside it is removed\r\nIts "
+                                         "there), and nothing outside it is removed.\r\nIts "
                                          "stored data are deleted."}));
         }
     }
@@ -592,7 +592,7 @@ TEST(LibraryDelete, ManyFilesLeftBehindALinkAreToldInOneSentenceThatFits) {
                     EXPECT_EQ(told.text,
                               "14 trend files could not be removed; the first of them is " + data +
                                   "/28/05/" + names.front() + ".Dat: " + reason +
-                                  "\r\nTheir stored data are deleted.");
+                                  ".\r\nTheir stored data are deleted.");
                 }
             }
             // The box as the screen shows it.

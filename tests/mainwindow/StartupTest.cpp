@@ -198,16 +198,25 @@ TEST(Startup, AMissingTableIsMadeAndAMissingColumnIsToldInRed) {
     using Lines = std::vector<std::pair<QString, int32_t>>;
     Lines red;
     for (const auto& line : s.statusLines())
-        if (line.second == ColorStatusFailed && line.first.startsWith("The table"))
+        if (line.second == ColorStatusFailed && line.first.contains(" lacks part of"))
             red.push_back(line);
-    EXPECT_EQ(red, (Lines{{"The table Log_head of the database " + path +
-                               " lacks its column(s) Gas5TWA, Gas5Mode. The database is left as it "
-                               "is; what is kept there cannot be read or saved whole.",
+    // In the user's words: which stored data, and what to do; the table's and its columns'
+    // names are in the serial log.
+    const QString toDo =
+        ". It is left as it is; those stored data cannot be read or saved whole. Put back a sound "
+        "copy of the database, or move it elsewhere so that the next start makes a new, empty "
+        "one.";
+    EXPECT_EQ(red, (Lines{{"The database " + path +
+                               " lacks part of what it keeps of the list of downloads" + toDo,
                            ColorStatusFailed},
-                          {"The table Trouble_Event of the database " + path +
-                               " lacks its column(s) NowCl. The database is left as it is; what is "
-                               "kept there cannot be read or saved whole.",
+                          {"The database " + path +
+                               " lacks part of what it keeps of the trouble events" + toDo,
                            ColorStatusFailed}}));
+    for (const auto& line : red)
+        testsupport::ExpectUserWords(line.first);
+    const QString log = readFile(s.rig.folder.paths().serialLog());
+    EXPECT_TRUE(log.contains("Log_head") && log.contains("Gas5TWA, Gas5Mode")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Trouble_Event") && log.contains("NowCl"));
     EXPECT_FALSE(hasColumn(path, "Log_Head", "Gas5Mode"));
     EXPECT_FALSE(hasColumn(path, "Trouble_Event", "NowCl"));
     EXPECT_EQ(rowsOf(path), rowsBefore);
@@ -423,7 +432,7 @@ TEST(Startup, APortThatCannotOpenIsToldWithItsReason) {
         const auto lines = s.statusLines();
         ASSERT_EQ(lines.size(), denied ? 2u : 1u);
         EXPECT_EQ(lines[0].first,
-                  "The instrument port cannot be opened: /dev/ttyUSB0: Permission denied");
+                  "The instrument port cannot be opened (/dev/ttyUSB0: Permission denied).");
         EXPECT_EQ(lines[0].second, ColorStatusFailed);
         if (denied) {
             EXPECT_TRUE(lines[1].first.contains("dialout"));
@@ -502,6 +511,40 @@ TEST(Startup, ASettingsFileDamagedFromItsFirstLineIsToldAsNothingRead) {
                                                         QLatin1String(name) + "-" +
                                                         QLatin1String(suffix));
         }
+    }
+}
+
+// A settings file that goes on far past what a settings file holds (hundreds of thousands of
+// empty lines): told in one line, how much of it was read and from which line on the rest was
+// ignored; how much of it the next save keeps is part of the same line.
+TEST(Startup, ASettingsFileThatGoesOnTooLongIsToldInOneLine) {
+    const struct {
+        const char* what;
+        QByteArray content;
+        QString kept;  // the end of the line
+    } cases[] = {
+        {"empty lines", "Retry\t5\r\n" + QByteArray(200000, '\n'),
+         "; the file as it was is kept as <bak> when the settings are next saved."},
+        {"empty lines with carriage returns", "Retry\t5\r\n" + QByteArray("\r\n").repeated(200000),
+         "; only the first 262144 bytes of the file as it was are kept as <bak> when the "
+         "settings are next saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartedWindow s(
+            [&](WindowRig& rig) { writeFile(rig.folder.paths().settingsFile(), c.content); });
+        QStringList red;
+        for (const auto& [line, colour] : s.statusLines())
+            if (colour == ColorStatusFailed && line.contains("QM73.ini")) red << line;
+        ASSERT_EQ(red.size(), 1) << red.join('\n').toStdString();
+        EXPECT_EQ(red.front(),
+                  "The settings file " + s.file("QM73.ini") +
+                      " goes on far longer than a settings file: its first 10000 lines were read, "
+                      "and from line 10001 on it was ignored. The settings of those lines are "
+                      "used, the others keep their defaults" +
+                      QString(c.kept).replace("<bak>", s.file("QM73.ini.bak")));
+        testsupport::ExpectUserWords(red.front());
+        EXPECT_EQ(core::RetryLimit, 5);
     }
 }
 
@@ -584,10 +627,12 @@ TEST(Startup, ADatabaseFileThatIsNotOursIsToldInRedAndLeftAsItIs) {
     } cases[] = {
         {"text", [](const QString& path) { writeFile(path, "Serial No.,User ID\r\nA1,U1\r\n"); },
          " is not a database of this program. It is left unchanged; stored data cannot be read or "
-         "saved."},
+         "saved. Move it elsewhere: the next start then makes a new, empty database in its "
+         "place."},
         {"empty", [](const QString& path) { writeFile(path, ""); },
          " is not a database of this program. It is left unchanged; stored data cannot be read or "
-         "saved."},
+         "saved. Move it elsewhere: the next start then makes a new, empty database in its "
+         "place."},
         {"damaged",
          [](const QString& path) {
              core::CreateDatabase(path);
@@ -679,7 +724,8 @@ TEST(Startup, ALockedDatabaseThatNeedsNoUpdateIsToldAsLocked) {
         QStringList statements;
     } cases[] = {
         {"the whole file held",
-         {"PRAGMA locking_mode=EXCLUSIVE", "Begin Exclusive", "Select Count(*) From sqlite_master"}},
+         {"PRAGMA locking_mode=EXCLUSIVE", "Begin Exclusive",
+          "Select Count(*) From sqlite_master"}},
         {"a write transaction in the journal's mode",
          {"PRAGMA journal_mode=DELETE", "Begin Exclusive", "Delete From Log_Head"}},
         {"a write transaction with the log", {"Begin Immediate", "Delete From Log_Head"}},
@@ -698,8 +744,8 @@ TEST(Startup, ALockedDatabaseThatNeedsNoUpdateIsToldAsLocked) {
         for (const auto& [line, colour] : s.statusLines()) {
             EXPECT_FALSE(line.contains("could not be brought up to date")) << line.toStdString();
             if (line.contains("is locked by another program")) {
-                EXPECT_TRUE(line.startsWith("The database " + path +
-                                            " is locked by another program ("))
+                EXPECT_TRUE(
+                    line.startsWith("The database " + path + " is locked by another program ("))
                     << line.toStdString();
                 EXPECT_TRUE(line.endsWith("the next action tries again.")) << line.toStdString();
             }
@@ -774,7 +820,8 @@ TEST(Startup, ADatabaseThatMayNotBeReadIsToldAsSuchAndNoFileHoldsTheStartUp) {
              ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
          },
          " is not a database of this program. It is left unchanged; stored data cannot be read or "
-         "saved."},
+         "saved. Move it elsewhere: the next start then makes a new, empty database in its "
+         "place."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -35,7 +35,7 @@ struct FolderTrouble {
 
 // The reason line of a download that could not store its trend files there.
 inline QString FolderTroubleReason(const QString& folder, const QString& cause) {
-    return QStringLiteral("Reason: The trend files cannot be stored in the folder %1: %2")
+    return QStringLiteral("Reason: the trend files cannot be stored in the folder %1: %2")
         .arg(folder, cause);
 }
 inline QString FolderTroubleReasonJa(const QString& folder, const QString& cause) {
