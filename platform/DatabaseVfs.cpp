@@ -54,7 +54,7 @@ QString folderOf(const char* name) {
 }
 
 // Syncs a folder, telling its failure. A folder that cannot be opened has nothing to sync (as
-// the real layer has it); a file system that cannot sync a folder (EINVAL) keeps no entry apart.
+// the real layer has it); a file system that cannot sync a folder (EINVAL) has nothing to keep.
 int syncFolderNamed(const QString& folder) {
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -169,30 +169,42 @@ TEST(Schema, CreationThatFailsAfterTheFileExistsRemovesIt) {
 // it leads to) or a FIFO of that name is the user's, left as it is, and the database is not
 // made while it stands there.
 TEST(Schema, WhatIsNoRegularFileUnderTheTemporaryNameStays) {
-    testsupport::TempProgramFolder folder;
-    const QString path = folder.paths().database();
-    const QString unfinished = core::UnfinishedDatabasePath(path);
-    const QString mine = folder.path() + "/mine.mdb";
-    const QString myFolder = folder.path() + "/mine";
+    // Each makes it at `at`, in a program folder that holds the user's file mine.mdb and
+    // folder mine.
     const struct {
         const char* what;
-        std::function<bool()> make;
+        std::function<bool(const QString& at, const QString& folder)> make;
     } cases[] = {
-        {"a link to a file", [&] { return QFile::link(mine, unfinished); }},
+        {"a link to a file",
+         [](const QString& at, const QString& folder) {
+             return QFile::link(folder + "/mine.mdb", at);
+         }},
         {"a link leading nowhere",
-         [&] { return QFile::link(folder.path() + "/away", unfinished); }},
-        {"a link to a folder", [&] { return QFile::link(myFolder, unfinished); }},
-        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(unfinished).constData(), 0600) == 0; }},
+         [](const QString& at, const QString& folder) {
+             return QFile::link(folder + "/away", at);
+         }},
+        {"a link to a folder",
+         [](const QString& at, const QString& folder) {
+             return QFile::link(folder + "/mine", at);
+         }},
+        {"a FIFO",
+         [](const QString& at, const QString&) {
+             return ::mkfifo(QFile::encodeName(at).constData(), 0600) == 0;
+         }},
     };
-    ASSERT_TRUE(QDir().mkpath(myFolder));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        testsupport::TempProgramFolder folder;
+        const QString path = folder.paths().database();
+        const QString unfinished = core::UnfinishedDatabasePath(path);
+        const QString mine = folder.path() + "/mine.mdb";
+        ASSERT_TRUE(QDir().mkpath(folder.path() + "/mine"));
         {
             QFile f(mine);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("the user's own");
         }
-        ASSERT_TRUE(c.make());
+        ASSERT_TRUE(c.make(unfinished, folder.path()));
         const QFileInfo before(unfinished);
         testsupport::FifoRescue rescue(unfinished);
         EXPECT_THROW(core::CreateDatabase(path), rt::RuntimeError);
@@ -205,9 +217,8 @@ TEST(Schema, WhatIsNoRegularFileUnderTheTemporaryNameStays) {
         QFile f(mine);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), "the user's own");
-        EXPECT_TRUE(QFileInfo(myFolder).isDir());
+        EXPECT_TRUE(QFileInfo(folder.path() + "/mine").isDir());
         EXPECT_FALSE(QFileInfo(path).exists() || QFileInfo(path).isSymLink());
-        QFile::remove(unfinished);
     }
 }
 

@@ -159,8 +159,8 @@ TEST_F(DatabaseDurability, EveryCommitReachesTheDiskThroughTheSystemsOwnSyncs) {
     for (const Journal journal : {Journal::Log, Journal::Rollback})
         for (const Store& store : stores) {
             SCOPED_TRACE(std::string(nameOf(journal)) + ", " + store.name);
+            openIn(journal).exec("Delete From Log_head");
             const Database db = openIn(journal);
-            db.exec("Delete From Log_head");
             for (int seqNo = 1; seqNo <= 2; ++seqNo) {
                 SCOPED_TRACE(seqNo == 1 ? "the first COMMIT" : "the next COMMIT");
                 SeamAndDisk watched;

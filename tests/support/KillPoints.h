@@ -133,6 +133,7 @@ class KillPoints {
     // The program folders a power cut may leave now: only what was synced, and that with each
     // folder whose entries changed since its sync as it is.
     std::vector<QString> powerCutsNow() {
+        const std::lock_guard<std::recursive_mutex> held(lock_);
         std::vector<QString> cuts;
         const auto add = [&](const std::set<QString>& asIs) {
             const QString cut = copies_.filePath(QStringLiteral("cut-%1").arg(++cuts_));
