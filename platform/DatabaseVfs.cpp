@@ -30,8 +30,8 @@ struct StepFile {
     const char* name;
     // Whether the file's syncs are steps: the database, its journal and its log.
     bool watched;
-    // The real layer syncs the folder as well at the first sync of a journal or a log it has
-    // just made: the folder's sync is a step of its own.
+    // The first sync of a journal or a log just made syncs its folder as well, so that the
+    // file's name is on the disk with what it holds: a step of its own.
     bool folderSyncPending;
 };
 
@@ -51,6 +51,18 @@ QString pathOf(const char* name) {
 
 QString folderOf(const char* name) {
     return QFileInfo(pathOf(name)).absolutePath();
+}
+
+// Syncs a folder, telling its failure. A folder that cannot be opened has nothing to sync (as
+// the real layer has it); a file system that cannot sync a folder (EINVAL) has nothing to keep.
+int syncFolderNamed(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return SQLITE_OK;
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    return synced == 0 || error == EINVAL ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
 }
 
 // ---- the file's methods: each goes on to the real one --------------------------------------
@@ -82,7 +94,14 @@ int stepSync(sqlite3_file* file, int flags) {
         if (step->folderSyncPending && FileStepRefusal(FileStep::SyncFolder, folderOf(step->name)))
             return SQLITE_IOERR_DIR_FSYNC;
     }
-    step->folderSyncPending = false;
+    // The real layer syncs the folder too at that first sync, but goes on as if done when the
+    // system refuses it: the COMMIT would be told stored with its log's name not on the disk.
+    // The folder is synced here first, and its failure fails the sync.
+    if (step->folderSyncPending) {
+        if (const int synced = syncFolderNamed(folderOf(step->name)); synced != SQLITE_OK)
+            return synced;
+        step->folderSyncPending = false;
+    }
     sqlite3_file* real = realOf(file);
     return real->pMethods->xSync(real, flags);
 }
@@ -209,14 +228,7 @@ int stepDelete(sqlite3_vfs*, const char* name, int syncFolder) {
     if (result != SQLITE_OK || !syncFolder) return result;
     const QString folder = folderOf(name);
     if (FileStepRefusal(FileStep::SyncFolder, folder)) return SQLITE_IOERR_DIR_FSYNC;
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // As the real layer: a folder that cannot be opened has nothing to sync.
-    if (fd < 0) return SQLITE_OK;
-    const int synced = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    return synced == 0 || error == EINVAL ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
+    return syncFolderNamed(folder);
 }
 
 int stepAccess(sqlite3_vfs*, const char* name, int flags, int* result) {

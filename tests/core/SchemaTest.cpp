@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "core/Schema.h"
 #include "platform/Database.h"
 #include "runtime/RuntimeError.h"
+#include "tests/support/FifoRescue.h"
 #include "tests/support/TempProgramFolder.h"
 
 using platform::Database;
@@ -159,6 +163,63 @@ TEST(Schema, CreationThatFailsAfterTheFileExistsRemovesIt) {
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(unfinished));
     EXPECT_TRUE(QFileInfo(unfinished + "-journal").isDir());  // not a file of the program's
+}
+
+// Only a regular file under the temporary name is what a start cut short left: a link (whatever
+// it leads to) or a FIFO of that name is the user's, left as it is, and the database is not
+// made while it stands there.
+TEST(Schema, WhatIsNoRegularFileUnderTheTemporaryNameStays) {
+    // Each makes it at `at`, in a program folder that holds the user's file mine.mdb and
+    // folder mine.
+    const struct {
+        const char* what;
+        std::function<bool(const QString& at, const QString& folder)> make;
+    } cases[] = {
+        {"a link to a file",
+         [](const QString& at, const QString& folder) {
+             return QFile::link(folder + "/mine.mdb", at);
+         }},
+        {"a link leading nowhere",
+         [](const QString& at, const QString& folder) {
+             return QFile::link(folder + "/away", at);
+         }},
+        {"a link to a folder",
+         [](const QString& at, const QString& folder) {
+             return QFile::link(folder + "/mine", at);
+         }},
+        {"a FIFO",
+         [](const QString& at, const QString&) {
+             return ::mkfifo(QFile::encodeName(at).constData(), 0600) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempProgramFolder folder;
+        const QString path = folder.paths().database();
+        const QString unfinished = core::UnfinishedDatabasePath(path);
+        const QString mine = folder.path() + "/mine.mdb";
+        ASSERT_TRUE(QDir().mkpath(folder.path() + "/mine"));
+        {
+            QFile f(mine);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the user's own");
+        }
+        ASSERT_TRUE(c.make(unfinished, folder.path()));
+        const QFileInfo before(unfinished);
+        testsupport::FifoRescue rescue(unfinished);
+        EXPECT_THROW(core::CreateDatabase(path), rt::RuntimeError);
+        EXPECT_FALSE(rescue.finish()) << "the creation waited on the FIFO";
+        const QFileInfo after(unfinished);
+        EXPECT_TRUE(after.isSymLink() || after.exists()) << "removed";
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "the user's own");
+        EXPECT_TRUE(QFileInfo(folder.path() + "/mine").isDir());
+        EXPECT_FALSE(QFileInfo(path).exists() || QFileInfo(path).isSymLink());
+    }
 }
 
 TEST(Schema, UpgradeStepsSucceedOrFailEachOnItsOwn) {

@@ -9,12 +9,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <vector>
 
 #include "platform/FileSteps.h"
 #include "tests/support/DiskModel.h"
+#include "tests/support/RealSyncs.h"
 
 namespace testsupport {
 
@@ -47,6 +50,11 @@ inline void copyFolder(const QString& from, const QString& to) {
 // synced, or that with one folder's entries as they are. The program goes on as if nothing
 // happened; each copy is then what the next start finds after a kill or a power cut at that
 // step.
+//
+// What counts as synced is what the system was asked to sync (RealSyncs), not what the seam was
+// told: a sync the seam saw that never reached the disk leaves a power cut without it. The
+// object records the system's syncs itself while it watches (syncs() tells them); a RealSyncs
+// of the test's own would take its place.
 class KillPoints {
   public:
     struct Point {
@@ -65,21 +73,35 @@ class KillPoints {
     // `refuse`, when given, makes a step fail with the error number it returns (0: none).
     explicit KillPoints(QString programFolder,
                         std::function<int(platform::FileStep, const QString&)> refuse = {})
-        : program_(std::move(programFolder)), refuse_(std::move(refuse)), disk_(program_) {
+        : program_(std::move(programFolder)),
+          canonical_(QFileInfo(program_).canonicalFilePath()),
+          refuse_(std::move(refuse)),
+          disk_(program_) {
+        real_.setBeforeSync([this](const QString& path) {
+            const std::lock_guard<std::recursive_mutex> held(lock_);
+            const QString inside = inProgram(path);
+            if (onWindowThread() && (inside == program_ || inside.startsWith(program_ + '/')))
+                ++syncsOnWindowThread_;
+            disk_.step(QFileInfo(inside).isDir() ? platform::FileStep::SyncFolder
+                                                 : platform::FileStep::SyncFile,
+                       inside);
+            return 0;
+        });
         platform::setFileStepWatcher([this](platform::FileStep step, const QString& path) {
+            const std::lock_guard<std::recursive_mutex> held(lock_);
             const QString copy = copies_.filePath(QString::number(points_.size()));
             copyFolder(program_, copy);
             points_.push_back({step, path, copy, powerCutsNow()});
             if ((step == platform::FileStep::SyncFile || step == platform::FileStep::SyncFolder) &&
-                QThread::currentThread() == QCoreApplication::instance()->thread())
+                onWindowThread())
                 ++syncsOnWindowThread_;
-            const int refused = refuse_ ? refuse_(step, path) : 0;
-            if (!refused) disk_.step(step, path);
-            return refused;
+            return refuse_ ? refuse_(step, path) : 0;
         });
     }
     ~KillPoints() {
-        if (!stopped_) platform::setFileStepWatcher({});
+        if (stopped_) return;
+        platform::setFileStepWatcher({});
+        real_.setBeforeSync({});
     }
     KillPoints(const KillPoints&) = delete;
     KillPoints& operator=(const KillPoints&) = delete;
@@ -89,14 +111,19 @@ class KillPoints {
     void stop() {
         if (stopped_) return;
         platform::setFileStepWatcher({});
+        real_.setBeforeSync({});
+        const std::lock_guard<std::recursive_mutex> held(lock_);
         stopped_ = true;
         end_ = powerCutsNow();
     }
     // What a power cut leaves once the run has ended (after stop()).
     const std::vector<QString>& endStates() const { return end_; }
     const std::vector<Point>& points() const { return points_; }
-    // The syncs taken on the window thread, which a slow disk would hold up.
+    // The syncs taken on the window thread, which a slow disk would hold up: those the seam was
+    // told of, and the system's own of what the program folder holds.
     int syncsOnWindowThread() const { return syncsOnWindowThread_; }
+    // The system's own syncs while the object watches.
+    const RealSyncs& syncs() const { return real_; }
     size_t count(platform::FileStep step) const {
         size_t n = 0;
         for (const Point& p : points_)
@@ -106,6 +133,7 @@ class KillPoints {
     // The program folders a power cut may leave now: only what was synced, and that with each
     // folder whose entries changed since its sync as it is.
     std::vector<QString> powerCutsNow() {
+        const std::lock_guard<std::recursive_mutex> held(lock_);
         std::vector<QString> cuts;
         const auto add = [&](const std::set<QString>& asIs) {
             const QString cut = copies_.filePath(QStringLiteral("cut-%1").arg(++cuts_));
@@ -119,15 +147,32 @@ class KillPoints {
     }
 
   private:
+    static bool onWindowThread() {
+        return QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
+    // The path the system names (links resolved) as the program folder's own path names it.
+    QString inProgram(const QString& path) const {
+        if (!canonical_.isEmpty() && canonical_ != program_ &&
+            (path == canonical_ || path.startsWith(canonical_ + QLatin1Char('/'))))
+            return program_ + path.mid(canonical_.size());
+        return path;
+    }
+
     QString program_;
+    QString canonical_;
     std::function<int(platform::FileStep, const QString&)> refuse_;
     QTemporaryDir copies_;
     std::vector<Point> points_;
+    // The model and the points, which the seam's steps and the system's syncs (from any thread)
+    // both reach.
+    std::recursive_mutex lock_;
     DiskModel disk_;
     int cuts_ = 0;
-    int syncsOnWindowThread_ = 0;
+    std::atomic<int> syncsOnWindowThread_{0};
     bool stopped_ = false;
     std::vector<QString> end_;
+    // Last: it stops calling the model before the model goes.
+    RealSyncs real_;
 };
 
 }  // namespace testsupport
