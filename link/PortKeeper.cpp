@@ -74,8 +74,13 @@ void PortKeeper::close() {
 
 void PortKeeper::gone(const QString& reason) {
     log(core::LoadResText(TextPortLost, {reason, NowText()}));
-    const bool tell = !lossTold_;
-    lossTold_ = true;
+    // The loss the user is told of is that of the instrument's port: the one on which it
+    // answered, or the only adapter of its kind there was. Another candidate that goes while on
+    // trial is a trial that failed.
+    const bool alone = std::none_of(candidates_.begin(), candidates_.end(),
+                                    [this](const auto& entry) { return entry.first != current_; });
+    const bool tell = (state_ == State::Kept || alone) && !lossTold_;
+    if (tell) lossTold_ = true;
     noResponseTold_ = false;
     // Plugged in again, under its name or another, it is a new candidate, due at once.
     candidates_.erase(current_);
@@ -287,6 +292,12 @@ void PortKeeper::instrumentAnswered() {
 
 bool PortKeeper::noResponseIsNews() {
     if (noResponseTold_) return false;
+    // While another adapter of the kind has not failed a trial of its own, the instrument may
+    // answer there: a trial failing here is no news yet.
+    if (state_ == State::Trial && hasSearch()) {
+        for (const auto& [port, candidate] : candidates_)
+            if (port != current_ && candidate.failures == 0) return false;
+    }
     noResponseTold_ = true;
     return true;
 }

@@ -22,8 +22,10 @@ namespace comm {
 //   the instrument may have moved to another cradle, or answers again after a pause. While
 //   other candidates are plugged in, a connected instrument that is asked nothing for some
 //   intervals is asked whether it is still there, since a cradle's lines may stay on without it;
-// - a port that goes away (the adapter pulled, or not there when the link opens it again) is
-//   told once, and the search goes on until the instrument answers again.
+// - the instrument's port that goes away (the adapter pulled, or not there when the link opens
+//   it again) is told once, and the search goes on until the instrument answers again: the port
+//   on which it answered, or the only adapter of its kind there was; another candidate that
+//   goes while on trial is a trial that failed, told to nobody.
 // Nothing is opened without a candidate: no adapter, no port.
 class PortKeeper {
   public:
@@ -89,7 +91,8 @@ class PortKeeper {
     // The instrument's lines dropped on the open port (it was taken from its cradle).
     void linesDropped() { noResponseTold_ = false; }
     // Whether an unanswered connect sequence is news for the user: once until something changes
-    // (the instrument answered, a loss, the host opening the port, the lines dropping).
+    // (the instrument answered, a loss, the host opening the port, the lines dropping), and
+    // only once no other adapter of the kind is left where the instrument may answer.
     bool noResponseIsNews();
 
     // True while the port is looked for, or a candidate is on trial.

@@ -256,3 +256,45 @@ TEST(PortKeeper, ALossDuringATrialIsNotToldAgain) {
     rig.tick(2);
     EXPECT_EQ(rig.lost.size(), 2);
 }
+
+// A trial that fails beside another adapter of the kind not yet tried is no news: neither "No
+// Response" nor a loss is told while the instrument may answer on the other. Once every adapter
+// has failed its trial, "No Response" is told once; and the loss of the port on which the
+// instrument answered is told.
+TEST(PortKeeper, AFailedTrialBesideAnotherAdapterIsNoNews) {
+    const struct {
+        const char* name;
+        bool pulled;  // the first adapter goes while on trial; else nothing answers there
+    } cases[] = {{"nothing answers", false}, {"pulled out while on trial", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchRig rig;
+        rig.plugged = {1, 2};
+        rig.port.linesOnDevices = {1};
+        rig.link.setPortOpen(true);
+        if (c.pulled) {
+            ASSERT_TRUE(rig.port.portOpen());
+            ASSERT_EQ(rig.port.commPort(), 1);
+            rig.tick(3);
+            rig.plugged = {2};
+            rig.port.fail("/dev/ttyUSB0: Input/output error");
+        }
+        ASSERT_TRUE(rig.tickUntilConnected(comm::PortKeeper::LongestTrialTicks + 6 * Interval));
+        EXPECT_EQ(rig.port.commPort(), 2);
+        EXPECT_EQ(rig.alarmMessages, QStringList());
+        EXPECT_EQ(rig.lost, QStringList());
+
+        rig.plugged.clear();
+        rig.port.onlyPort = 99;
+        rig.port.fail("/dev/ttyUSB1: Input/output error");
+        rig.tick(2 * Interval);
+        EXPECT_EQ(rig.lost.size(), 1);
+    }
+    // With the detector switched off in both cradles every trial fails: told once.
+    SearchRig rig;
+    rig.plugged = {1, 2};
+    rig.port.linesOnDevices = {1, 2};
+    rig.link.setPortOpen(true);
+    rig.tick(3000);
+    EXPECT_EQ(rig.alarmMessages, QStringList{"QM-73 No Response. Check Port,Cable And Power.\r\n"});
+}

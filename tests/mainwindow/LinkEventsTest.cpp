@@ -486,6 +486,50 @@ TEST(LinkEvents, ThePortLampShowsAnAdapterOfTheKindStillPluggedInAfterALoss) {
     EXPECT_FALSE(w.window->uclVY5103.Connected());
 }
 
+// Two adapters of the instrument's kind at the start, the instrument behind the second: the
+// first one's trial fails (its lines on and nothing answering, or pulled out while on trial)
+// and adds no line; the instrument connects on the other. The loss line belongs to a port on
+// which the instrument answered.
+TEST(LinkEvents, AFailedTrialOfAnotherAdapterAddsNoLine) {
+    using platform::PortRecord;
+    const PortRecord foreign{"/dev/ttyUSB0", "CP2102", "COM1"};
+    const PortRecord instrument{"/dev/ttyUSB1", "CP2102", "COM2"};
+    for (const bool pulled : {false, true}) {
+        SCOPED_TRACE(pulled ? "pulled out while on trial" : "nothing answers");
+        InstrumentWindow w(FakeQM73::Typical(), [&](testsupport::WindowRig& rig) {
+            rig.finder.ports = {foreign, instrument};
+            rig.serial.linesOnDevices = {1};
+        });
+        if (pulled) {
+            for (int i = 0; i < 50 && !(w.rig.serial.portOpen() && w.rig.serial.commPort() == 1);
+                 ++i)
+                w.tick();
+            ASSERT_EQ(w.rig.serial.commPort(), 1);
+            w.rig.finder.ports = {instrument};
+            w.rig.serial.fail("/dev/ttyUSB0: Input/output error");
+        }
+        ASSERT_TRUE(
+            w.connect(comm::PortKeeper::LongestTrialTicks + 6 * comm::uclVyif::ReopenTicks));
+        ASSERT_EQ(w.rig.serial.commPort(), 2);
+        w.tick(3);
+        QStringList red;
+        for (const auto& [line, colour] : w.statusLines())
+            if (colour == ColorStatusFailed) red << line;
+        EXPECT_EQ(red, QStringList()) << red.join('\n').toStdString();
+        EXPECT_EQ(w.statusTexts().last(), "QM-73...Connection Successful.");
+
+        // The instrument's own adapter pulled out: that loss is told.
+        const size_t from = w.statusLines().size();
+        w.rig.finder.ports.clear();
+        w.rig.serial.fail("/dev/ttyUSB1: Input/output error");
+        w.tick(2 * comm::uclVyif::ReopenTicks);
+        const Lines lines = testsupport::ownLines(w.statusLines(from));
+        EXPECT_EQ(
+            std::count(lines.begin(), lines.end(), std::make_pair(PortLostText, ColorStatusFailed)),
+            1);
+    }
+}
+
 TEST(LinkEvents, OnlyTheInfraredPortErrorsThatStopTheProgramAreShown) {
     for (const int code : {10048, 10060, 10049}) {
         SCOPED_TRACE(code);
