@@ -48,8 +48,8 @@ class PrinterCatalog {
     // twips, and its printable area within it.
     QPageLayout pageLayout(int index) const;
     // A printer for the entry: 600 dots per inch, portrait, one copy, its default paper. The
-    // pages go into `file` as a PDF document (a system printer's own engine writes the job so),
-    // which handOver then checks and gives to the print system.
+    // pages go into `file` as a PDF document (a system printer's own engine writes the job so);
+    // written where it is kept, handOver checks it and gives a printer's job to the print system.
     std::unique_ptr<QPrinter> makePrinter(int index, const QString& file) const;
     // What the print system asks a password for: its user, how many times it has asked during
     // the job (a second time when the password given was not accepted), and its own prompt
