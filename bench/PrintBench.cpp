@@ -1,14 +1,20 @@
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "bench/FrameWatch.h"
+#include "platform/FileSteps.h"
 #include "printing/FrmPrint.h"
 #include "runtime/Format.h"
 #include "tests/support/RecordingSurface.h"
@@ -20,7 +26,8 @@ namespace {
 // An interval trend's table of 54 001 samples as the data page shows it.
 struct SampleTable : platform::CellTable {
     static constexpr int Samples = 54001;
-    int Rows() const override { return Samples + 1; }
+    int samples = Samples;
+    int Rows() const override { return samples + 1; }
     int Cols() const override { return 4; }
     QString TextMatrix(int row, int col) const override {
         if (row == 0) return col == 0 ? QStringLiteral("No") : QStringLiteral("Date/Time");
@@ -159,6 +166,53 @@ void BM_SampleListPrintCommand(benchmark::State& state) {
     state.counters["ticks"] = static_cast<double>(ticks) / static_cast<double>(n);
 }
 BENCHMARK(BM_SampleListPrintCommand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The list of 5 400 samples (about 90 pages) into a PDF file on a disk on which each step of
+// the file (each write of its pages, its sync, its rename, its folder's sync) lasts 400 ms, as
+// the print command makes it: the longest the window thread is held (goal: under 50 ms, as on a
+// fast disk: every step is taken off it), the job's time and the steps taken, none of them on
+// the window thread.
+void BM_SampleListToPdfOnSlowDisk(benchmark::State& state) {
+    PrintBenchRig rig;
+    rig.table.samples = 5400;
+    QTemporaryDir out;
+    std::atomic<int> writes{0}, steps{0}, onWindowThread{0};
+    platform::setFileStepWatcher([&](platform::FileStep step, const QString& path) {
+        if (!path.startsWith(out.path())) return 0;
+        ++steps;
+        if (step == platform::FileStep::Write) ++writes;
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++onWindowThread;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return 0;
+    });
+    int n = 0;
+    double longest = 0, total = 0;
+    for (auto _ : state) {
+        const QString file = out.filePath(QStringLiteral("slow%1.pdf").arg(n++));
+        rig.dialogs.fileNames.push_back(file);
+        framebench::BlockWatch watch;
+        QElapsedTimer job;
+        watch.run([&] {
+            job.start();
+            rig.form.Form_Load();
+            rig.form.GoPrinter();
+            total += static_cast<double>(job.nsecsElapsed()) / 1e6;
+        });
+        longest = std::max(longest, watch.longestMs());
+        if (!QFileInfo::exists(file)) state.SkipWithError("no file written");
+    }
+    platform::setFileStepWatcher({});
+    if (writes == 0) state.SkipWithError("the pages were not written through the file steps");
+    state.counters["longest_block_ms"] = longest;
+    const double reference = framebench::ReferenceMs();
+    state.counters["reference_ms"] = reference;
+    state.counters["block_per_ref"] = longest / reference;
+    state.counters["job_ms"] = total / static_cast<double>(n);
+    state.counters["writes"] = static_cast<double>(writes) / static_cast<double>(n);
+    state.counters["steps"] = static_cast<double>(steps) / static_cast<double>(n);
+    state.counters["steps_on_window_thread"] = onWindowThread.load();
+}
+BENCHMARK(BM_SampleListToPdfOnSlowDisk)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same list laid out on the recording page (goal: 1 s).
 void BM_SampleListLayout(benchmark::State& state) {

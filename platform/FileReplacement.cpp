@@ -227,6 +227,28 @@ OwnTemporaryFile::~OwnTemporaryFile() {
     letGo();
 }
 
+void OwnTemporaryFile::write(const QByteArray& bytes) {
+    const QString what = QStringLiteral("Cannot write %1").arg(path_);
+    if (fd_ < 0) fail(what, EBADF);
+    int error = 0;
+    RunOffWindowThread([&] {
+        error = FileStepRefusal(FileStep::Write, path_);
+        qsizetype written = 0;
+        while (!error && written < bytes.size()) {
+            const ssize_t n = ::write(fd_, bytes.constData() + written,
+                                      static_cast<size_t>(bytes.size() - written));
+            if (n > 0)
+                written += n;
+            else if (n == 0)
+                // Taken in part only: a file system without room that says nothing more.
+                error = ENOSPC;
+            else if (errno != EINTR)
+                error = errno;
+        }
+    });
+    if (error) fail(what, error);
+}
+
 void OwnTemporaryFile::letGo() noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -55,6 +55,10 @@ class OwnTemporaryFile {
     const QString& path() const { return path_; }
     // Open for writing; it holds the lock, and stays open until the file is removed or let go.
     int descriptor() const { return fd_; }
+    // Writes bytes after those written before, whole, or raises error 75 with the system's
+    // reason. A write can take long on a slow disk: it runs off the window thread, which only
+    // waits.
+    void write(const QByteArray& bytes);
     // The name is no longer this file's to remove (renamed, or removed by its owner): the lock
     // goes, the name stays as it is.
     void letGo() noexcept;

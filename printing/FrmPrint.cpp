@@ -14,10 +14,9 @@
 #include "core/SerialLog.h"
 #include "graph/ScreenSurface.h"
 #include "platform/Causes.h"
-#include "platform/FileReplacement.h"
-#include "platform/FileSteps.h"
 #include "platform/Twips.h"
 #include "printing/FrmSetPrinter.h"
+#include "printing/JobOutput.h"
 #include "printing/PrintJob.h"
 #include "runtime/RuntimeError.h"
 
@@ -174,48 +173,40 @@ void FrmPrint::printOn(int index) {
         s_.dialogs.message(core::LoadResText(TextNotPrinted, {device, reason}), device,
                            platform::MsgIcon::Critical);
     };
-    // A PDF is written beside its file and put in its place only when the job is whole: a
-    // failed job, a kill or a power cut leaves the file as it was. A printer's job is spooled
-    // in the temporary folder until the print system takes it, readable by the user alone.
-    // Either temporary file is one of the program's own: what a killed job left is removed by
-    // the next job.
-    std::unique_ptr<platform::FileReplacement> pdf;
-    std::unique_ptr<platform::OwnTemporaryFile> spool;
-    QString partial;
+    // The pages are painted into memory and written to their file off the window thread once
+    // the job is whole; a PDF takes its file's place only then, a printer's spool file goes to
+    // the print system only then.
+    std::unique_ptr<JobOutput> output;
     try {
         if (s_.printers.isPdf(index)) {
             const std::optional<QString> file = pdfFile();
             if (!file) return;
-            pdf = std::make_unique<platform::FileReplacement>(*file);
-            partial = pdf->handOver();
+            output = JobOutput::pdf(*file);
         } else {
-            spool = std::make_unique<platform::OwnTemporaryFile>(
-                QDir::temp().filePath(QStringLiteral("QM73-print")), 0600);
-            partial = spool->path();
+            output = JobOutput::spool();
         }
     } catch (const rt::RuntimeError& e) {
         notPrinted(core::ShownCause(e));
         return;
     }
+    const auto askPassword = [this, &device,
+                              &cancelled](const platform::PrinterCatalog::PasswordQuestion& q) {
+        const std::optional<QString> answer = askPrinterPassword(device, q);
+        if (!answer) cancelled = true;
+        return answer;
+    };
     try {
         {
-            PrintJob job(s_.printers.makePrinter(index, partial), [this, index, &device,
-                                                                   &cancelled](const QPrinter& p) {
-                return s_.printers.handOver(
-                    index, p,
-                    [this, &device,
-                     &cancelled](const platform::PrinterCatalog::PasswordQuestion& question) {
-                        const std::optional<QString> answer = askPrinterPassword(device, question);
-                        if (!answer) cancelled = true;
-                        return answer;
-                    });
-            });
+            PrintJob job(s_.printers.makePrinter(index, output->pagesPath()),
+                         [this, index, &output, &askPassword](const QPrinter& p) {
+                             return s_.printers.handOver(index, p, output->write(), askPassword);
+                         });
             PrintPageHeader(job);
             PrintReport(job);
             letEventsThrough();
             job.EndDoc();
         }
-        if (pdf) pdf->commit();
+        output->commit();
     } catch (const rt::RuntimeError& e) {
         // The user who cancelled the password box knows why: the print is told cancelled,
         // not refused.

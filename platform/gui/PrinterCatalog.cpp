@@ -237,8 +237,8 @@ std::unique_ptr<QPrinter> PrinterCatalog::makePrinter(int index, const QString& 
         // Qt starts every printer on the same paper; the report goes on the paper the printer
         // is set up with.
         if (info.defaultPageSize().isValid()) printer->setPageSize(info.defaultPageSize());
-        // The printer's own engine writes the job into the spool file (whose name must not end
-        // in ".pdf", which would make it a plain PDF printer); handOver submits it, so that the
+        // The printer's own engine writes the job into the file (whose name must not end in
+        // ".pdf", which would make it a plain PDF printer); handOver submits it, so that the
         // print system's answer is seen.
         printer->setOutputFileName(file);
     }
@@ -250,23 +250,28 @@ std::unique_ptr<QPrinter> PrinterCatalog::makePrinter(int index, const QString& 
 }
 
 std::optional<QString> PrinterCatalog::handOver(int index, const QPrinter& printer,
+                                                const QString& document,
                                                 const PasswordPrompt& prompt) const {
-    const QString file = printer.outputFileName();
-    if (!wholePdf(file)) return LoadResText(TextPagesNotWhole);
-    if (isPdf(index)) return std::nullopt;
+    const bool toPrinter = !isPdf(index);
     const QString name = DeviceName(index);
     const Options own = {{"media", printer.pageLayout().pageSize().key().toUtf8()},
                          {"sides", sides(printer)}};
-    // The scheduler takes the whole spool file before it answers, which may be many
-    // megabytes: the window's events go on meanwhile (user input waits, as during the job).
+    const QString title = printer.docName();
+    // The document is read on a disk that may be slow, and the scheduler takes the whole of it
+    // before it answers, which may be many megabytes: the window's events go on meanwhile
+    // (user input waits, as during the job).
     const PrintSystemSettings settings = PrintSystemSettings::ofThisThread();
     const Submitter submit = submit_ ? submit_ : Submitter(submitToScheduler);
+    bool whole = false;
     Submission answer;
     RunOffWindowThread([&] {
+        whole = wholePdf(document);
+        if (!whole || !toPrinter) return;
         const PrintSystemScope scope(settings, prompt);
-        answer = submit(name, file, printer.docName(), withPrinterOptions(name, own));
+        answer = submit(name, document, title, withPrinterOptions(name, own));
     });
-    if (answer.job > 0) return std::nullopt;
+    if (!whole) return LoadResText(TextPagesNotWhole);
+    if (!toPrinter || answer.job > 0) return std::nullopt;
     return answer.refusal.isEmpty() ? LoadResText(TextJobNotTaken) : answer.refusal;
 }
 

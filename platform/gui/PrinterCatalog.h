@@ -48,8 +48,8 @@ class PrinterCatalog {
     // twips, and its printable area within it.
     QPageLayout pageLayout(int index) const;
     // A printer for the entry: 600 dots per inch, portrait, one copy, its default paper. The
-    // pages go into `file`: the PDF entry's output; a system printer's job, spooled there until
-    // handOver gives it to the print system.
+    // pages go into `file` as a PDF document (a system printer's own engine writes the job so);
+    // written where it is kept, handOver checks it and gives a printer's job to the print system.
     std::unique_ptr<QPrinter> makePrinter(int index, const QString& file) const;
     // What the print system asks a password for: its user, how many times it has asked during
     // the job (a second time when the password given was not accepted), and its own prompt
@@ -62,14 +62,15 @@ class PrinterCatalog {
     // Asked when the print system wants a password: the user's answer, or nullopt when the user
     // cancels.
     using PasswordPrompt = std::function<std::optional<QString>(const PasswordQuestion&)>;
-    // Ends a job whose pages `printer` (made by makePrinter for the entry) has finished: a
-    // system printer's job goes to the print system, with the options of the printer (an
-    // instance's own among them) and the paper and sides of the job, the PDF entry's file is
-    // checked. The print system takes the job off the window thread, with the window thread's
-    // settings of the print system (its server, user, encryption) and `prompt` for a password.
-    // The reason when the print system refused the job or the file was not written whole;
-    // nothing when the job was taken.
-    std::optional<QString> handOver(int index, const QPrinter& printer,
+    // Ends a job whose pages `printer` (made by makePrinter for the entry) has finished and
+    // that were written into `document`: the document is checked whole and a system printer's
+    // job goes to the print system, with the options of the printer (an instance's own among
+    // them) and the paper and sides of the job. Both run off the window thread, the print
+    // system with the window thread's settings of it (its server, user, encryption) and
+    // `prompt` for a password. The reason when the print system refused the job or the
+    // document was not written whole; nothing when the job was taken (the PDF entry's: when
+    // its document is whole).
+    std::optional<QString> handOver(int index, const QPrinter& printer, const QString& document,
                                     const PasswordPrompt& prompt = {}) const;
 
     // What the print system answered to a job: its number (above 0), or its reason for

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 
 #include "platform/FileSteps.h"
 
@@ -23,6 +24,7 @@ class SlowSteps {
             [this, slow, pathPart, mostMs](platform::FileStep step, const QString& path) {
                 if (step != slow || !path.contains(pathPart)) return 0;
                 ++steps_;
+                if (onStep) onStep(path);
                 if (QThread::currentThread() == QCoreApplication::instance()->thread())
                     ++onWindowThread_;
                 ticked_ = false;
@@ -37,6 +39,10 @@ class SlowSteps {
     ~SlowSteps() { platform::setFileStepWatcher({}); }
     SlowSteps(const SlowSteps&) = delete;
     SlowSteps& operator=(const SlowSteps&) = delete;
+
+    // Called with the path of each slow step as it begins, from the thread that takes it; set
+    // before the steps come.
+    std::function<void(const QString& path)> onStep;
 
     int steps() const { return steps_; }
     int onWindowThread() const { return onWindowThread_; }
