@@ -1303,6 +1303,7 @@ bool keptName(const QByteArray& name) {
 struct KeptScan {
     std::vector<KeptTrendFile> kept;
     std::vector<QByteArray> leftovers;  // temporary files, by their names' bytes
+    std::vector<QByteArray> months;     // the month folders looked through
     bool read = true;                   // every folder read whole
 };
 KeptScan scanKept(const QString& dataFolder) {
@@ -1310,7 +1311,8 @@ KeptScan scanKept(const QString& dataFolder) {
     for (const RawEntry& year : rawEntries(QFile::encodeName(dataFolder), &scan.read))
         if (year.folder)
             for (const RawEntry& month : rawEntries(year.name, &scan.read))
-                if (month.folder)
+                if (month.folder) {
+                    scan.months.push_back(month.name);
                     for (const RawEntry& file : rawEntries(month.name, &scan.read)) {
                         if (!file.file) continue;
                         if (file.name.endsWith(TrendTempSuffix)) {
@@ -1324,7 +1326,29 @@ KeptScan scanKept(const QString& dataFolder) {
                                         keptFile(QFile::decodeName(file.name), suffix, deleted))
                                     scan.kept.push_back(*one);
                     }
+                }
     return scan;
+}
+
+// Syncs each month folder looked through. A run killed between a rename or a removal there and
+// the sync of its folder (a store, a deletion, a start), or whose sync failed, left a change
+// that only the cache holds: a start that finds nothing left there still has to put it on the
+// disk before it notes that nothing is left, or a power cut after the note brings back what it
+// had finished. False when a folder cannot be synced. A folder whose name is no valid text is
+// none of the program's: nothing of it is ever put in place.
+bool syncMonths(const std::vector<QByteArray>& months) {
+    bool all = true;
+    for (const QByteArray& name : months) {
+        const QString month = QFile::decodeName(name);
+        if (QFile::encodeName(month) != name) continue;
+        try {
+            platform::SyncFolder(month);
+        } catch (const rt::RuntimeError& e) {
+            qWarning("%s", qPrintable(e.description()));
+            all = false;
+        }
+    }
+    return all;
 }
 
 }  // namespace
@@ -1339,7 +1363,7 @@ KeptAside FindKeptAside(const QString& dataFolder) {
     platform::RunOffWindowThread([&] {
         KeptScan scan = scanKept(dataFolder);
         found.kept = std::move(scan.kept);
-        found.whole = scan.read;
+        found.whole = scan.read && syncMonths(scan.months);
         // By the names' own bytes: a leftover whose name is not valid text is removed too.
         for (const QByteArray& name : scan.leftovers) {
             QString reason;

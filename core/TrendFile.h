@@ -217,11 +217,13 @@ struct KeptTrendFile {
 };
 // What a start finds in one pass over DataFolder/yy/mm: the temporary files a killed program
 // left are removed (by their names' bytes, whatever the name), the files kept aside for a row
-// are listed for their rows to decide. Links are neither followed nor listed.
+// are listed for their rows to decide. Each month folder is synced as it is looked through,
+// before anything is removed: what an earlier run renamed or removed there without its sync is
+// on the disk. Links are neither followed nor listed.
 struct KeptAside {
     std::vector<KeptTrendFile> kept;
     std::set<QString> changedFolders;  // the month folders a temporary file was removed from
-    bool whole = true;                 // every folder read and every temporary file removed
+    bool whole = true;  // every folder read and synced, and every temporary file removed
 };
 KeptAside FindKeptAside(const QString& dataFolder);
 
