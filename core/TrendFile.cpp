@@ -663,53 +663,66 @@ QString TrendDeletedPath(const QString& trendPath, int64_t seqNo) {
 
 namespace {
 
-// The folders CreateTrendFolders made a folder in, whose new entry is not yet known to be on the
-// disk. They are synced by the first store of a trend file below them, before anything in the
-// new folder is kept, and then never again until a folder is made in them anew: a folder is
-// synced only when an entry in it changed. Not when the folder is made: that is while the
-// record's lines are decoded, and a sync waits with the window's events going on, the link's
-// among them, in the middle of its answer.
-class FoldersMadeIn {
+// The folders above the month folders (the year folders, the data folder, the folder that holds
+// it) that this process knows to be on the disk with their entries: each is synced by the first
+// store of a trend file below it, whichever run made it, and then not again until this process
+// makes a folder in it. Not when a folder is made: that is while the record's lines are
+// decoded, and a sync waits with the window's events going on, the link's among them, in the
+// middle of its answer. A folder is known by its path: a data folder this process has not
+// stored in is synced, whoever made what is in it.
+class FoldersOnDisk {
   public:
-    void note(const QString& folder) {
+    // A folder was made in `folder`: its new entry is not on the disk yet.
+    void madeIn(const QString& folder) {
         const std::lock_guard<std::mutex> held(lock_);
-        folders_.insert(folder);
+        ++folders_[folder].made;
     }
-    // Syncs those of `folders` that are noted, in their order; each leaves the note once synced.
-    // Raises storeError naming the folder that could not be synced; it stays noted.
+    // Syncs those of `folders` not known to be on the disk with every entry this process made
+    // in them, in their order. Raises storeError naming the folder that could not be synced; it
+    // stays unknown.
     void sync(const QStringList& folders) {
         for (const QString& folder : folders) {
+            uint64_t made = 0;
             {
                 const std::lock_guard<std::mutex> held(lock_);
-                if (!folders_.count(folder)) continue;
+                const State& state = folders_[folder];
+                if (state.synced && *state.synced == state.made) continue;
+                made = state.made;
             }
             try {
                 platform::SyncFolder(folder);
             } catch (const platform::FileStepError& e) {
                 throw storeError(folder, e);
             }
+            // A folder made in it while the sync went on may have come too late for it: only
+            // what was made before counts as synced.
             const std::lock_guard<std::mutex> held(lock_);
-            folders_.erase(folder);
+            State& state = folders_[folder];
+            state.synced = std::max(state.synced.value_or(0), made);
         }
     }
 
   private:
+    struct State {
+        uint64_t made = 0;               // how many folders this process made in it
+        std::optional<uint64_t> synced;  // of those, how many a sync of it saw
+    };
     std::mutex lock_;
-    std::set<QString> folders_;
+    std::map<QString, State> folders_;
 };
 
-FoldersMadeIn& foldersMadeIn() {
-    static FoldersMadeIn made;
-    return made;
+FoldersOnDisk& foldersOnDisk() {
+    static FoldersOnDisk known;
+    return known;
 }
 
-// The folders above a trend file's month folder that a folder was made in (the year folder, the
-// data folder, the program folder): their entries reach the disk before the trend file is
-// kept in the month folder, or a power cut could take the month folder with every file in it.
-void syncFoldersMadeAbove(const QString& trendPath) {
+// The folders above a trend file's month folder (the year folder, the data folder, the folder
+// that holds it): their entries reach the disk before the trend file is kept in the month
+// folder, or a power cut could take the month folder with every file in it.
+void syncFoldersAbove(const QString& trendPath) {
     const QString month = folderOf(QDir::cleanPath(trendPath));
     const QString year = folderOf(month), data = folderOf(year);
-    foldersMadeIn().sync({folderOf(data), data, year});
+    foldersOnDisk().sync({folderOf(data), data, year});
 }
 
 }  // namespace
@@ -802,7 +815,7 @@ void TrendWriter::prepare(int64_t seqNo) {
             discard();
             throw storeError(data, e);
         }
-        syncFoldersMadeAbove(path_);
+        syncFoldersAbove(path_);
         replacement_->makeWhole(TrendReadyPath(path_, seqNo));
     } catch (const platform::FileStepError& e) {
         const QString folder = folderOf(path_);
@@ -848,7 +861,7 @@ void TrendWriter::mend() {
     const std::unique_ptr<platform::FileReplacement> replacement = std::move(replacement_);
     const QString target = std::exchange(path_, QString());
     try {
-        syncFoldersMadeAbove(target);
+        syncFoldersAbove(target);
         replacement->commit();
     } catch (const platform::FileStepError& e) {
         throw storeError(folderOf(target), e);
@@ -1141,7 +1154,7 @@ void CreateTrendFolders(const QString& dataFolder, rt::OleDate start) {
     const QString month = QDir::cleanPath(TrendFolder(dataFolder, start));
     const QString year = folderOf(month), data = folderOf(year);
     for (const QString& folder : {data, year, month})
-        if (makeFolder(folder)) foldersMadeIn().note(folderOf(folder));
+        if (makeFolder(folder)) foldersOnDisk().madeIn(folderOf(folder));
 }
 
 void DeleteFolder(const QString& path) {
@@ -1290,6 +1303,7 @@ bool keptName(const QByteArray& name) {
 struct KeptScan {
     std::vector<KeptTrendFile> kept;
     std::vector<QByteArray> leftovers;  // temporary files, by their names' bytes
+    std::vector<QByteArray> months;     // the month folders looked through
     bool read = true;                   // every folder read whole
 };
 KeptScan scanKept(const QString& dataFolder) {
@@ -1297,7 +1311,8 @@ KeptScan scanKept(const QString& dataFolder) {
     for (const RawEntry& year : rawEntries(QFile::encodeName(dataFolder), &scan.read))
         if (year.folder)
             for (const RawEntry& month : rawEntries(year.name, &scan.read))
-                if (month.folder)
+                if (month.folder) {
+                    scan.months.push_back(month.name);
                     for (const RawEntry& file : rawEntries(month.name, &scan.read)) {
                         if (!file.file) continue;
                         if (file.name.endsWith(TrendTempSuffix)) {
@@ -1311,7 +1326,29 @@ KeptScan scanKept(const QString& dataFolder) {
                                         keptFile(QFile::decodeName(file.name), suffix, deleted))
                                     scan.kept.push_back(*one);
                     }
+                }
     return scan;
+}
+
+// Syncs each month folder looked through. A run killed between a rename or a removal there and
+// the sync of its folder (a store, a deletion, a start), or whose sync failed, left a change
+// that only the cache holds: a start that finds nothing left there still has to put it on the
+// disk before it notes that nothing is left, or a power cut after the note brings back what it
+// had finished. False when a folder cannot be synced. A folder whose name is no valid text is
+// none of the program's: nothing of it is ever put in place.
+bool syncMonths(const std::vector<QByteArray>& months) {
+    bool all = true;
+    for (const QByteArray& name : months) {
+        const QString month = QFile::decodeName(name);
+        if (QFile::encodeName(month) != name) continue;
+        try {
+            platform::SyncFolder(month);
+        } catch (const rt::RuntimeError& e) {
+            qWarning("%s", qPrintable(e.description()));
+            all = false;
+        }
+    }
+    return all;
 }
 
 }  // namespace
@@ -1326,7 +1363,7 @@ KeptAside FindKeptAside(const QString& dataFolder) {
     platform::RunOffWindowThread([&] {
         KeptScan scan = scanKept(dataFolder);
         found.kept = std::move(scan.kept);
-        found.whole = scan.read;
+        found.whole = scan.read && syncMonths(scan.months);
         // By the names' own bytes: a leftover whose name is not valid text is removed too.
         for (const QByteArray& name : scan.leftovers) {
             QString reason;

@@ -217,11 +217,13 @@ struct KeptTrendFile {
 };
 // What a start finds in one pass over DataFolder/yy/mm: the temporary files a killed program
 // left are removed (by their names' bytes, whatever the name), the files kept aside for a row
-// are listed for their rows to decide. Links are neither followed nor listed.
+// are listed for their rows to decide. Each month folder is synced as it is looked through,
+// before anything is removed: what an earlier run renamed or removed there without its sync is
+// on the disk. Links are neither followed nor listed.
 struct KeptAside {
     std::vector<KeptTrendFile> kept;
     std::set<QString> changedFolders;  // the month folders a temporary file was removed from
-    bool whole = true;                 // every folder read and every temporary file removed
+    bool whole = true;  // every folder read and synced, and every temporary file removed
 };
 KeptAside FindKeptAside(const QString& dataFolder);
 
@@ -276,7 +278,7 @@ class TrendWriter {
     void settle();
     // Before the COMMIT of the header row `seqNo` that names the trend file: the samples reach
     // the disk, kept aside under the name tied to that row (TrendReadyPath), with their folder
-    // and the folders above that a folder was made in. Nothing when nothing was written. Raises
+    // and the folders above it (CreateTrendFolders). Nothing when nothing was written. Raises
     // error 75 with the samples removed.
     void prepare(int64_t seqNo);
     // After that COMMIT: the samples take the trend file's name (one there is replaced whole,
@@ -344,13 +346,14 @@ class TrendFileDeletion {
     std::vector<RemovalFailure> notFiles_;            // folders where a trend file would be
 };
 
-// Makes DataFolder, DataFolder/yy and DataFolder/yy/mm, each level that is missing. The folder
-// each new one is made in is synced once, by the first TrendWriter store of a trend file below
-// it (prepare, mend), before anything is kept in the new folder; a folder that was there is
-// not synced again. Links on the way are followed, never replaced. Raises when a level cannot
-// be made: error 61 for a disk without room, else error 75 telling the folder and the cause in
-// the user's words (refused, read-only, a link that leads nowhere, a file in the folder's
-// place).
+// Makes DataFolder, DataFolder/yy and DataFolder/yy/mm, each level that is missing. The folders
+// above a month folder (its year folder, the data folder and the folder that holds it) are
+// synced by this process's first TrendWriter store of a trend file below them (prepare, mend),
+// before the file is kept there, whichever run made them; after that only when this process
+// has made a folder in one of them since. Links on the way are followed, never replaced.
+// Raises when a level cannot be made: error 61 for a disk without room, else error 75 telling
+// the folder and the cause in the user's words (refused, read-only, a link that leads nowhere,
+// a file in the folder's place).
 void CreateTrendFolders(const QString& dataFolder, rt::OleDate start);
 // Deletes a folder with everything in it; failures are ignored. An empty or relative path and
 // a filesystem root are refused (nothing is deleted): an empty path would name the folder the

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <cerrno>
 #include <functional>
@@ -18,6 +19,8 @@
 #include "platform/FileSteps.h"
 #include "platform/StringTable.h"
 #include "runtime/RuntimeError.h"
+#include "tests/support/DiskModel.h"
+#include "tests/support/RealSyncs.h"
 #include "tests/support/TempProgramFolder.h"
 
 using namespace core;
@@ -531,14 +534,14 @@ TEST(TrendFolders, ALinkOnTheWayIsFollowed) {
     QDir().mkpath(elsewhere);
     ASSERT_TRUE(QFile::link(elsewhere, data + "/26"));
     EXPECT_EQ(syncsAbove(data, [&] { storeTrend(data, monthOf(2026, 3)); }),
-              QStringList{data + "/26"});
+              (QStringList{folder.path(), data, data + "/26"}));
     EXPECT_TRUE(QFileInfo(data + "/26").isSymLink());
     EXPECT_TRUE(QFileInfo(elsewhere + "/03/x.Dat").isFile());
 }
 
 // A trend file the system refuses to make, write or keep fails with its folder and cause, and
-// leaves nothing behind; the folders made above it that were not synced then are synced by the
-// next store.
+// leaves nothing behind; the folders above it that were not synced then are synced by the next
+// store.
 TEST(TrendFolders, AWriterRefusedTellsTheFolderAndTheCause) {
     const rt::OleDate start = monthOf(2026, 3);
     using platform::FileStep;
@@ -546,16 +549,18 @@ TEST(TrendFolders, AWriterRefusedTellsTheFolderAndTheCause) {
         const char* what;
         FileStep step;
         int error;
-        const char* folder;  // within the data folder
+        const char* folder;  // within the program folder
         QString cause;
-        bool aboveSynced;  // the folders made above were synced before the refusal
+        bool aboveSynced;  // the folders above were synced before the refusal
     } cases[] = {
-        {"its temporary file cannot be made", FileStep::Remove, EROFS, "/26/03", ReadOnly, false},
-        {"its samples cannot be written", FileStep::Write, EACCES, "/26/03", NotPermitted, false},
-        {"its samples cannot be synced", FileStep::SyncFile, EROFS, "/26/03", ReadOnly, true},
-        {"its samples cannot be kept aside", FileStep::Rename, EPERM, "/26/03", NotPermitted, true},
-        {"the folder made above cannot be synced", FileStep::SyncFolder, EROFS, "", ReadOnly,
+        {"its temporary file cannot be made", FileStep::Remove, EROFS, "/Data/26/03", ReadOnly,
          false},
+        {"its samples cannot be written", FileStep::Write, EACCES, "/Data/26/03", NotPermitted,
+         false},
+        {"its samples cannot be synced", FileStep::SyncFile, EROFS, "/Data/26/03", ReadOnly, true},
+        {"its samples cannot be kept aside", FileStep::Rename, EPERM, "/Data/26/03", NotPermitted,
+         true},
+        {"a folder above cannot be synced", FileStep::SyncFolder, EROFS, "", ReadOnly, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -569,12 +574,104 @@ TEST(TrendFolders, AWriterRefusedTellsTheFolderAndTheCause) {
             ADD_FAILURE() << "no error";
         } catch (const rt::RuntimeError& e) {
             EXPECT_EQ(e.number(), rt::ErrPathAccess);
-            EXPECT_EQ(e.description(), cannotStore(data + c.folder, c.cause));
+            EXPECT_EQ(e.description(), cannotStore(folder.path() + c.folder, c.cause));
         }
         platform::setFileStepWatcher({});
         EXPECT_TRUE(QDir(TrendFolder(data, start)).isEmpty());
-        const QStringList above = c.aboveSynced ? QStringList() : QStringList{data, data + "/26"};
+        const QStringList above =
+            c.aboveSynced ? QStringList() : QStringList{folder.path(), data, data + "/26"};
         EXPECT_EQ(syncsAbove(data, [&] { storeTrend(data, start); }), above);
+    }
+}
+
+namespace {
+
+// A trend file stored through the writer in the month of `start`, kept for its row or (a
+// record stored before) mended in place.
+void storeOrMend(const QString& data, rt::OleDate start, bool mend) {
+    if (!mend) return storeTrend(data, start);
+    CreateTrendFolders(data, start);
+    TrendWriter writer;
+    PutRecordTail(1, writer.open(TrendFilePath(data, start, "x")), {1, 2});
+    writer.mend();
+}
+
+}  // namespace
+
+// Folders that an earlier run made, and left for a power cut to take, are on the disk before
+// the first trend file this run keeps below them counts: the system syncs the year folder, the
+// data folder and the folder above it before the month folder keeps the file, and a power cut
+// after the store keeps it, whichever run made them.
+TEST(TrendFolders, FoldersAnEarlierRunMadeAreOnTheDiskBeforeAFileBelowCounts) {
+    const rt::OleDate start = monthOf(2026, 12);
+    const struct {
+        const char* what;
+        const char* there;    // on the disk before the earlier run
+        const char* earlier;  // made by the earlier run, never synced
+        bool mend;
+    } cases[] = {
+        {"the year and month made in the data folder", "Data", "Data/26/12", false},
+        {"the data folder made with them", "", "Data/26/12", false},
+        {"the month made in the year folder", "Data/26", "Data/26/12", false},
+        {"a stored file mended below them", "Data", "Data/26/12", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempProgramFolder folder;
+        const QString program = QFileInfo(folder.path()).canonicalFilePath();
+        const QString data = program + "/Data", year = data + "/26", month = year + "/12";
+        QDir().mkpath(program + "/" + c.there);
+        testsupport::DiskModel disk(program);
+        ASSERT_TRUE(QDir().mkpath(program + "/" + c.earlier));
+        testsupport::RealSyncs syncs;
+        platform::setFileStepWatcher([&disk](platform::FileStep step, const QString& path) {
+            disk.step(step, path);
+            return 0;
+        });
+        ASSERT_NO_THROW(storeOrMend(data, start, c.mend));
+        platform::setFileStepWatcher({});
+        const QStringList synced = syncs.paths();
+        const qsizetype kept = synced.indexOf(month);
+        ASSERT_GE(kept, 0) << synced.join('\n').toStdString();
+        for (const QString& above : {program, data, year}) {
+            EXPECT_GE(synced.indexOf(above), 0) << above.toStdString();
+            EXPECT_LT(synced.indexOf(above), kept) << above.toStdString();
+        }
+        QTemporaryDir cut;
+        disk.build(cut.path());
+        QFile file(cut.path() + "/Data/26/12/x.Dat");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "lost in a power cut";
+        EXPECT_EQ(file.size(), TrendRecordSize);
+    }
+}
+
+// A store whose folders above cannot be made sure of on the disk fails, telling the folder and
+// the cause, and keeps nothing; the next store syncs that folder again.
+TEST(TrendFolders, AStoreWhoseFolderAboveCannotBeSyncedFails) {
+    const rt::OleDate start = monthOf(2026, 12);
+    for (const QString level : {"", "/Data", "/Data/26"}) {
+        SCOPED_TRACE(level.toStdString());
+        testsupport::TempProgramFolder folder;
+        const QString program = QFileInfo(folder.path()).canonicalFilePath();
+        const QString data = program + "/Data", refused = program + level;
+        QDir().mkpath(data + "/26/12");
+        testsupport::RealSyncs syncs;
+        syncs.setBeforeSync([&refused](const QString& path) { return path == refused ? EIO : 0; });
+        for (const bool mend : {false, true}) {
+            try {
+                storeOrMend(data, start, mend);
+                ADD_FAILURE() << "no error";
+            } catch (const rt::RuntimeError& e) {
+                EXPECT_EQ(e.number(), rt::ErrPathAccess);
+                EXPECT_EQ(e.description(), cannotStore(refused, platform::SystemCauseText(EIO)));
+            }
+            EXPECT_TRUE(QDir(data + "/26/12").isEmpty());
+        }
+        syncs.setBeforeSync({});
+        syncs.clear();
+        ASSERT_NO_THROW(storeTrend(data, start));
+        EXPECT_EQ(syncs.count(refused), 1);
+        EXPECT_TRUE(QFileInfo(data + "/26/12/x.Dat").isFile());
     }
 }
 

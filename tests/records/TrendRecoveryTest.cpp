@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/StoredDamage.h"
 #include "core/TrendFile.h"
@@ -16,6 +20,7 @@
 #include "tests/records/RecordFixture.h"
 #include "tests/support/FilePermissions.h"
 #include "tests/support/Files.h"
+#include "tests/support/KillPoints.h"
 #include "tests/support/OtherConnection.h"
 #include "tests/support/SlowSteps.h"
 
@@ -306,5 +311,147 @@ TEST_F(TrendRecoveryTest, AStoredTrendWhoseFileIsMissingOrShortIsTold) {
                                            "to restore it.")
                                 .arg(name));
         }
+    }
+}
+
+// ---- kills and power cuts ----------------------------------------------------------------------
+
+namespace {
+
+// A start that finds, each in a month folder of its own, the samples of a stored row kept aside
+// (26/05), the file of a deleted download (26/04) and a temporary file (26/03).
+class StartStatesTest : public TrendRecoveryTest {
+  protected:
+    void SetUp() override {
+        TrendRecoveryTest::SetUp();
+        head(1, 1, "iv01");
+        put("iv01.Dat.1.ready", "stored");
+        for (const char* other : {"/26/04", "/26/03"})
+            QDir().mkpath(core::DataFolder + other);
+        testsupport::writeFile(core::DataFolder + "/26/04/iv02.Dat.2.deleted", "gone");
+        testsupport::writeFile(core::DataFolder + "/26/03/iv03.Dat.part", "half");
+    }
+    // What every start leaves once it is finished: the stored row's trend file in place, whole,
+    // the deleted download's file gone, no temporary file.
+    static Files finished() { return {{"26/05/iv01.Dat", "stored"}}; }
+    static Files filesIn(const QString& data) {
+        Files all;
+        QDirIterator it(data, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!testsupport::isDataFolderNote(path))
+                all[QDir(data).relativeFilePath(path)] = testsupport::readFile(path);
+        }
+        return all;
+    }
+    static bool noted(const QString& data) {
+        return QFileInfo(data + "/" + core::NothingKeptAsideNote).isFile();
+    }
+    // Each state a kill or a power cut left while `kills` watched, as a further start finds it:
+    // a state whose note says nothing is left holds nothing to finish, and the further start
+    // finishes the rest and notes it.
+    static void expectEveryStateFinished(const testsupport::KillPoints& kills) {
+        EXPECT_EQ(kills.syncsOnWindowThread(), 0);
+        std::vector<std::pair<QString, std::string>> states;
+        for (const testsupport::KillPoints::Point& point : kills.points())
+            for (const QString& state : point.states())
+                states.emplace_back(state, QStringLiteral("%1 before step %2 on %3")
+                                               .arg(state == point.copy ? "a kill" : "a power cut")
+                                               .arg(int(point.step))
+                                               .arg(point.path)
+                                               .toStdString());
+        for (const QString& state : kills.endStates())
+            states.emplace_back(state, "a power cut after the last step");
+        ASSERT_GT(states.size(), kills.endStates().size());
+        for (const auto& [state, what] : states) {
+            SCOPED_TRACE(what);
+            const QString data = state + "/Data";
+            if (noted(data)) {
+                EXPECT_EQ(filesIn(data), finished()) << "noted with work left";
+            }
+            records::RecoverTrendFiles(data, state + "/QM73.mdb");
+            platform::Database::close(state + "/QM73.mdb");
+            EXPECT_EQ(filesIn(data), finished());
+            EXPECT_TRUE(noted(data));
+        }
+    }
+};
+
+}  // namespace
+
+// A start killed or cut off by a power cut at any step of its work (each removal and rename,
+// each folder's sync, the note's write and syncs) leaves what a further start finishes; the note
+// never stands on the disk beside work left to finish.
+TEST_F(StartStatesTest, AStartKilledAnywhereLeavesWhatTheNextFinishes) {
+    testsupport::KillPoints kills(folder.path());
+    const records::TrendRecovery done = recover();
+    kills.stop();
+    EXPECT_EQ(done.putInPlace, 1);
+    EXPECT_EQ(done.removed, 1);
+    EXPECT_EQ(filesIn(core::DataFolder), finished());
+    EXPECT_TRUE(noted(core::DataFolder));
+    expectEveryStateFinished(kills);
+}
+
+// A start refused a step (the rename of kept samples, a removal, a folder's sync as it is looked
+// through or after a change in it) writes no note; the next start looks again and finishes the
+// work, on the disk: a power cut after it loses nothing of what the first start did without
+// its sync.
+TEST_F(StartStatesTest, AStartRefusedAStepWritesNoNoteAndTheNextFinishes) {
+    using platform::FileStep;
+    const QString data = core::DataFolder;
+    const QString ready = data + "/26/05/iv01.Dat.1.ready",
+                  deleted = data + "/26/04/iv02.Dat.2.deleted",
+                  part = data + "/26/03/iv03.Dat.part";
+    // The refusal holds while `file` is there (`there`) or once it is gone.
+    const struct {
+        const char* what;
+        FileStep step;
+        QString path;
+        int error;
+        QString file;
+        bool there;
+    } cases[] = {
+        {"the stored row's samples cannot take its name", FileStep::Rename, ready, EACCES, ready,
+         true},
+        {"the deleted download's file cannot be removed", FileStep::Remove, deleted, EACCES,
+         deleted, true},
+        {"the temporary file cannot be removed", FileStep::Remove, part, EACCES, part, true},
+        {"a folder looked through cannot be synced", FileStep::SyncFolder, data + "/26/05", EIO,
+         ready, true},
+        {"the folder of the samples put in place cannot be synced", FileStep::SyncFolder,
+         data + "/26/05", EIO, ready, false},
+        {"the folder of the deleted download's file cannot be synced", FileStep::SyncFolder,
+         data + "/26/04", EIO, deleted, false},
+        {"the folder of the temporary file cannot be synced", FileStep::SyncFolder, data + "/26/03",
+         EIO, part, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The kept files as the fixture made them, on the disk.
+        for (const auto& [name, bytes] : filesIn(data))
+            QFile::remove(data + "/" + name);
+        QFile::remove(data + "/" + core::NothingKeptAsideNote);
+        testsupport::writeFile(ready, "stored");
+        testsupport::writeFile(deleted, "gone");
+        testsupport::writeFile(part, "half");
+        bool refusing = true;
+        int refusals = 0;
+        testsupport::KillPoints kills(folder.path(), [&](FileStep step, const QString& path) {
+            const bool refused = refusing && step == c.step && path == c.path &&
+                                 QFileInfo::exists(c.file) == c.there;
+            refusals += refused ? 1 : 0;
+            return refused ? c.error : 0;
+        });
+        recover();
+        EXPECT_EQ(refusals, 1);
+        EXPECT_FALSE(noted(data));
+        refusing = false;
+        recover();
+        kills.stop();
+        EXPECT_EQ(filesIn(data), finished());
+        EXPECT_TRUE(noted(data));
+        expectEveryStateFinished(kills);
     }
 }
