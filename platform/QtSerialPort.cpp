@@ -78,7 +78,7 @@ void QtSerialPort::changed() {
     if (portOpen()) applySettings();
 }
 
-void QtSerialPort::applySettings() {
+void QtSerialPort::applyLineSettings() {
     const LineSettings s = *ParseLineSettings(settings());
     port_.setBaudRate(s.baud);
     port_.setParity(s.parity);
@@ -87,6 +87,10 @@ void QtSerialPort::applySettings() {
     port_.setFlowControl(handshaking() == 1   ? QSerialPort::SoftwareControl
                          : handshaking() >= 2 ? QSerialPort::HardwareControl
                                               : QSerialPort::NoFlowControl);
+}
+
+void QtSerialPort::applySettings() {
+    applyLineSettings();
     port_.setDataTerminalReady(dtrEnable());
     if (port_.flowControl() != QSerialPort::HardwareControl) port_.setRequestToSend(rtsEnable());
 }
@@ -100,6 +104,9 @@ bool QtSerialPort::open(QString* error) {
     if (port_.isOpen()) return true;
     port_.setPortName(deviceName());
     failing_ = false;
+    // Given before the opening, the line settings are the device's from its first moment: it is
+    // never at the serial library's default speed on the way.
+    applyLineSettings();
     if (!openDevice()) {
         denied_ = port_.error() == QSerialPort::PermissionError;
         if (error) *error = QStringLiteral("%1: %2").arg(deviceName(), port_.errorString());

@@ -41,6 +41,9 @@ class QtSerialPort : public SerialPort {
     void changed() override;
 
   private:
+    // The speed, parity, data and stop bits and the flow control: taken at the opening when
+    // given before it.
+    void applyLineSettings();
     void applySettings();
     bool openDevice();
     void onReadyRead();

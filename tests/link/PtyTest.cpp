@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QTimer>
 
 #include "link/uclVyif.h"
@@ -8,6 +9,7 @@
 #include "platform/QtSerialPort.h"
 #include "platform/Waiting.h"
 #include "tests/support/FakeInstrument.h"
+#include "tests/support/LineSpeeds.h"
 
 // The real serial implementation against the fake instrument on a pseudo-terminal. Opening the
 // device takes its lock file, which the system syncs: the window waits for the open with its
@@ -93,6 +95,31 @@ TEST(Pty, ALostDeviceIsReopenedWhenItIsBack) {
     EXPECT_EQ(connects, 2);
     EXPECT_TRUE(link.Connected());
     EXPECT_FALSE(link.PortLostState());
+}
+
+// The port opens with the instrument's line settings: the device is never set to another speed
+// on the way (the serial library's default of 9600 included), not even for a moment.
+TEST(Pty, ThePortOpensWithItsLineSettings) {
+    testsupport::PtyInstrument instrument;
+    ASSERT_TRUE(instrument.isOpen());
+    const QString device = instrument.slavePath();
+    platform::QtSerialPort port([device](int) { return device; });
+    port.setSettings("921600,n,8,1");
+    testsupport::LineSpeeds speeds;
+    QString reason;
+    ASSERT_TRUE(port.open(&reason)) << reason.toStdString();
+    const std::vector<int> set = speeds.setOn(device);
+    ASSERT_FALSE(set.empty());
+    EXPECT_EQ(std::count(set.begin(), set.end(), 9600), 0);
+    EXPECT_EQ(set.back(), 921600);
+    // The same when it is opened again.
+    port.close();
+    port.setSettings("115200,n,8,1");
+    const testsupport::LineSpeeds again;
+    ASSERT_TRUE(port.open(&reason));
+    const std::vector<int> reopened = again.setOn(device);
+    EXPECT_EQ(std::count(reopened.begin(), reopened.end(), 921600), 0);
+    EXPECT_EQ(reopened.back(), 115200);
 }
 
 TEST(Pty, SettingsStrings) {

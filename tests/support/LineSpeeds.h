@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+// Every line speed this test program sets on a device with tcsetattr, the serial port
+// library's included: a test program that links it defines tcsetattr and passes each call on to
+// the system's. A device is named by the path /proc/self/fd gives for it.
+class LineSpeeds {
+  public:
+    // Records from now on until the recorder is gone.
+    LineSpeeds();
+    ~LineSpeeds();
+    LineSpeeds(const LineSpeeds&) = delete;
+    LineSpeeds& operator=(const LineSpeeds&) = delete;
+
+    // The speeds set on `path`, in bits per second, in order.
+    std::vector<int> setOn(const QString& path) const;
+};
+
+}  // namespace testsupport
