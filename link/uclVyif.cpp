@@ -343,6 +343,16 @@ qsizetype uclVyif::scanToTerminator() {
     return -1;
 }
 
+QString uclVyif::startlessFrameText() const {
+    // Only a frame whose start a send discarded has a rest; and only a request sent again
+    // makes that rest one of an answer asked for again.
+    if (!restPending_)
+        return QStringLiteral("<<< The end of a frame without its beginning: dropped >>>");
+    if (reasked_ > 0 || retryCount_ > 0)
+        return QStringLiteral("<<< The rest of an answer already asked for again: dropped >>>");
+    return QStringLiteral("<<< The rest of an answer whose beginning was dropped: dropped >>>");
+}
+
 void uclVyif::takeFrames() {
     while (exchangeRunning()) {
         const qsizetype end = scanToTerminator();
@@ -386,9 +396,8 @@ void uclVyif::takeFrames() {
         // The end of a frame whose start a send discarded: no answer can be read from it, and
         // asking again would only bring yet another copy of a block already on its way.
         if (!started) {
+            AddLog(startlessFrameText());
             restPending_ = false;
-            AddLog(
-                QStringLiteral("<<< The rest of an answer already asked for again: dropped >>>"));
             continue;
         }
         // A block asked for again because it was late, and then received both late and as

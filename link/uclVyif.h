@@ -265,6 +265,8 @@ class uclVyif : public QObject {
     void noteDiscarded(QStringView text);
     // Received text that no request waits for.
     void dropReceived(const QString& text);
+    // The serial log's line for the end of a frame whose start was not received: what it is.
+    QString startlessFrameText() const;
     // Whether `frame` is a second copy of a block taken in after it was asked for again.
     bool takeRepeat(const QString& frame);
     QString ackPrefix() const;

@@ -270,6 +270,40 @@ TEST(Link, CarriageReturnWithoutTerminator) {
     EXPECT_EQ(rig.port.engine.requests.size(), 4);
 }
 
+// The end of a frame whose beginning never came is dropped, and the serial log says what it
+// was: the rest of an answer asked for again only when it was asked for again.
+TEST(Link, TheEndOfAFrameWithoutItsBeginningIsToldForWhatItIs) {
+    const QByteArray frame = comm::FrameBytes(comm::BuildFrame("YC,R,1", comm::EOT));
+    const struct {
+        const char* name;
+        bool askedAgain;  // the answer's beginning came, then the request went out again
+        const char* told;
+    } cases[] = {
+        {"nothing asked again", false, "<<< The end of a frame without its beginning: dropped >>>"},
+        {"asked again after its time-out", true,
+         "<<< The rest of an answer already asked for again: dropped >>>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkRig rig(3, 1);
+        rig.connect();
+        rig.port.engine.responder = [](const QString&) { return std::nullopt; };
+        rig.link.setStatus(uclVyif::StatusSingleRead);
+        rig.link.DataSend(comm::BuildFrame("YC,R,", comm::EOT), true);
+        if (c.askedAgain) {
+            rig.port.inject(frame.left(6));
+            LinkRig::settle();
+            rig.tick(11);  // the time-out: asked again
+            ASSERT_EQ(rig.port.engine.requests.count("YC,R,"), 2);
+        }
+        rig.port.inject(frame.mid(6));
+        LinkRig::settle();
+        const QStringList lines = rig.logLines();
+        EXPECT_EQ(lines.filter(c.told).size(), 1) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.filter("dropped >>>").size(), 1);
+    }
+}
+
 TEST(Link, LineDropEndsARunningExchangeAsFailed) {
     LinkRig rig;
     rig.connect();

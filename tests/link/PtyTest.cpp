@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 
 #include "link/uclVyif.h"
 #include "platform/EventPump.h"

@@ -35,27 +35,39 @@ std::string pathOfDescriptor(int fd) {
 
 int bitsPerSecond(speed_t speed) {
     switch (speed) {
-        case B0: return 0;
-        case B1200: return 1200;
-        case B2400: return 2400;
-        case B4800: return 4800;
-        case B9600: return 9600;
-        case B19200: return 19200;
-        case B38400: return 38400;
-        case B57600: return 57600;
-        case B115200: return 115200;
-        case B230400: return 230400;
-        case B460800: return 460800;
-        case B921600: return 921600;
-        default: return -1;
+        case B0:
+            return 0;
+        case B1200:
+            return 1200;
+        case B2400:
+            return 2400;
+        case B4800:
+            return 4800;
+        case B9600:
+            return 9600;
+        case B19200:
+            return 19200;
+        case B38400:
+            return 38400;
+        case B57600:
+            return 57600;
+        case B115200:
+            return 115200;
+        case B230400:
+            return 230400;
+        case B460800:
+            return 460800;
+        case B921600:
+            return 921600;
+        default:
+            return -1;
     }
 }
 
 }  // namespace
 
 extern "C" int tcsetattr(int fd, int actions, const struct termios* settings) {
-    static const auto system =
-        reinterpret_cast<SetAttributes>(dlsym(RTLD_NEXT, "tcsetattr"));
+    static const auto system = reinterpret_cast<SetAttributes>(dlsym(RTLD_NEXT, "tcsetattr"));
     Recorder& r = recorder();
     {
         const std::lock_guard<std::mutex> held(r.lock);
