@@ -123,6 +123,24 @@ class SlowDisk {
     std::atomic<bool> signalled_{false};
 };
 
+// Work that never ends by itself (a print system that does not answer), run as a command of the
+// window; `during` runs inside its wait. It is let go once the window has ended.
+void runEndlessWork(TerminatedWindow& w, const std::function<void()>& during) {
+    mainwindow::BusyScope command(w.window->busy, platform::UserInput::Allowed);
+    std::atomic<bool> answered{false};
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (w.log.windowEnded()) answered = true;
+    });
+    release.start(20);
+    QTimer::singleShot(15000, [&answered] { answered = true; });
+    QTimer::singleShot(0, during);
+    platform::RunOffWindowThread([&answered] {
+        while (!answered)
+            sleepMs(5);
+    });
+}
+
 }  // namespace
 
 // The signal comes while a COMMIT waits on a slow disk, the window thread letting its events
@@ -171,6 +189,77 @@ TEST(TerminationLimits, AnEndHeldByASlowCommitSavesTheSettingsOrTellsThemLost) {
             }
             expectToldAsItIs(w.log);
             EXPECT_TRUE(w.log.windowEnded());
+        }
+    }
+}
+
+// The window's grace and the process's limit both count from the first signal: a window thread
+// held when the signal comes does not put the end off, nor does a request that comes again. An
+// end that could not save the settings is no success.
+TEST(TerminationLimits, TheLimitsCountFromTheFirstSignalAndALostSaveIsNoSuccess) {
+    const struct {
+        const char* name;
+        int graceMs, limitMs;
+        // The window thread held as the signal comes; a second signal this long after the first.
+        int windowHeldMs, secondSignalMs;
+        // The settings file's write refused; its sync held until the limit.
+        bool writeRefused, syncHeld;
+        // The first end, and whether the end's save begins before the limit.
+        ProgramEnds::By by;
+        int status;
+        bool saveBeforeTheLimit;
+    } cases[] = {
+        // Counted from the take, the grace would end after the limit.
+        {"the window thread held for most of the grace", 2000, 3000, 1600, -1, false, false,
+         ProgramEnds::By::Window, 0, true},
+        // Put off by the second signal, the grace would end after the limit, and the limit
+        // 3 s later than it should.
+        {"a second signal 3 s after the first", 3200, 4500, 0, 3000, false, true,
+         ProgramEnds::By::Limit, 1, true},
+        {"the settings write refused", 100, 10000, 0, -1, true, false, ProgramEnds::By::Window, 1,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminatedWindow w(true, c.limitMs);
+        w.window->terminationGraceMs = c.graceMs;
+        const QString settings = w.rig.folder.paths().settingsFile();
+        w.log.settingsSaved = [settings] {
+            return testsupport::readFile(settings).contains(SessionSettings);
+        };
+        std::atomic<qint64> saveBeganMs{-1};
+        QObject::connect(w.window.get(), &shell::FrmMain::aboutToSaveSettings, [&] {
+            if (saveBeganMs < 0) saveBeganMs = w.log.msAfterSignal();
+        });
+        platform::setFileStepWatcher([&](FileStep step, const QString& path) {
+            if (!path.startsWith(settings)) return 0;
+            if (c.writeRefused && step == FileStep::Write) return ENOSPC;
+            if (c.syncHeld && step == FileStep::SyncFile) {
+                const QDeadlineTimer deadline(10000);
+                while (!deadline.hasExpired() && w.limitEnds.taken().empty())
+                    sleepMs(5);
+            }
+            return 0;
+        });
+        runEndlessWork(w, [&] {
+            w.log.signalSent();
+            raise(SIGTERM);
+            if (c.secondSignalMs >= 0) QTimer::singleShot(c.secondSignalMs, [] { raise(SIGTERM); });
+            sleepMs(c.windowHeldMs);
+        });
+        platform::setFileStepWatcher({});
+        expectToldAsItIs(w.log);
+        const auto first = w.log.first();
+        ASSERT_TRUE(first.has_value());
+        EXPECT_STREQ(testsupport::nameOf(first->by), testsupport::nameOf(c.by));
+        EXPECT_EQ(first->status, c.status);
+        // The limit came when it was due, not later.
+        if (c.by == ProgramEnds::By::Limit) {
+            EXPECT_LT(first->msAfterSignal, c.limitMs + 1500);
+        }
+        if (c.saveBeforeTheLimit) {
+            EXPECT_GE(saveBeganMs, 0);
+            EXPECT_LT(saveBeganMs, c.limitMs);
         }
     }
 }
