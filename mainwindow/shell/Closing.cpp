@@ -52,16 +52,8 @@ void FrmMain::SaveDisplaySettings() {
     ++savingSettings_;
     // The end asked for meanwhile is taken once this save has ended.
     const auto saved = qScopeGuard([this] {
-        if (--savingSettings_ == 0 && fields.Terminating && !ended_)
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (endAfterSave_)
-                        endNow();
-                    else
-                        finishTermination();
-                },
-                Qt::QueuedConnection);
+        --savingSettings_;
+        resumeTermination();
     });
     emit aboutToSaveSettings();
     core::SaveSettings(services_.paths.settingsFile(), *this);
@@ -108,6 +100,19 @@ void FrmMain::Terminate(qint64 msSinceSignal) {
         this, [this] { finishTermination(); }, Qt::QueuedConnection);
 }
 
+void FrmMain::resumeTermination() {
+    if (!fields.Terminating || ended_ || savingSettings_ || !loaded_) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (endOwed_)
+                endNow();
+            else
+                finishTermination();
+        },
+        Qt::QueuedConnection);
+}
+
 void FrmMain::finishTermination() {
     if (!fields.Terminating || busy.busy() || ended_ || savingSettings_) return;
     ended_ = true;
@@ -135,10 +140,12 @@ void FrmMain::unloadAtTheEnd() {
 void FrmMain::endNow() {
     // Ended as asked meanwhile.
     if (ended_) return;
-    // A save of the settings under way has the rest of the process's limit to end: the end
-    // follows it.
-    if (savingSettings_) {
-        endAfterSave_ = true;
+    // The settings cannot be saved now: a save of them is under way (it has the rest of the
+    // process's limit to end), or the start has not read them yet (a save would write the
+    // defaults over the user's file). The end follows as soon as they can be; meanwhile the
+    // process's limit still holds, and its end tells them unsaved.
+    if (savingSettings_ || !loaded_) {
+        endOwed_ = true;
         return;
     }
     ended_ = true;

@@ -107,9 +107,10 @@ class FrmMain : public QMainWindow,
     // The end the system asks for (a termination signal, which came `msSinceSignal` before):
     // the window closes as its accepted close does, without the question. A running command is
     // cancelled first, and the window waits (through the event loop) until it has ended; then
-    // the settings are saved and the application quits. A second request while the first
-    // one's end is under way changes nothing. The process's own limit (TerminationSignals)
-    // ends it whatever this thread does.
+    // the settings are saved and the application quits. A request during the window's start
+    // waits for the start to have read the settings, whatever the grace: nothing else could be
+    // saved. A second request while the first one's end is under way changes nothing. The
+    // process's own limit (TerminationSignals) ends it whatever this thread does.
     void Terminate(qint64 msSinceSignal = 0);
     // How long after the signal Terminate() lets the running work take before the program ends
     // without it, its settings saved first (while the window thread lets its events through):
@@ -237,6 +238,9 @@ class FrmMain : public QMainWindow,
     // The link's port properties for the adapter found (IrCommNum), or no serial link.
     void configureInstrumentPort();
     void sessionCommitData(QSessionManager& manager);
+    // The end asked for goes on once the settings can be saved again (a save under way has
+    // ended, the start has read them): as it was due, without the running work or after it.
+    void resumeTermination();
     // The end of Terminate() once no command runs.
     void finishTermination();
     // The window unloaded, its settings saved, once.
@@ -262,8 +266,9 @@ class FrmMain : public QMainWindow,
     // Saves of the settings under way: a save's sync waits with the window's events going on,
     // and the end's save must not start inside it (both would write the same file).
     int savingSettings_ = 0;
-    // The end without the running work came while a save was under way: it follows the save.
-    bool endAfterSave_ = false;
+    // The end without the running work came while the settings could not be saved (a save
+    // under way, the start not done): it follows as soon as they can be.
+    bool endOwed_ = false;
     bool severalAdaptersTold_ = false;
     // While Terminate() waits for the running work to end.
     // The end asked for has been taken (saved and closed, or ended without the work).

@@ -76,6 +76,12 @@ void FrmMain::step(const char* name, const std::function<void()>& work) {
 }
 
 void FrmMain::Form_Load() {
+    // From now on the settings of this session are the window's to save at its end, and until
+    // then in memory only: an end at the limit says that they are lost, also one that comes
+    // while this start still waits (for a slow disk, say).
+    platform::setUnsavedAtTheEnd(core::LoadResText(
+        TextSettingsNotSavedAtTheEnd,
+        {services_.paths.settingsFile(), platform::TerminationSignals::EndLimitMs / 1000}));
     // What the start-up notes for the serial log goes in once the log of this run is begun.
     core::HoldLogDetails();
     const auto release = qScopeGuard([] { core::ReleaseLogDetails(); });
@@ -191,11 +197,8 @@ void FrmMain::Form_Load() {
     });
     step("suffix", [this] { downloadPage->txtSuffix->setText(core::FactoryRecordSuffix); });
     loaded_ = true;
-    // From now on the settings of this session are in memory only: an end at the limit says
-    // that they are lost.
-    platform::setUnsavedAtTheEnd(core::LoadResText(
-        TextSettingsNotSavedAtTheEnd,
-        {services_.paths.settingsFile(), platform::TerminationSignals::EndLimitMs / 1000}));
+    // An end asked for during the start waited for its settings.
+    resumeTermination();
 }
 
 void FrmMain::readSettingsFile() {

@@ -16,98 +16,20 @@
 #include "platform/FileSteps.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Waiting.h"
+#include "tests/mainwindow/TerminatedWindow.h"
 #include "tests/support/InstrumentWindow.h"
 #include "tests/support/SignalDispositions.h"
 
 using platform::MsgAnswer;
 using testsupport::Fault;
 using testsupport::InstrumentWindow;
+using testsupport::TerminatedWindow;
 
 namespace {
 
 const QString AutoStart = "QM-73 Start Automatic Download.";
 const QString AutoFailed = "QM-73 Automatic Download Failed.";
 const QString Canceled = "Cominucation Canceled.";
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A started window whose program ends on the termination signals as the program's main() makes
-// it, with the automatic mode switched on by its boxes as the user does it. The signal
-// handling goes (and the signals' defaults come back) before the window.
-// How the process's limit ended the program (from its own thread).
-struct LimitEnds {
-    std::mutex mutex;
-    std::vector<int> statuses;
-    std::vector<int> taken() {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return statuses;
-    }
-    platform::TerminationSignals::EndProcess recorder() {
-        return [this](int status) {
-            const std::lock_guard<std::mutex> lock(mutex);
-            statuses.push_back(status);
-        };
-    }
-};
-
-struct TerminatedWindow : InstrumentWindow {
-    struct Save {
-        bool busy;
-        bool progressShown;
-    };
-    // The signals at their defaults, however the test program was started.
-    testsupport::SignalDispositions defaults;
-    LimitEnds limitEnds;
-    platform::TerminationSignals termination;
-    int received = 0;
-    // Every time the settings file was written: whether a command ran and showed its progress.
-    std::vector<Save> saves;
-
-    // How often the window told the program to end.
-    int ends = 0;
-
-    explicit TerminatedWindow(bool removal = true,
-                              int limitMs = platform::TerminationSignals::EndLimitMs)
-        : termination(limitMs, limitEnds.recorder()) {
-        // As the program's main() does: the window's grace counts from the signal.
-        QObject::connect(&termination, &platform::TerminationSignals::received, window.get(),
-                         [this] {
-                             ++received;
-                             window->Terminate(termination.msSinceFirstSignal());
-                         });
-        window->endProcess = [this](int status) { windowEnds.push_back(status); };
-        QObject::connect(window.get(), &shell::FrmMain::terminated, [this] { ++ends; });
-        rig.dialogs.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
-        window->downloadPage->chkAutoLoad[0]->click();
-        if (removal) window->downloadPage->chkAutoLoad[1]->click();
-        rig.dialogs.messages.clear();
-        QObject::connect(window.get(), &shell::FrmMain::aboutToSaveSettings, [this] {
-            saves.push_back({window->busy.busy(), window->frmUpload->isVisible()});
-        });
-    }
-
-    // How the window ended the program itself (the end without the work).
-    std::vector<int> windowEnds;
-
-    // `signal` sent, and taken by the window.
-    void deliver(int signal) {
-        const int before = received;
-        ASSERT_EQ(raise(signal), 0);
-        for (int i = 0; i < 2000 && received == before; ++i) {
-            settle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_GT(received, before);
-        settle();
-    }
-
-    QByteArray settingsFile() const { return readFile(rig.folder.paths().settingsFile()); }
-    // The window was unloaded: the last save came when no command ran.
-    bool unloaded() const { return !saves.empty() && !saves.back().busy; }
-};
 
 }  // namespace
 

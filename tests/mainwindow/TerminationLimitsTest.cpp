@@ -1,0 +1,265 @@
+// The end's limits, and what an end at them tells: the program ends with success only with the
+// session's settings on the disk; otherwise with status 1, the reason said. The window's grace
+// and the process's limit count from the first signal, however late the window takes it and
+// however often the request comes again. Limits are the tests' own, a few seconds long.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "mainwindow/shell/FrmMain.h"
+#include "platform/Database.h"
+#include "platform/FileSteps.h"
+#include "platform/TerminationSignals.h"
+#include "platform/Waiting.h"
+#include "tests/mainwindow/TerminatedWindow.h"
+#include "tests/support/SignalDispositions.h"
+#include "tests/support/WindowRig.h"
+
+using platform::FileStep;
+using testsupport::ProgramEnds;
+using testsupport::TerminatedWindow;
+
+namespace {
+
+// The session's settings as the automatic mode's boxes set them.
+const QByteArray SessionSettings = "\r\nAuto Load Mode\tFalse\tTrue\tTrue\r\n";
+
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Processes the window's events until `done` holds, at most `ms`.
+void settleUntil(const std::function<bool()>& done, int ms = 15000) {
+    const QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QApplication::processEvents();
+        sleepMs(2);
+    }
+}
+
+// The first end is the process's: success only with the settings on the disk.
+void expectToldAsItIs(const ProgramEnds& log) {
+    const auto first = log.first();
+    ASSERT_TRUE(first.has_value()) << "the program did not end";
+    SCOPED_TRACE(testing::Message()
+                 << "first end: " << testsupport::nameOf(first->by) << ", status " << first->status
+                 << ", " << first->msAfterSignal << " ms after the signal");
+    EXPECT_TRUE(first->status == 0 || first->status == 1);
+    if (first->status == 0) {
+        EXPECT_TRUE(first->settingsSaved);
+    }
+}
+
+// A main window made as main() makes it, wired to the signals before its start runs.
+struct StartingWindow {
+    testsupport::WindowRig rig;
+    testsupport::SignalDispositions defaults;
+    ProgramEnds log;
+    testsupport::LimitEnds limitEnds;
+    platform::TerminationSignals termination;
+    std::unique_ptr<shell::FrmMain> window;
+
+    StartingWindow(int limitMs, int graceMs) : termination(limitMs, limitEnds.recorder(log)) {
+        window = std::make_unique<shell::FrmMain>(rig.services());
+        window->uclVY5103.setTimerEnabled(false);
+        window->terminationGraceMs = graceMs;
+        testsupport::wireAsTheProgram(*window, termination, log);
+        const QString settings = rig.folder.paths().settingsFile();
+        // A fresh data folder: only a save makes the settings file.
+        log.settingsSaved = [settings] {
+            return testsupport::readFile(settings).contains("\r\nExecute Count\t");
+        };
+    }
+    ~StartingWindow() {
+        window.reset();
+        platform::Database::close(rig.folder.paths().database());
+    }
+};
+
+// A disk whose syncs are slow from the first COMMIT's sync of the database log on, which the
+// signal comes from inside: each lasts `slowMs`, or that first one lasts until the limit has
+// ended the program. Once the limit has ended it (the test records it only) the disk is fast
+// again, so that the test ends.
+class SlowDisk {
+  public:
+    SlowDisk(ProgramEnds& log, int slowMs) : log_(log) {
+        platform::setFileStepWatcher([this, slowMs](FileStep step, const QString& path) {
+            if (step != FileStep::SyncFile && step != FileStep::SyncFolder) return 0;
+            if (!signalled_ && step == FileStep::SyncFile && path.contains("QM73.mdb") &&
+                path.endsWith("-wal")) {
+                signalled_ = true;
+                log_.signalSent();
+                raise(SIGTERM);
+                holdUntilTheLimit(slowMs > 0 ? slowMs : 10000);
+            } else if (signalled_ && slowMs > 0) {
+                holdUntilTheLimit(slowMs);
+            }
+            return 0;
+        });
+    }
+    ~SlowDisk() { platform::setFileStepWatcher({}); }
+    bool signalled() const { return signalled_; }
+
+  private:
+    void holdUntilTheLimit(int ms) const {
+        const QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired() && !limitCame())
+            sleepMs(5);
+    }
+    bool limitCame() const {
+        for (const auto& end : log_.taken())
+            if (end.by == ProgramEnds::By::Limit) return true;
+        return false;
+    }
+
+    ProgramEnds& log_;
+    std::atomic<bool> signalled_{false};
+};
+
+// Work that never ends by itself (a print system that does not answer), run as a command of the
+// window; `during` runs inside its wait. It is let go once the window has ended.
+void runEndlessWork(TerminatedWindow& w, const std::function<void()>& during) {
+    mainwindow::BusyScope command(w.window->busy, platform::UserInput::Allowed);
+    std::atomic<bool> answered{false};
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (w.log.windowEnded()) answered = true;
+    });
+    release.start(20);
+    QTimer::singleShot(15000, [&answered] { answered = true; });
+    QTimer::singleShot(0, during);
+    platform::RunOffWindowThread([&answered] {
+        while (!answered)
+            sleepMs(5);
+    });
+}
+
+}  // namespace
+
+// The signal comes while a COMMIT waits on a slow disk, the window thread letting its events
+// through: during the window's own start (the database made at a first start) or during a
+// download. On a disk whose every sync lasts 3 s the end's grace passes first; a sync of 30 s
+// outlasts the limit. Either way the end saves the settings before the limit or tells them lost:
+// the start's end neither writes settings it has not read yet nor says nothing.
+TEST(TerminationLimits, AnEndHeldByASlowCommitSavesTheSettingsOrTellsThemLost) {
+    // The program's proportions, the limit 2 s instead of 10.
+    constexpr int LimitMs = 2000, GraceMs = 1200, SlowSyncMs = 600;
+    const struct {
+        const char* name;
+        bool duringTheStart;
+        int slowMs;  // 0: the first sync lasts until the limit
+    } cases[] = {
+        {"the start, every sync 3 s", true, SlowSyncMs},
+        {"the start, a sync of 30 s", true, 0},
+        {"a download, every sync 3 s", false, SlowSyncMs},
+        {"a download, a sync of 30 s", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.duringTheStart) {
+            StartingWindow w(LimitMs, GraceMs);
+            {
+                SlowDisk disk(w.log, c.slowMs);
+                w.window->Show();
+                EXPECT_TRUE(disk.signalled());
+                settleUntil([&w] { return w.log.windowEnded(); });
+            }
+            expectToldAsItIs(w.log);
+            EXPECT_TRUE(w.log.windowEnded());
+        } else {
+            TerminatedWindow w(true, LimitMs);
+            w.window->terminationGraceMs = GraceMs;
+            const QString settings = w.rig.folder.paths().settingsFile();
+            w.log.settingsSaved = [settings] {
+                return testsupport::readFile(settings).contains(SessionSettings);
+            };
+            {
+                SlowDisk disk(w.log, c.slowMs);
+                const QDeadlineTimer deadline(15000);
+                while (!w.log.windowEnded() && !deadline.hasExpired())
+                    w.tick();
+                EXPECT_TRUE(disk.signalled());
+            }
+            expectToldAsItIs(w.log);
+            EXPECT_TRUE(w.log.windowEnded());
+        }
+    }
+}
+
+// The window's grace and the process's limit both count from the first signal: a window thread
+// held when the signal comes does not put the end off, nor does a request that comes again. An
+// end that could not save the settings is no success.
+TEST(TerminationLimits, TheLimitsCountFromTheFirstSignalAndALostSaveIsNoSuccess) {
+    const struct {
+        const char* name;
+        int graceMs, limitMs;
+        // The window thread held as the signal comes; a second signal this long after the first.
+        int windowHeldMs, secondSignalMs;
+        // The settings file's write refused; its sync held until the limit.
+        bool writeRefused, syncHeld;
+        // The first end, and whether the end's save begins before the limit.
+        ProgramEnds::By by;
+        int status;
+        bool saveBeforeTheLimit;
+    } cases[] = {
+        // Counted from the take, the grace would end after the limit.
+        {"the window thread held for most of the grace", 2000, 3000, 1600, -1, false, false,
+         ProgramEnds::By::Window, 0, true},
+        // Put off by the second signal, the grace would end after the limit, and the limit
+        // 3 s later than it should.
+        {"a second signal 3 s after the first", 3200, 4500, 0, 3000, false, true,
+         ProgramEnds::By::Limit, 1, true},
+        {"the settings write refused", 100, 10000, 0, -1, true, false, ProgramEnds::By::Window, 1,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminatedWindow w(true, c.limitMs);
+        w.window->terminationGraceMs = c.graceMs;
+        const QString settings = w.rig.folder.paths().settingsFile();
+        w.log.settingsSaved = [settings] {
+            return testsupport::readFile(settings).contains(SessionSettings);
+        };
+        std::atomic<qint64> saveBeganMs{-1};
+        QObject::connect(w.window.get(), &shell::FrmMain::aboutToSaveSettings, [&] {
+            if (saveBeganMs < 0) saveBeganMs = w.log.msAfterSignal();
+        });
+        platform::setFileStepWatcher([&](FileStep step, const QString& path) {
+            if (!path.startsWith(settings)) return 0;
+            if (c.writeRefused && step == FileStep::Write) return ENOSPC;
+            if (c.syncHeld && step == FileStep::SyncFile) {
+                const QDeadlineTimer deadline(10000);
+                while (!deadline.hasExpired() && w.limitEnds.taken().empty())
+                    sleepMs(5);
+            }
+            return 0;
+        });
+        runEndlessWork(w, [&] {
+            w.log.signalSent();
+            raise(SIGTERM);
+            if (c.secondSignalMs >= 0) QTimer::singleShot(c.secondSignalMs, [] { raise(SIGTERM); });
+            sleepMs(c.windowHeldMs);
+        });
+        platform::setFileStepWatcher({});
+        expectToldAsItIs(w.log);
+        const auto first = w.log.first();
+        ASSERT_TRUE(first.has_value());
+        EXPECT_STREQ(testsupport::nameOf(first->by), testsupport::nameOf(c.by));
+        EXPECT_EQ(first->status, c.status);
+        // The limit came when it was due, not later.
+        if (c.by == ProgramEnds::By::Limit) {
+            EXPECT_LT(first->msAfterSignal, c.limitMs + 1500);
+        }
+        if (c.saveBeforeTheLimit) {
+            EXPECT_GE(saveBeganMs, 0);
+            EXPECT_LT(saveBeganMs, c.limitMs);
+        }
+    }
+}
