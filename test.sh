@@ -4,16 +4,18 @@
 #   ./test.sh        the normal build, every test through ctest
 #   ./test.sh asan   a build of its own (build-asan) under the address and undefined-behaviour
 #                    sanitizers; each test program runs whole, in one process
+# QM73_JOBS: how many compiler jobs (and tests) run at a time; every core when unset.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh test
 mode="${1:-}"
+jobs="${QM73_JOBS:-$(nproc)}"
 if [ "$mode" = asan ]; then
     sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM73_BUILD_TESTS=ON \
           -DQM73_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$sanitize" \
           -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-    cmake --build build-asan -j"$(nproc)"
+    cmake --build build-asan -j"$jobs"
     export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_init_order=1:abort_on_error=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     failed=()
@@ -33,5 +35,5 @@ if [ -n "$mode" ]; then
 fi
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM73_BUILD_TESTS=ON \
       -DQM73_BUILD_BENCH=ON
-cmake --build build-test -j"$(nproc)"
-ctest --test-dir build-test --output-on-failure -j"$(nproc)" --timeout 300
+cmake --build build-test -j"$jobs"
+ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
