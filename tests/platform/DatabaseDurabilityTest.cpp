@@ -52,15 +52,11 @@ class DatabaseDurability : public ::testing::Test {
     // The file opened anew, as a start opens it (its log begins empty): in write-ahead logging,
     // or keeping its rollback journal when another program held it at the open.
     Database openIn(Journal journal) {
-        Database::close(path());
-        if (journal == Journal::Log) return Database::open(path());
-        testsupport::OtherConnection other(path());
-        EXPECT_TRUE(other.run({"PRAGMA journal_mode=DELETE", "Begin Immediate"}))
-            << other.lastError().toStdString();
-        const Database db = Database::open(path());
-        other.release();
-        EXPECT_EQ(db.query("PRAGMA journal_mode").text(0, "journal_mode"), "delete");
-        return db;
+        if (journal == Journal::Log) {
+            Database::close(path());
+            return Database::open(path());
+        }
+        return testsupport::OpenKeepingTheJournal(path());
     }
     // The rows stored, as the next start finds them.
     int storedRows() {

@@ -43,18 +43,7 @@ class DatabaseFile : public ::testing::Test {
     }
     void TearDown() override { Database::close(path()); }
     QString path() const { return folder.paths().database(); }
-    // The database as the program has it when the file was in rollback-journal mode and another
-    // program held it at the open: the switch to the log cannot be made, the journal stays.
-    Database openKeepingTheJournal() {
-        Database::close(path());
-        OtherConnection other(path());
-        EXPECT_TRUE(other.run({"PRAGMA journal_mode=DELETE", "Begin Immediate"}))
-            << other.lastError().toStdString();
-        const Database db = Database::open(path());
-        other.release();
-        EXPECT_EQ(db.query("PRAGMA journal_mode").text(0, "journal_mode"), "delete");
-        return db;
-    }
+    Database openKeepingTheJournal() { return testsupport::OpenKeepingTheJournal(path()); }
     Database openIn(const char* journal) {
         return QLatin1String(journal) == QLatin1String("log") ? Database::open(path())
                                                               : openKeepingTheJournal();

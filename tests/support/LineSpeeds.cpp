@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "tests/support/DescriptorPath.h"
+
 namespace {
 
 using SetAttributes = int (*)(int, int, const struct termios*);
@@ -23,14 +25,6 @@ struct Recorder {
 Recorder& recorder() {
     static Recorder r;
     return r;
-}
-
-std::string pathOfDescriptor(int fd) {
-    char link[64];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char buffer[4096];
-    const ssize_t n = ::readlink(link, buffer, sizeof buffer);
-    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
 }
 
 int bitsPerSecond(speed_t speed) {
@@ -72,7 +66,8 @@ extern "C" int tcsetattr(int fd, int actions, const struct termios* settings) {
     {
         const std::lock_guard<std::mutex> held(r.lock);
         if (r.on && settings)
-            r.speeds.emplace_back(pathOfDescriptor(fd), bitsPerSecond(cfgetospeed(settings)));
+            r.speeds.emplace_back(testsupport::PathOfDescriptor(fd),
+                                  bitsPerSecond(cfgetospeed(settings)));
     }
     return system(fd, actions, settings);
 }

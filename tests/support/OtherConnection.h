@@ -1,10 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+
+#include "platform/Database.h"
 
 namespace testsupport {
 
@@ -58,5 +61,20 @@ class OtherConnection {
     bool open_ = false;
     QString lastError_;
 };
+
+// The database as the program opens it when the file was in rollback-journal mode and another
+// program held it at the open: the switch to the log cannot be made, and the journal stays for
+// as long as the program keeps the file open.
+inline platform::Database OpenKeepingTheJournal(const QString& path) {
+    platform::Database::close(path);
+    OtherConnection other(path);
+    EXPECT_TRUE(other.run(
+        {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("Begin Immediate")}))
+        << other.lastError().toStdString();
+    const platform::Database db = platform::Database::open(path);
+    other.release();
+    EXPECT_EQ(db.query(QStringLiteral("PRAGMA journal_mode")).text(0, "journal_mode"), "delete");
+    return db;
+}
 
 }  // namespace testsupport

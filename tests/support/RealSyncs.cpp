@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DescriptorPath.h"
+
 namespace {
 
 using SyncCall = int (*)(int);
@@ -26,14 +28,6 @@ Recorder& recorder() {
     return r;
 }
 
-std::string pathOfDescriptor(int fd) {
-    char link[64];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char buffer[4096];
-    const ssize_t n = ::readlink(link, buffer, sizeof buffer);
-    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
-}
-
 SyncCall systemCall(const char* name) {
     return reinterpret_cast<SyncCall>(dlsym(RTLD_NEXT, name));
 }
@@ -47,7 +41,7 @@ int recorded(int fd, const char* name) {
     {
         const std::lock_guard<std::mutex> held(r.lock);
         if (r.on) {
-            const std::string path = pathOfDescriptor(fd);
+            const std::string path = testsupport::PathOfDescriptor(fd);
             r.paths.push_back(path);
             before = r.before;
         }
@@ -56,7 +50,7 @@ int recorded(int fd, const char* name) {
         // One at a time, outside the record's lock: the hook may read the record.
         static std::mutex oneAtATime;
         const std::lock_guard<std::mutex> held(oneAtATime);
-        const int refused = before(QFile::decodeName(pathOfDescriptor(fd).c_str()));
+        const int refused = before(QFile::decodeName(testsupport::PathOfDescriptor(fd).c_str()));
         if (refused != 0) {
             errno = refused;
             return -1;
