@@ -602,6 +602,49 @@ TEST(Startup, ASettingsFileThatCannotBeReadIsToldInRedAndNeverWrittenOver) {
     }
 }
 
+// A foreign file in the database's place and a database that lost columns, as the start tells
+// them in each language: what it is and what to do, in the user's words.
+TEST(Startup, PicturesOfADatabaseNotOursAndOneThatLostColumns) {
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"not-ours", [](const QString& path) { writeFile(path, "plain text, not a database"); }},
+        {"columns",
+         [](const QString& path) {
+             core::CreateDatabase(path);
+             platform::Database::open(path).exec("Alter Table cLatestHist Drop Column Gas4AutoCal");
+             platform::Database::close(path);
+         }},
+    };
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + suffix);
+            QString path;
+            StartedWindow s([&](WindowRig& rig) {
+                path = rig.folder.paths().database();
+                c.make(path);
+            });
+            QStringList red;
+            for (const auto& [line, colour] : s.statusLines())
+                if (colour == ColorStatusFailed && line.contains(path)) red << line;
+            ASSERT_EQ(red.size(), 1);
+            testsupport::ExpectUserWords(red.front());
+            EXPECT_FALSE(red.front().contains("cLatestHist") ||
+                         red.front().contains("Gas4AutoCal"));
+            s.window->resize(1024, 720);
+            settle();
+            testsupport::savePicture(*s.window, QStringLiteral("frmMain-startup-database-%1-%2")
+                                                    .arg(QLatin1String(c.name), suffix));
+            s.window.reset();
+            platform::Database::close(path);
+        }
+    }
+}
+
 TEST(Startup, AnOverlongSettingsLineIsToldInPartWithItsNumber) {
     // Long enough to show when the whole of it goes into the status log; how fast a start with
     // a line of fifty megabytes is, is the benchmark's to tell.
