@@ -11,7 +11,7 @@
 #include "bench/FrameWatch.h"
 #include "bench/LibraryWindow.h"
 #include "core/ModMain.h"
-#include "core/TrendFile.h"
+#include "core/TrendRecords.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/Database.h"
 #include "records/TrendLines.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "bench/WireTimer.h"
-#include "core/TrendFile.h"
+#include "core/TrendRecords.h"
 
 namespace {
 

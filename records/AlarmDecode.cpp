@@ -2,7 +2,10 @@
 
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
-#include "core/TrendFile.h"
+#include "core/TrendFolders.h"
+#include "core/TrendPaths.h"
+#include "core/TrendRecords.h"
+#include "core/TrendTextCodec.h"
 #include "records/ClsAlarm.h"
 #include "records/TrendLines.h"
 #include "runtime/Convert.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TrendFile.h"
+#include "core/TrendWriter.h"
 
 #include <QString>
 #include <array>

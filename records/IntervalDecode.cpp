@@ -4,7 +4,10 @@
 
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
-#include "core/TrendFile.h"
+#include "core/TrendFolders.h"
+#include "core/TrendPaths.h"
+#include "core/TrendRecords.h"
+#include "core/TrendTextCodec.h"
 #include "records/ClsInterval.h"
 #include "records/TrendLines.h"
 #include "runtime/Convert.h"

@@ -6,7 +6,7 @@
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
 #include "core/StoredDamage.h"
-#include "core/TrendFile.h"
+#include "core/TrendRecords.h"
 #include "platform/Database.h"
 #include "platform/Waiting.h"
 #include "records/ClsInterval.h"

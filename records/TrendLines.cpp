@@ -5,11 +5,13 @@
 #include <QStringList>
 #include <cmath>
 
+#include "core/BufferedTrendFile.h"
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
 #include "core/StoredDamage.h"
-#include "core/TrendFile.h"
+#include "core/TrendPaths.h"
+#include "core/TrendRecords.h"
 #include "platform/Database.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
@@ -255,10 +257,10 @@ QString TrendFileOf(const QString& folderID, const QString& name) {
 QString TrendFileIn(const QString& dataFolder, const QString& folderID, const QString& name) {
     const QString year = rt::Right(folderID, 2);
     const QString month = rt::Left(folderID, 2);
-    const QString file = core::SanitizeFileName(name);
-    if (!isFolderName(year) || !isFolderName(month) || file.isEmpty()) return {};
-    const QString path = dataFolder + QLatin1Char('/') + year + QLatin1Char('/') + month +
-                         QLatin1Char('/') + file + QStringLiteral(".Dat");
+    // A safe name is as long as the name it was made of.
+    if (!isFolderName(year) || !isFolderName(month) || name.isEmpty()) return {};
+    const QString path =
+        core::TrendFileInFolder(core::MonthFolderIn(dataFolder, year, month), name);
     // What the pieces give lies inside the data folder, whatever they held.
     const QString inside = QDir::cleanPath(dataFolder) + QLatin1Char('/');
     if (!QDir::cleanPath(path).startsWith(inside)) return {};

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/Schema.h"
-#include "core/TrendFile.h"
+#include "core/TrendRecords.h"
 #include "runtime/OleDate.h"
 #include "runtime/Variant.h"
 

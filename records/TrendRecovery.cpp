@@ -6,8 +6,10 @@
 #include <set>
 #include <vector>
 
+#include "core/KeptAsideScan.h"
+#include "core/NothingKeptAside.h"
 #include "core/Schema.h"
-#include "core/TrendFile.h"
+#include "core/TrendFolders.h"
 #include "platform/Database.h"
 #include "platform/FileReplacement.h"
 #include "records/TrendLines.h"
@@ -96,24 +98,10 @@ TrendRecovery RecoverTrendFiles(const QString& dataFolder, const QString& databa
     }
     // What was put in place is on the disk before its row can be read, and what went is gone
     // on the disk before the note says nothing is left.
-    bool synced = true;
-    for (const QString& folder : folders) {
-        try {
-            platform::SyncFolder(folder);
-        } catch (const rt::RuntimeError& e) {
-            qWarning("%s", qPrintable(e.description()));
-            synced = false;
-        }
-    }
+    const bool synced = core::SyncFoldersTelling(QStringList(folders.begin(), folders.end()));
     // With nothing left to finish, the next start need not look.
-    if (synced && found.whole && done.left == 0 && QFileInfo(dataFolder).isDir()) {
-        try {
-            core::NoteNothingKeptAside(dataFolder);
-        } catch (const rt::RuntimeError& e) {
-            qWarning("The next start looks for kept trend files again: %s",
-                     qPrintable(e.description()));
-        }
-    }
+    if (synced && found.whole && done.left == 0 && QFileInfo(dataFolder).isDir())
+        core::TryNoteNothingKeptAside(dataFolder);
     return done;
 }
 

@@ -5,9 +5,10 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "core/DataFolderRemoval.h"
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
-#include "core/TrendFile.h"
+#include "core/TrendFolders.h"
 #include "runtime/RuntimeError.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -4,7 +4,11 @@
 #include <QFileInfo>
 
 #include "core/ClsInstrument.h"
-#include "core/TrendFile.h"
+#include "core/KeptAsideNames.h"
+#include "core/TrendPaths.h"
+#include "core/TrendRecords.h"
+#include "core/TrendTextCodec.h"
+#include "core/TrendWriteThread.h"
 #include "records/ClsAlarms.h"
 #include "runtime/RuntimeError.h"
 #include "tests/records/RecordFixture.h"

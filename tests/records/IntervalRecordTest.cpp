@@ -5,7 +5,10 @@
 #include <QtEndian>
 #include <functional>
 
-#include "core/TrendFile.h"
+#include "core/KeptAsideNames.h"
+#include "core/TrendPaths.h"
+#include "core/TrendRecords.h"
+#include "core/TrendWriteThread.h"
 #include "records/ClsInterval.h"
 #include "runtime/RuntimeError.h"
 #include "tests/records/RecordFixture.h"

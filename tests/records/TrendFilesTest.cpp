@@ -19,7 +19,7 @@
 
 #include "core/ClsInstrument.h"
 #include "core/StoredDamage.h"
-#include "core/TrendFile.h"
+#include "core/TrendRecords.h"
 #include "records/ClsAlarms.h"
 #include "records/ClsIntervals.h"
 #include "records/TrendRecovery.h"

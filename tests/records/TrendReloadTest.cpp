@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QScopeGuard>
 
-#include "core/TrendFile.h"
+#include "core/TrendFolders.h"
+#include "core/TrendRecords.h"
 #include "records/ClsAlarm.h"
 #include "records/ClsInterval.h"
 #include "records/TrendLines.h"

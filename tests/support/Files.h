@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QString>
 
-#include "core/TrendFile.h"
+#include "core/NothingKeptAside.h"
 
 namespace testsupport {
 

@@ -1,0 +1,268 @@
+#include "core/BufferedTrendFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QFileInfo>
+
+#include "core/KeptAsideNames.h"
+#include "core/SerialLog.h"
+#include "core/TrendPaths.h"
+#include "core/TrendRecords.h"
+#include "core/TrendStoreError.h"
+#include "core/TrendWriteThread.h"
+#include "platform/Causes.h"
+#include "platform/FileSteps.h"
+#include "platform/RegularFile.h"
+#include "platform/StringTable.h"
+#include "runtime/RuntimeError.h"
+
+namespace core {
+
+namespace {
+
+enum Text : int {
+    TextCannotOpen = 5953,
+};
+
+// The user reads the file and the cause; the system's own words go to the serial log.
+[[noreturn]] void cannotOpen(const QString& path, int systemError, const QString& reason) {
+    LogDetail(QStringLiteral("Cannot open the trend file %1: %2").arg(path, reason));
+    // A file being written is told by the trend file it becomes.
+    throw rt::RuntimeError(
+        rt::ErrPathAccess,
+        platform::LoadResText(TextCannotOpen,
+                              {TrendPathOf(path), platform::SystemCauseText(systemError)}));
+}
+
+[[noreturn]] void cannotOpen(const QString& path, int systemError) {
+    cannotOpen(path, systemError, qt_error_string(systemError));
+}
+
+// The real path of an open file or folder, as the system names it.
+QString realPathOf(int fd, const QString& fallback) {
+    const QString opened = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    return opened.isEmpty() ? QFileInfo(fallback).canonicalFilePath() : opened;
+}
+
+}  // namespace
+
+TrendFile::TrendFile(const QString& path, Mode mode)
+    : path_(path), file_(path), readOnly_(mode == Mode::ReadOnly) {
+    if (readOnly_) {
+        // A reader asks for exactly the bytes it needs; a buffered file would read ahead.
+        int error = 0;
+        switch (platform::OpenRegularFile(file_, QIODevice::Unbuffered, error)) {
+            case platform::FileOpen::Opened:
+                break;
+            case platform::FileOpen::Irregular:
+                cannotOpen(path, EISDIR, QStringLiteral("it is no regular file"));
+            case platform::FileOpen::Failed:
+                cannotOpen(path, error);
+        }
+    } else {
+        QIODevice::OpenMode how = QIODevice::ReadWrite;
+        if (mode == Mode::Restart) how |= QIODevice::Truncate;
+        errno = 0;
+        if (!file_.open(how)) cannotOpen(path, errno ? errno : EIO, file_.errorString());
+    }
+    fileLength_ = file_.size();
+}
+
+QString TrendFile::realPath() const {
+    return file_.isOpen() ? realPathOf(file_.handle(), path_) : QString();
+}
+
+TrendFile::~TrendFile() {
+    try {
+        close();
+    } catch (const rt::RuntimeError& e) {
+        qWarning("%s", qPrintable(e.description()));
+    }
+}
+
+qint64 TrendFile::size() const {
+    const qint64 onDisk = file_.isOpen() ? fileLength_ : 0;
+    return std::max(onDisk, dirtyEnd_);
+}
+
+void TrendFile::limitTo(qint64 length) {
+    if (readOnly_) fileLength_ = std::clamp<qint64>(length, 0, fileLength_);
+}
+
+// Makes the buffer hold [begin, end), loading from the file what it did not hold yet. The
+// buffer grows in steps of whole chunks so that walking through a file record by record reads
+// it in large pieces. Its new bytes are read from the file straight into their place, and only
+// those the file does not hold are filled with zeros: a line of tens of thousands of samples
+// costs one pass over its bytes, not a filled copy appended to the buffer.
+void TrendFile::cover(qint64 begin, qint64 end) {
+    constexpr qint64 Chunk = 64 * 1024;
+    const auto load = [this](char* into, qint64 from, qint64 to) {
+        const qint64 wanted = std::clamp<qint64>(fileLength_ - from, 0, to - from);
+        qint64 got = 0;
+        if (wanted > 0) {
+            got = file_.seek(from) ? std::clamp<qint64>(file_.read(into, wanted), 0, wanted) : 0;
+            // The file ends sooner than it did: cut short, or no longer readable there, since
+            // it was opened. What it no longer gives is zeros in memory, and a reader is told
+            // that those bytes are none of the file's.
+            if (got < wanted && readOnly_) {
+                fileLength_ = from + got;
+                cutShort_ = true;
+            }
+        }
+        std::memset(into + got, 0, static_cast<size_t>(to - from - got));
+    };
+    if (buffer_.isEmpty()) {
+        bufferStart_ = begin;
+        const qint64 size = std::max(end - begin, std::min(Chunk, fileLength_ - begin));
+        buffer_.resize(size);
+        load(buffer_.data(), begin, begin + size);
+        return;
+    }
+    const qint64 bufferEnd = bufferStart_ + buffer_.size();
+    if (end > bufferEnd) {
+        const qint64 newEnd = std::max(end, std::min(bufferEnd + Chunk, fileLength_));
+        buffer_.resize(newEnd - bufferStart_);
+        load(buffer_.data() + (bufferEnd - bufferStart_), bufferEnd, newEnd);
+    }
+    if (begin < bufferStart_) {
+        buffer_.prepend(QByteArray(bufferStart_ - begin, Qt::Uninitialized));
+        load(buffer_.data(), begin, bufferStart_);
+        bufferStart_ = begin;
+    }
+}
+
+void TrendFile::refuseReadOnly() const {
+    if (readOnly_)
+        throw rt::RuntimeError(
+            rt::ErrPathAccess,
+            QStringLiteral("The trend file %1 is open for reading only").arg(path_));
+}
+
+void TrendFile::write(qint64 position, const void* data, int size) {
+    std::memcpy(bytesToChange(position, size), data, size);
+    changed(position, position + size);
+}
+
+char* TrendFile::bytesToChange(qint64 position, qint64 size) {
+    refuseReadOnly();
+    cover(position, position + size);
+    return buffer_.data() + (position - bufferStart_);
+}
+
+void TrendFile::changed(qint64 begin, qint64 end) {
+    if (end <= begin) return;
+    if (dirtyBegin_ == dirtyEnd_) {
+        dirtyBegin_ = begin;
+        dirtyEnd_ = end;
+    } else {
+        dirtyBegin_ = std::min(dirtyBegin_, begin);
+        dirtyEnd_ = std::max(dirtyEnd_, end);
+    }
+}
+
+void TrendFile::read(qint64 position, void* data, int size) {
+    cover(position, position + size);
+    std::memcpy(data, buffer_.constData() + (position - bufferStart_), size);
+}
+
+int32_t TrendFile::RecordCount() const {
+    return static_cast<int32_t>(size() / TrendRecordSize);
+}
+
+void TrendFile::writeInBackground() {
+    if (readOnly_ || writes_ || !file_.isOpen()) return;
+    const int fd = ::fcntl(file_.handle(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) cannotOpen(path_, errno);
+    writes_ = std::make_shared<TrendFileWrites>(path_, file_.fileName(), fd);
+}
+
+void TrendFile::flush() {
+    if (writes_) {
+        if (writes_->failed()) {
+            dirtyBegin_ = dirtyEnd_ = 0;
+            writes_->raiseFailure();
+        }
+        if (dirtyEnd_ > dirtyBegin_) {
+            // A copy: the buffer goes on changing while the write waits for its turn. The bytes
+            // stay in the buffer until the close, so nothing of a write not yet done is ever
+            // read from the disk.
+            TrendFileWrites::add(writes_, dirtyBegin_,
+                                 QByteArray(buffer_.constData() + (dirtyBegin_ - bufferStart_),
+                                            dirtyEnd_ - dirtyBegin_));
+            fileLength_ = std::max(fileLength_, dirtyEnd_);
+        }
+        dirtyBegin_ = dirtyEnd_ = 0;
+        return;
+    }
+    if (dirtyEnd_ > dirtyBegin_) {
+        const qint64 length = dirtyEnd_ - dirtyBegin_;
+        if (const int refused =
+                platform::FileStepRefusal(platform::FileStep::Write, file_.fileName()))
+            throw TrendWriteError(path_, refused, qt_error_string(refused));
+        errno = 0;
+        if (!file_.seek(dirtyBegin_) ||
+            file_.write(buffer_.constData() + (dirtyBegin_ - bufferStart_), length) != length ||
+            !file_.flush())
+            throw TrendWriteError(path_, errno, file_.errorString());
+        fileLength_ = std::max(fileLength_, dirtyEnd_);
+    }
+    dirtyBegin_ = dirtyEnd_ = 0;
+}
+
+void TrendFile::close() {
+    if (!file_.isOpen()) return;
+    flush();
+    if (writes_) {
+        WaitForTrendWrites();
+        writes_->raiseFailure();
+        writes_.reset();
+    }
+    buffer_.clear();
+    file_.close();
+}
+
+std::shared_ptr<TrendFileWrites> TrendFile::handOff() noexcept {
+    try {
+        flush();
+    } catch (const rt::RuntimeError&) {
+        // Kept by the writes, for whoever waits for them.
+    }
+    buffer_.clear();
+    file_.close();
+    dirtyBegin_ = dirtyEnd_ = 0;
+    if (writes_) TrendFileWrites::release(writes_);
+    return std::exchange(writes_, nullptr);
+}
+
+void TrendFile::abandon() noexcept {
+    if (writes_) TrendFileWrites::cancel(*writes_);
+    writes_.reset();
+    dirtyBegin_ = dirtyEnd_ = 0;
+    buffer_.clear();
+    file_.close();
+}
+
+std::unique_ptr<TrendFile> OpenStoredTrendFile(const QString& path, const QString& dataFolder) {
+    const QString data = QFileInfo(dataFolder).canonicalFilePath();
+    const QString real = QFileInfo(path).canonicalFilePath();
+    // A path that leads nowhere is the caller's to tell; one that leads out is none to read.
+    if (real.isEmpty()) cannotOpen(path, ENOENT);
+    if (!LiesInside(real, data)) return nullptr;
+    struct stat st {};
+    // No regular file (a FIFO, a device, a socket, a folder): a reader may wait on it for ever,
+    // or change what it stands for by opening it.
+    if (::stat(QFile::encodeName(real).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return nullptr;
+    auto file = std::make_unique<TrendFile>(path, TrendFile::Mode::ReadOnly);
+    // The file opened is the one looked at: a link changed meanwhile leads nowhere else.
+    if (!LiesInside(file->realPath(), data)) return nullptr;
+    return file;
+}
+
+}  // namespace core

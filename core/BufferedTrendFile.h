@@ -1,0 +1,112 @@
+#pragma once
+
+// A trend file as the program reads and writes it: through a buffer in memory, so that decoding
+// a data line costs one write, not one per sample, and the next line of the same file reads
+// nothing again. Only one object may write a file at a time. A stored trend file is read only
+// when it is a regular file inside the data folder, opened so that nothing waits on it.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace core {
+
+class TrendFileWrites;
+
+// A trend file opened for reading and writing (created when missing), or for reading only.
+// Writes are collected in memory and written in one piece when the file is flushed or closed,
+// so that decoding a data line costs one write, not one per sample; what was read or written
+// stays in memory after a flush, so the next line of the same file reads nothing again.
+// Writing past the end extends the file; reading past it gives zeros (a file found cut short
+// since it was opened tells which of them it no longer holds: holds()). Only one object may
+// write a file at a time.
+class TrendFile {
+  public:
+    enum class Mode {
+        ReadWrite,  // created when missing, kept as it is
+        Restart,    // created when missing, emptied when present
+        ReadOnly,   // never created nor changed: a write raises error 75
+    };
+
+    // Raises error 75 when the file cannot be opened. A file opened for reading only must be a
+    // regular file, opened so that nothing waits: a FIFO, a device or a socket raises error 75
+    // at once.
+    explicit TrendFile(const QString& path, Mode mode = Mode::ReadWrite);
+    ~TrendFile();
+    TrendFile(const TrendFile&) = delete;
+    TrendFile& operator=(const TrendFile&) = delete;
+
+    void write(qint64 position, const void* data, int size);
+    void read(qint64 position, void* data, int size);
+    // The bytes [position, position + size) in memory (what lies past the end reads as zeros),
+    // to be changed in place; changed() then tells which of them were, and only those count as
+    // written. Valid until the next call on the file.
+    char* bytesToChange(qint64 position, qint64 size);
+    void changed(qint64 begin, qint64 end);
+    qint64 size() const;
+    QString fileName() const { return path_; }
+    // The path of the file the system opened, every link resolved; empty when it cannot be
+    // told.
+    QString realPath() const;
+    // For a file opened for reading only, before its first read: the file ends, for this
+    // object, after `length` bytes. Nothing beyond is ever read from the disk; a read there
+    // gives zeros as past the end.
+    void limitTo(qint64 length);
+    // The whole records the file holds (core/TrendRecords.h).
+    int32_t RecordCount() const;
+    // For a file opened for reading only: true once a read found the file shorter than it was
+    // when opened (cut short meanwhile by another program); the file then ends, for this
+    // object, where the read found its end.
+    bool cutShort() const { return cutShort_; }
+    // Whether the bytes up to `end` are the file's own: false past the end a read found in a
+    // file cut short since it was opened, where what was read are zeros the file no longer
+    // holds.
+    bool holds(qint64 end) const { return !cutShort_ || end <= fileLength_; }
+    // Writes what is pending (hands it on, for a file written in the background); raises
+    // error 75 when the file system refuses.
+    void flush();
+    // Waits for what is pending to be written and closes the file; raises as flush() does.
+    void close();
+
+    // From now on flush() hands what is pending to a thread that writes trend files, and
+    // returns at once: a slow disk never holds the caller. The first write that fails is kept,
+    // and raised (as flush() raises) by the next flush() or close(); what is handed on after
+    // it is not written. Raises error 75 when the file cannot be handed on.
+    void writeInBackground();
+    // Hands what is pending on and closes the file without waiting: the writes go on by
+    // themselves. What is returned tells when they are done and how they went (nullptr when
+    // nothing is written in the background).
+    std::shared_ptr<TrendFileWrites> handOff() noexcept;
+    // Closes the file, dropping what was not written yet (a write under way ends first):
+    // for a file whose content is thrown away.
+    void abandon() noexcept;
+
+  private:
+    void cover(qint64 begin, qint64 end);
+    void refuseReadOnly() const;
+
+    QString path_;  // as it was given: a file opened by its handle keeps no name
+    QFile file_;
+    bool readOnly_ = false;
+    // The file's length on disk: known at open and moved only by this object's own writes, so
+    // the system is asked once per open, not once per sample.
+    qint64 fileLength_ = 0;
+    bool cutShort_ = false;
+    QByteArray buffer_;  // bytes [bufferStart_, bufferStart_ + buffer_.size()) of the file
+    qint64 bufferStart_ = 0;
+    // The written part of the buffer; only that goes to the file, so reading past the end
+    // never extends it.
+    qint64 dirtyBegin_ = 0, dirtyEnd_ = 0;
+    std::shared_ptr<TrendFileWrites> writes_;  // set when written in the background
+};
+
+// A stored download's trend file opened for reading, when it is one a reader may take: a
+// regular file whose real path (every link resolved) lies inside the real data folder. nullptr
+// when it is none (a FIFO, a device, a socket, a folder, or a file that a link leads to outside
+// the data folder): such a file is neither opened nor waited on, and the reader tells it
+// damaged. Raises error 75 when a file that may be read cannot be opened.
+std::unique_ptr<TrendFile> OpenStoredTrendFile(const QString& path, const QString& dataFolder);
+
+}  // namespace core

@@ -1,0 +1,125 @@
+#include "core/TrendFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
+
+#include "core/TrendPaths.h"
+#include "core/TrendStoreError.h"
+#include "platform/FileReplacement.h"
+#include "platform/FileSteps.h"
+
+namespace core {
+
+namespace {
+
+// The folders above the month folders (the year folders, the data folder, the folder that holds
+// it) that this process knows to be on the disk with their entries. A folder is known by its
+// path: a data folder this process has not stored in is synced, whoever made what is in it.
+class FoldersOnDisk {
+  public:
+    // A folder was made in `folder`: its new entry is not on the disk yet.
+    void madeIn(const QString& folder) {
+        const std::lock_guard<std::mutex> held(lock_);
+        ++folders_[folder].made;
+    }
+    // Syncs those of `folders` not known to be on the disk with every entry this process made
+    // in them, in their order. Raises the store's error naming the folder that could not be
+    // synced; it stays unknown.
+    void sync(const QStringList& folders) {
+        for (const QString& folder : folders) {
+            uint64_t made = 0;
+            {
+                const std::lock_guard<std::mutex> held(lock_);
+                const State& state = folders_[folder];
+                if (state.synced && *state.synced == state.made) continue;
+                made = state.made;
+            }
+            try {
+                platform::SyncFolder(folder);
+            } catch (const platform::FileStepError& e) {
+                throw TrendStoreError(folder, e);
+            }
+            // A folder made in it while the sync went on may have come too late for it: only
+            // what was made before counts as synced.
+            const std::lock_guard<std::mutex> held(lock_);
+            State& state = folders_[folder];
+            state.synced = std::max(state.synced.value_or(0), made);
+        }
+    }
+
+  private:
+    struct State {
+        uint64_t made = 0;               // how many folders this process made in it
+        std::optional<uint64_t> synced;  // of those, how many a sync of it saw
+    };
+    std::mutex lock_;
+    std::map<QString, State> folders_;
+};
+
+FoldersOnDisk& foldersOnDisk() {
+    static FoldersOnDisk known;
+    return known;
+}
+
+// Makes the folder at `path` when it is missing; true when it was made. A folder that is there
+// is left as it is; a link is followed, never replaced.
+bool makeFolder(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const QString parent = FolderOf(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return false;
+        throw TrendStoreError(path, ENOTDIR, QString());
+    }
+    const int missing = errno;
+    // A link whose target is not there (a disk that is not mounted): nothing is made in its
+    // place.
+    if (missing == ENOENT && ::lstat(name.constData(), &st) == 0)
+        throw TrendStoreError(path, ENOENT, QString());
+    if (missing != ENOENT) throw TrendStoreError(parent, missing, QString());
+    if (::mkdir(name.constData(), 0777) == 0) return true;
+    const int error = errno;
+    // Made meanwhile by someone else: it is there.
+    if (error == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+    if (error == EEXIST) throw TrendStoreError(path, ENOTDIR, QString());
+    throw TrendStoreError(
+        parent, error,
+        QStringLiteral("Cannot make the folder %1: %2").arg(path, qt_error_string(error)));
+}
+
+}  // namespace
+
+void CreateTrendFolders(const QString& dataFolder, rt::OleDate start) {
+    const QString month = QDir::cleanPath(TrendFolder(dataFolder, start));
+    const QString year = FolderOf(month), data = FolderOf(year);
+    for (const QString& folder : {data, year, month})
+        if (makeFolder(folder)) foldersOnDisk().madeIn(FolderOf(folder));
+}
+
+void SyncFoldersAbove(const QString& trendPath) {
+    const QString month = FolderOf(QDir::cleanPath(trendPath));
+    const QString year = FolderOf(month), data = FolderOf(year);
+    foldersOnDisk().sync({FolderOf(data), data, year});
+}
+
+bool SyncFoldersTelling(const QStringList& folders) {
+    bool all = true;
+    for (const QString& folder : folders) {
+        try {
+            platform::SyncFolder(folder);
+        } catch (const rt::RuntimeError& e) {
+            qWarning("%s", qPrintable(e.description()));
+            all = false;
+        }
+    }
+    return all;
+}
+
+}  // namespace core

@@ -1,0 +1,62 @@
+#include "core/TrendStoreError.h"
+
+#include <cerrno>
+
+#include "core/TrendPaths.h"
+#include "platform/Causes.h"
+#include "platform/FileSteps.h"
+#include "platform/StringTable.h"
+
+namespace core {
+
+namespace {
+
+enum Text : int {
+    TextCannotStore = 5870,
+    TextNotPermitted = 5871,
+    TextReadOnly = 5872,
+    TextNotThere = 5873,
+    TextNoFolder = 5874,
+};
+
+}  // namespace
+
+rt::RuntimeError TrendStoreError(const QString& folder, int systemError,
+                                 const QString& description) {
+    QString cause;
+    switch (platform::CauseOfSystemError(systemError)) {
+        case platform::Cause::NoRoom:
+            return rt::RuntimeError(rt::ErrDiskFull, description);
+        case platform::Cause::Permission:
+            cause = platform::LoadResText(TextNotPermitted);
+            break;
+        case platform::Cause::ReadOnlyDisk:
+            cause = platform::LoadResText(TextReadOnly);
+            break;
+        case platform::Cause::NotThere:
+            cause = platform::LoadResText(TextNotThere);
+            break;
+        default:
+            // A file where a folder must stand is the one cause a store has words of its own
+            // for; the system's own words are the download's serial log's.
+            cause = systemError == ENOTDIR || systemError == EEXIST
+                        ? platform::LoadResText(TextNoFolder)
+                        : platform::SystemCauseText(systemError);
+            break;
+    }
+    return rt::RuntimeError(rt::ErrPathAccess,
+                            platform::LoadResText(TextCannotStore, {folder, cause}));
+}
+
+rt::RuntimeError TrendStoreError(const QString& folder, const platform::FileStepError& e) {
+    return TrendStoreError(folder, e.systemError(), e.description());
+}
+
+// "Disk full" when the file system has no room for it (a full disk, a quota, a file size
+// limit), else the folder's cause, so that the user is told what to do.
+rt::RuntimeError TrendWriteError(const QString& file, int systemError, const QString& reason) {
+    return TrendStoreError(FolderOf(file), systemError,
+                           QStringLiteral("Cannot write the trend file %1: %2").arg(file, reason));
+}
+
+}  // namespace core
