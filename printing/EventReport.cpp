@@ -32,7 +32,40 @@ QString floatText(const platform::ResultSet& rows, int row, const char* field) {
     return rows.shownIfReadable(row, field, text);
 }
 
+// One row of the event table: its number, its date and the cells of the report's kind.
+QStringList eventCells(const platform::ResultSet& rows, int i, int32_t kind) {
+    QStringList cells = {QString::number(i + 1), generalDate(rows, i, "Dates")};
+    switch (kind) {
+        case KindAlarmEvents:
+        case KindTroubleEvents:
+            cells << rows.text(i, QStringLiteral("GasName"))
+                  << rows.shownIfReadable<QString>(
+                         i, "Alarm_Type",
+                         core::EventCodeText(rows.longValue(i, QStringLiteral("Alarm_Type"))));
+            break;
+        case KindPowerEvents:
+            cells << rows.shownIfReadable<QString>(i, "Power_Type",
+                                                   rows.boolean(i, QStringLiteral("Power_Type"))
+                                                       ? QStringLiteral("ON")
+                                                       : QStringLiteral("OFF"));
+            break;
+        default:
+            cells << rows.text(i, QStringLiteral("SensorNo"))
+                  << rows.text(i, QStringLiteral("GasName")) << floatText(rows, i, "FullScale");
+            break;
+    }
+    return cells;
+}
+
 }  // namespace
+
+// What the report of a kind of events prints: the table its rows come from, the table's
+// heading, and how the heading's and the rows' cells are aligned.
+struct FrmPrint::EventKind {
+    const char* table;
+    QStringList heading;
+    std::function<void()> headingAlign, rowAlign;
+};
 
 void FrmPrint::PrintEventReport(graph::GraphSurface& target) {
     setColumns(target, {0, 0.10, 0.40, 0.55, 0.70, 0.85, 1.0});
@@ -45,34 +78,39 @@ void FrmPrint::PrintEventReport(graph::GraphSurface& target) {
     const platform::Database db = platform::Database::open(s_.paths.database());
     const platform::ResultSet head =
         db.query(QStringLiteral("Select * From Log_Head Where SeqNo = ?"), {SeqNo}).lenient();
-    const bool found = head.rowCount() > 0;
-    const int32_t relNo = found ? head.longValue(0, QStringLiteral("SeqNo")) : 0;
-    const auto field = [&](const char* name) {
-        return found ? head.text(0, QString::fromLatin1(name)) : QString();
-    };
-    struct Kind {
-        const char* table;
-        QStringList heading;
-        std::function<void()> headingAlign, rowAlign;
-    };
+    const int32_t relNo = head.rowCount() > 0 ? head.longValue(0, QStringLiteral("SeqNo")) : 0;
+    const EventKind kind = eventKind();
+    const platform::ResultSet rows =
+        db.query(QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates DESC")
+                     .arg(QString::fromLatin1(kind.table)),
+                 {relNo})
+            .lenient();
+    const auto told = qScopeGuard([&] { core::NoteUnreadable(head, rows); });
+    // The table's heading and rows: the columns are widened first where a cell would not fit
+    // (the property block's values, in the third column, move with it).
+    const std::vector<QStringList> table = eventTable(rows, kind.heading);
+    if (rows.rowCount() > 0) fitColumns(target, table);
+    printEventProperties(target, head);
+    printEventRows(target, kind, table);
+}
+
+FrmPrint::EventKind FrmPrint::eventKind() {
     const auto leftButFirst = [this] {
         alignAll(0);
         ColumnAlign[0] = 1;
     };
-    Kind kind;
     switch (DataType) {
         case KindAlarmEvents:
         case KindTroubleEvents:
-            kind = {
+            return {
                 DataType == KindAlarmEvents ? "Alarm_Event" : "Trouble_Event",
                 {res(TextNo), res(TextDate),
                  DataType == KindAlarmEvents ? QStringLiteral("Gas") : QStringLiteral("Gas/Body"),
                  QStringLiteral("Event")},
                 [this] { alignAll(1); },
                 leftButFirst};
-            break;
         case KindPowerEvents:
-            kind = {"Power_Event",
+            return {"Power_Event",
                     {res(TextNo), res(TextDate), QStringLiteral("Power")},
                     [this] { alignFirst(3, 1); },
                     [this] {
@@ -80,9 +118,8 @@ void FrmPrint::PrintEventReport(graph::GraphSurface& target) {
                         ColumnAlign[1] = 0;
                         ColumnAlign[2] = 0;
                     }};
-            break;
         default:
-            kind = {"SensorHistory",
+            return {"SensorHistory",
                     {res(TextNo), res(TextDate), QStringLiteral("SensorNO"), QStringLiteral("Gas"),
                      QStringLiteral("FullScale")},
                     [this] { alignAll(1); },
@@ -91,45 +128,26 @@ void FrmPrint::PrintEventReport(graph::GraphSurface& target) {
                         ColumnAlign[0] = 1;
                         ColumnAlign[4] = 1;
                     }};
-            break;
     }
-    const platform::ResultSet rows =
-        db.query(QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates DESC")
-                     .arg(QString::fromLatin1(kind.table)),
-                 {relNo})
-            .lenient();
-    const auto told = qScopeGuard([&] { core::NoteUnreadable(head, rows); });
+}
+
+std::vector<QStringList> FrmPrint::eventTable(const platform::ResultSet& rows,
+                                              const QStringList& heading) {
     const int count = rows.rowCount();
-    // The table's heading and rows: the columns are widened first where a cell would not fit
-    // (the property block's values, in the third column, move with it).
-    std::vector<QStringList> table = {kind.heading};
+    std::vector<QStringList> table = {heading};
     table.reserve(static_cast<size_t>(count) + 1);
     for (int i = 0; i < count; ++i) {
         letEventsThrough();
-        QStringList cells = {QString::number(i + 1), generalDate(rows, i, "Dates")};
-        switch (DataType) {
-            case KindAlarmEvents:
-            case KindTroubleEvents:
-                cells << rows.text(i, QStringLiteral("GasName"))
-                      << rows.shownIfReadable<QString>(
-                             i, "Alarm_Type",
-                             core::EventCodeText(rows.longValue(i, QStringLiteral("Alarm_Type"))));
-                break;
-            case KindPowerEvents:
-                cells << rows.shownIfReadable<QString>(i, "Power_Type",
-                                                       rows.boolean(i, QStringLiteral("Power_Type"))
-                                                           ? QStringLiteral("ON")
-                                                           : QStringLiteral("OFF"));
-                break;
-            default:
-                cells << rows.text(i, QStringLiteral("SensorNo"))
-                      << rows.text(i, QStringLiteral("GasName")) << floatText(rows, i, "FullScale");
-                break;
-        }
-        table.push_back(cells);
+        table.push_back(eventCells(rows, i, DataType));
     }
-    if (count > 0) fitColumns(target, table);
+    return table;
+}
 
+void FrmPrint::printEventProperties(graph::GraphSurface& target, const platform::ResultSet& head) {
+    const bool found = head.rowCount() > 0;
+    const auto field = [&](const char* name) {
+        return found ? head.text(0, QString::fromLatin1(name)) : QString();
+    };
     alignFirst(3, 1);
     PrintRow(target, {res(TextProperty), QString(), res(TextValue)});
     alignFirst(3, 0);
@@ -141,7 +159,11 @@ void FrmPrint::PrintEventReport(graph::GraphSurface& target) {
              {res(TextLastDownload), QString(), found ? generalDate(head, 0, "Dates") : QString()});
     blankRow(target);
     blankRow(target);
+}
 
+void FrmPrint::printEventRows(graph::GraphSurface& target, const EventKind& kind,
+                              const std::vector<QStringList>& table) {
+    const int count = static_cast<int>(table.size()) - 1;
     if (count == 0) return;
     const auto heading = [&] {
         kind.headingAlign();

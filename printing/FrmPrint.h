@@ -21,6 +21,10 @@
 #include "records/ClsAlarm.h"
 #include "records/ClsInterval.h"
 
+namespace platform {
+class ResultSet;
+}  // namespace platform
+
 namespace printing {
 
 // Report kinds: the Log_Head.Types of the stored downloads, and 4 the last-calibration list.
@@ -112,6 +116,17 @@ class FrmPrint : public QWidget, public PrintProperties {
 
   private:
     class JobScope;
+    struct EventKind;
+    // The steps of PrintEventReport. What the report of the events of DataType prints.
+    EventKind eventKind();
+    // The heading and the cells of the event rows, as the report prints them.
+    std::vector<QStringList> eventTable(const platform::ResultSet& rows,
+                                        const QStringList& heading);
+    // The property block: the instrument and the last download of the Log_Head row `head`.
+    void printEventProperties(graph::GraphSurface& target, const platform::ResultSet& head);
+    // The table (its heading again on each new sheet); nothing for a table without rows.
+    void printEventRows(graph::GraphSurface& target, const EventKind& kind,
+                        const std::vector<QStringList>& table);
     // The job itself, the form the job's: the printer choice, the report, the form unloaded.
     void printJob();
     // A trend's graph report (not its list, nor a report of another kind).

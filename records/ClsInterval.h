@@ -14,8 +14,9 @@
 #include "runtime/Variant.h"
 
 namespace platform {
+class Database;
 class ResultSet;
-}
+}  // namespace platform
 
 namespace records {
 
@@ -131,8 +132,31 @@ class clsInterval : public RecordBase, public core::GasListSource {
         rt::OleDate baseDate;
     };
 
+    // The keys of the record's rows: its user, station and serial, an empty one as "*".
+    struct StoreKeys {
+        QString user, station, serial;
+    };
+
     bool FindDuplicate() const;
     int32_t FindSensorHead() const;
+    // The steps of Update.
+    StoreKeys storeKeys() const;
+    // Writes the samples the lines left pending; a sample the disk could not keep fails the
+    // record.
+    void settleSamples();
+    // The Log_Head row of the record (the fifth channel holding the temperatures); its SeqNo.
+    int32_t storeHeader(const platform::Database& db, const core::clsInstrument& inst,
+                        const StoreKeys& keys);
+    void storeValueRows(const platform::Database& db, int32_t headerSeq) const;
+    void storeEventRows(const platform::Database& db, int32_t headerSeq) const;
+    // The SeqNo of the instrument's sensor-history header, made when it has none.
+    int32_t sensorHistoryHead(const platform::Database& db, const core::clsInstrument& inst,
+                              const StoreKeys& keys) const;
+    // A SensorHistory row when the fourth channel's sensor differs from the last one stored.
+    void storeSensorChange(const platform::Database& db, int32_t sensorHead,
+                           const StoreKeys& keys) const;
+    // The trend file after the transaction: put in place, mended, or removed.
+    void finishTrendFile(bool headerStored);
     void WriteSerialLog(const QString& text) const;
     ValueRow& valueRow(int32_t index);
     EventRow& eventRow(int32_t index);

@@ -154,15 +154,23 @@ void DataView::ShowDataView() {
     for (int gas = 0; gas < 5; ++gas)
         p.chkBrowse[gas]->setChecked(inst.GasEnabled(gas));
 
-    int kindText = 0;
-    bool graph = false;
+    if (SelectedLogType == TypeNone) {
+        showNothingSelected();
+        return;
+    }
+    const std::optional<Reloaded> reloaded = reloadSelected();
+    if (!reloaded) return;  // a kind the page does not show: it keeps what it shows
+    showReloaded(*reloaded);
+}
+
+std::optional<DataView::Reloaded> DataView::reloadSelected() {
+    DataViewPage& p = w_.page;
     const auto tableOnlyBoxes = [&p] {
         p.chkEvent->setEnabled(false);
         p.chkOutline->setEnabled(false);
     };
     switch (SelectedLogType) {
         case TypeInterval: {
-            kindText = TextInterval;
             p.chkEvent->setEnabled(true);
             p.chkOutline->setEnabled(true);
             // A change of the box reloads the page under the new setting first (its handler).
@@ -172,27 +180,24 @@ void DataView::ShowDataView() {
             r.setSeqNo(SelectedLogSeqNo);
             r.setBaseDate(rt::OleDate());
             r.ReLoad();
-            graph = ValidSampleCount(r) >= GraphSamples;
-            break;
+            return Reloaded{TextInterval, ValidSampleCount(r) >= GraphSamples};
         }
         case TypeAlarm: {
             records::clsAlarm& r = records.alarm();
             r.ClearDatas();
             r.setSeqNo(SelectedLogSeqNo);
             r.ReLoad();
-            kindText = r.KeptAsInterval() ? TextInterval : TextAlarm;
             tableOnlyBoxes();
-            graph = r.DataCount() >= GraphSamples;
-            break;
+            return Reloaded{r.KeptAsInterval() ? TextInterval : TextAlarm,
+                            r.DataCount() >= GraphSamples};
         }
         case TypeHistory: {
             records::clsHistory& r = records.history();
             r.ClearDatas();
             r.setSeqNo(SelectedLogSeqNo);
             r.ReLoad();
-            kindText = TextHistory;
             tableOnlyBoxes();
-            break;
+            return Reloaded{TextHistory, false};
         }
         case TypeAlarmEvents:
         case TypeTroubleEvents:
@@ -205,37 +210,27 @@ void DataView::ShowDataView() {
                     : static_cast<records::EventRecord&>(records.powerEvent());
             r.setSeqNo(SelectedLogSeqNo);
             r.ReLoad();
-            kindText = SelectedLogType == TypeAlarmEvents     ? TextAlarmEvents
-                       : SelectedLogType == TypeTroubleEvents ? TextTroubleEvents
-                                                              : TextPowerEvents;
             tableOnlyBoxes();
-            break;
+            return Reloaded{SelectedLogType == TypeAlarmEvents     ? TextAlarmEvents
+                            : SelectedLogType == TypeTroubleEvents ? TextTroubleEvents
+                                                                   : TextPowerEvents,
+                            false};
         }
         case TypeSensorHistory:
-            kindText = TextSensorHistory;
             tableOnlyBoxes();
-            break;
-        case TypeNone:
-            w_.frame->setTitle(core::LoadResText(TextDataView));
-            p.optBrowse[0]->setChecked(true);
-            p.optBrowse[1]->setEnabled(false);
-            for (int i = 0; i < 4; ++i)
-                p.cmdBrowse[i]->setEnabled(false);
-            p.chkEvent->setEnabled(false);
-            p.chkOutline->setEnabled(false);
-            w_.dialogs.message(core::LoadResText(TextNothingSelected),
-                               core::LoadResText(TextNothingSelectedTitle),
-                               platform::MsgIcon::Information, platform::MsgButtons::OK);
-            return;
+            return Reloaded{TextSensorHistory, false};
         default:
-            return;  // a kind the page does not show: it keeps what it shows
+            return std::nullopt;
     }
+}
 
+void DataView::showReloaded(const Reloaded& reloaded) {
+    DataViewPage& p = w_.page;
     w_.frame->setTitle(core::LoadResText(TextDataView) + QLatin1Char('(') +
-                       core::LoadResText(kindText) + QLatin1Char(')'));
+                       core::LoadResText(reloaded.kindText) + QLatin1Char(')'));
     for (int i = 0; i < 4; ++i)
         p.cmdBrowse[i]->setEnabled(true);
-    if (graph) {
+    if (reloaded.graph) {
         p.optBrowse[1]->setEnabled(true);
         ShowBrowseTable();
         // Behind the table the graph is filled on the next turn of the event loop: the table
@@ -249,6 +244,20 @@ void DataView::ShowDataView() {
         p.optBrowse[1]->setEnabled(false);
         ShowBrowseTable();
     }
+}
+
+void DataView::showNothingSelected() {
+    DataViewPage& p = w_.page;
+    w_.frame->setTitle(core::LoadResText(TextDataView));
+    p.optBrowse[0]->setChecked(true);
+    p.optBrowse[1]->setEnabled(false);
+    for (int i = 0; i < 4; ++i)
+        p.cmdBrowse[i]->setEnabled(false);
+    p.chkEvent->setEnabled(false);
+    p.chkOutline->setEnabled(false);
+    w_.dialogs.message(core::LoadResText(TextNothingSelected),
+                       core::LoadResText(TextNothingSelectedTitle), platform::MsgIcon::Information,
+                       platform::MsgButtons::OK);
 }
 
 void DataView::optBrowse_Click(int) {

@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/ClsInstrument.h"
@@ -138,6 +139,19 @@ class DataView {
     BrowseSource source();
 
   private:
+    // What a download reloaded shows: the text of its kind in the frame's title, and whether
+    // it has enough samples for a graph.
+    struct Reloaded {
+        int kindText = 0;
+        bool graph = false;
+    };
+    // The steps of ShowDataView. The selected download reloaded into the record of its kind,
+    // the boxes of the table set for it; nothing for a kind the page does not show.
+    std::optional<Reloaded> reloadSelected();
+    // The frame's title and the view (the table, and the graph when there is one) of it.
+    void showReloaded(const Reloaded& reloaded);
+    // The page of no download, and the user told to select one.
+    void showNothingSelected();
     void print();
     void copyToClipboard();
     // False when the dialog was cancelled or the file could not be written.

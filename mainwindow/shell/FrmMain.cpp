@@ -54,6 +54,18 @@ FrmMain::FrmMain(WindowServices services, QWidget* parent)
     services_.printForms = mainwindow::CountedAsCommands(std::move(services_.printForms), busy);
     core::SetDefaultCommSettings();
     core::AppPath = services_.paths.programFolder();
+    const QFont font = setWindowLook();
+    makePages();
+    connectClock();
+    placeDesignedControls(font);
+    connectWindowEvents();
+    connectDownloads();
+    connectSettings();
+    connectDataView();
+    connectLibrary();
+}
+
+QFont FrmMain::setWindowLook() {
     QFont font = QApplication::font();
     font.setPointSizeF(9);
     setFont(font);
@@ -63,7 +75,10 @@ FrmMain::FrmMain(WindowServices services, QWidget* parent)
         "QGroupBox { border: 1px solid #a0a0a0; border-radius: 3px; margin-top: 7px; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
         " left: 6px; padding: 0px 3px; }"));
+    return font;
+}
 
+void FrmMain::makePages() {
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
     setCentralWidget(client_);
@@ -76,6 +91,9 @@ FrmMain::FrmMain(WindowServices services, QWidget* parent)
     dataPage = std::make_unique<dataview::DataViewPage>(fraMenu[3], factory);
     lastCalibrationPage = std::make_unique<library::LastCalibrationPage>(fraMenu[4], factory);
     setPage = std::make_unique<settings::SetPage>(fraMenu[5], factory);
+}
+
+void FrmMain::connectClock() {
     tmrInter.setInterval(100);
     connect(&tmrInter, &QTimer::timeout, this, [this] {
         try {
@@ -84,7 +102,9 @@ FrmMain::FrmMain(WindowServices services, QWidget* parent)
             qWarning("Clock: %s", e.what());
         }
     });
+}
 
+void FrmMain::placeDesignedControls(const QFont& font) {
     // Every control where the window definition puts it, with its fixed caption.
     for (const auto& [key, rect] : DesignRects()) {
         geometry_.rect(key.name, key.index) = rect;
@@ -99,7 +119,9 @@ FrmMain::FrmMain(WindowServices services, QWidget* parent)
     // One page at a time: the Download page until the menu chooses another.
     for (int i = 1; i < fraMenu.count(); ++i)
         fraMenu[i]->hide();
+}
 
+void FrmMain::connectWindowEvents() {
     cmdInst.onClicked(this,
                       [this](int index) { guarded([this, index] { cmdInst_Click(index); }); });
     // A grid's columns are shares of its inside: a vertical scroll bar that comes or goes
@@ -122,7 +144,9 @@ FrmMain::FrmMain(WindowServices services, QWidget* parent)
                         Qt::QueuedConnection);
                 });
     connect(qApp, &QGuiApplication::commitDataRequest, this, &FrmMain::sessionCommitData);
+}
 
+void FrmMain::connectDownloads() {
     // The link waits through the window's pump; its events, the progress window and the
     // Download page's commands.
     uclVY5103.setEventPump(&services_.pump);
@@ -151,6 +175,9 @@ FrmMain::FrmMain(WindowServices services, QWidget* parent)
     for (int i = 0; i < downloadPage->chkAutoLoad.count(); ++i)
         connect(downloadPage->chkAutoLoad[i], &QCheckBox::clicked, this,
                 [this, i] { guarded([this, i] { downloadCommands->chkAutoLoad_Click(i); }); });
+}
+
+void FrmMain::connectSettings() {
     instrumentSettings =
         std::make_unique<settings::InstrumentSettings>(settings::InstrumentSettingsWiring{
             *setPage, downloadPage->txtSuffix, fields, uclVY5103, linkEvents->LiveReadings, *this});
@@ -170,8 +197,6 @@ FrmMain::FrmMain(WindowServices services, QWidget* parent)
         this, [this](int i) { guarded([this, i] { calibrationView->cmdCal_Click(i); }); });
     instrumentInfo = std::make_unique<settings::InstrumentInfo>(
         settings::InstrumentInfoWiring{*instrumentPage, fraMenu, fields, *this});
-    connectDataView();
-    connectLibrary();
 }
 
 void FrmMain::connectDataView() {

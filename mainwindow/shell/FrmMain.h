@@ -228,6 +228,21 @@ class FrmMain : public QMainWindow,
     // user's, kept as it is: told in red with where it leads. True when it was one.
     bool tellLinkLeadingNowhere(const QString& path);
     void showDisplaySettings();
+    // The steps of the constructor, in their order.
+    // The window's font (also returned, for the caption that names it) and the frames' look.
+    QFont setWindowLook();
+    // The page frames, the menu buttons and the objects of the six pages with their controls.
+    void makePages();
+    void connectClock();
+    // Every control where the window definition puts it, with its fixed caption; the window's
+    // first size, the Download page alone shown.
+    void placeDesignedControls(const QFont& font);
+    // The menu, the grids whose scroll bars lay the window out again, the session's end.
+    void connectWindowEvents();
+    // The link, the progress window, the downloads and the Download page's commands.
+    void connectDownloads();
+    // The Set page's settings, calibration view and commands; the Instrument Information page.
+    void connectSettings();
     void connectDataView();
     void connectLibrary();
     // Runs a handler of a user's action; an error, and the damaged stored data it came upon,
@@ -253,6 +268,20 @@ class FrmMain : public QMainWindow,
     void dismissOpenDialogs();
     // Runs one step of the start-up; an error is noted and the next step runs.
     void step(const char* name, const std::function<void()>& work);
+    // The steps of Form_Load, in their order. The data folder, and the trend files that a store
+    // or a deletion cut short left.
+    void loadFolders();
+    // The database: made at the first start, brought up to date at the others; what cannot be
+    // used of it is told.
+    void loadDatabase();
+    void createDatabase(const QString& path);
+    void upgradeDatabase(const QString& path);
+    // The defaults of the program and of the link.
+    void loadDefaults();
+    // The settings file, with the display settings, fonts and captions it sets.
+    void loadSettings();
+    // The link, its port and the serial logs; the Set page's clock and view.
+    void loadLink();
 
     QWidget* client_ = nullptr;
     LayoutModel geometry_;

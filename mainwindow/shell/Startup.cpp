@@ -85,6 +85,19 @@ void FrmMain::Form_Load() {
     // What the start-up notes for the serial log goes in once the log of this run is begun.
     core::HoldLogDetails();
     const auto release = qScopeGuard([] { core::ReleaseLogDetails(); });
+    loadFolders();
+    step("database", [this] { loadDatabase(); });
+    fields.ActivationPending = true;
+    loadDefaults();
+    loadSettings();
+    loadLink();
+    step("suffix", [this] { downloadPage->txtSuffix->setText(core::FactoryRecordSuffix); });
+    loaded_ = true;
+    // An end asked for during the start waited for its settings.
+    resumeTermination();
+}
+
+void FrmMain::loadFolders() {
     step("version", [] { core::DetectWindowsVersion(); });
     step("data folder", [this] {
         core::AppPath = services_.paths.programFolder();
@@ -98,54 +111,63 @@ void FrmMain::Form_Load() {
     step("trend leftovers", [this] {
         records::RecoverTrendFiles(services_.paths.dataFolder(), services_.paths.database());
     });
-    step("database", [this] {
-        const QString path = services_.paths.database();
-        // What a first start cut short left under the temporary name is no one's database.
-        try {
-            core::RemoveUnfinishedDatabase(path);
-        } catch (const rt::RuntimeError& e) {
-            qWarning("%s", qPrintable(e.description()));
-        }
-        if (tellLinkLeadingNowhere(path)) return;
-        if (!QFileInfo::exists(path)) {
-            try {
-                core::CreateDatabase(path);
-            } catch (const rt::RuntimeError& e) {
-                core::LogDetail(e.description());
-                AppendStatusLog(
-                    core::LoadResText(TextDatabaseNotMade, {path, platform::CauseText(e)}),
-                    download::ColorStatusFailed);
-                throw;
-            }
-            return;
-        }
-        std::optional<platform::Database> db;
-        try {
-            db = platform::Database::open(path);
-        } catch (const rt::RuntimeError& e) {
-            // A file of that name that is not our database is never replaced: it is told, as
-            // is one that another program keeps locked, which the next action tries again.
-            tellUnusableDatabase(path, e);
-            throw;
-        }
-        // Opened for reading alone, it stays so for the run: nothing downloaded can be saved.
-        if (db->readOnly())
-            AppendStatusLog(core::LoadResText(TextDatabaseReadOnly, {path}),
-                            download::ColorStatusFailed);
-        try {
-            core::UpgradeDatabase(*db);
-        } catch (const core::UpdateLocked& e) {
-            AppendStatusLog(core::LoadResText(TextDatabaseNotUpdated, {path, toldInSerialLog(e)}),
-                            download::ColorStatusFailed);
-            throw;
-        } catch (const platform::DatabaseError& e) {
-            // A lock that kept nothing the program relies on from being made is just a lock.
-            if (e.kind() == platform::DatabaseError::Kind::Locked) tellUnusableDatabase(path, e);
-            throw;
-        }
-        tellMissingColumns(*db);
-    });
-    fields.ActivationPending = true;
+}
+
+void FrmMain::loadDatabase() {
+    const QString path = services_.paths.database();
+    // What a first start cut short left under the temporary name is no one's database.
+    try {
+        core::RemoveUnfinishedDatabase(path);
+    } catch (const rt::RuntimeError& e) {
+        qWarning("%s", qPrintable(e.description()));
+    }
+    if (tellLinkLeadingNowhere(path)) return;
+    if (!QFileInfo::exists(path))
+        createDatabase(path);
+    else
+        upgradeDatabase(path);
+}
+
+void FrmMain::createDatabase(const QString& path) {
+    try {
+        core::CreateDatabase(path);
+    } catch (const rt::RuntimeError& e) {
+        core::LogDetail(e.description());
+        AppendStatusLog(core::LoadResText(TextDatabaseNotMade, {path, platform::CauseText(e)}),
+                        download::ColorStatusFailed);
+        throw;
+    }
+}
+
+void FrmMain::upgradeDatabase(const QString& path) {
+    std::optional<platform::Database> db;
+    try {
+        db = platform::Database::open(path);
+    } catch (const rt::RuntimeError& e) {
+        // A file of that name that is not our database is never replaced: it is told, as
+        // is one that another program keeps locked, which the next action tries again.
+        tellUnusableDatabase(path, e);
+        throw;
+    }
+    // Opened for reading alone, it stays so for the run: nothing downloaded can be saved.
+    if (db->readOnly())
+        AppendStatusLog(core::LoadResText(TextDatabaseReadOnly, {path}),
+                        download::ColorStatusFailed);
+    try {
+        core::UpgradeDatabase(*db);
+    } catch (const core::UpdateLocked& e) {
+        AppendStatusLog(core::LoadResText(TextDatabaseNotUpdated, {path, toldInSerialLog(e)}),
+                        download::ColorStatusFailed);
+        throw;
+    } catch (const platform::DatabaseError& e) {
+        // A lock that kept nothing the program relies on from being made is just a lock.
+        if (e.kind() == platform::DatabaseError::Kind::Locked) tellUnusableDatabase(path, e);
+        throw;
+    }
+    tellMissingColumns(*db);
+}
+
+void FrmMain::loadDefaults() {
     step("span gas values", [] {
         for (int g = 0; g < 4; ++g)
             core::AutoCalibSnapshot[g] = -101.0f;
@@ -162,6 +184,9 @@ void FrmMain::Form_Load() {
         core::RetryLimit = 3;
         core::TimeoutSeconds = 3;
     });
+}
+
+void FrmMain::loadSettings() {
     // A save that was cut short (the program killed, the power lost) leaves its temporary file.
     step("temporary settings files",
          [this] { core::RemoveTemporarySettingsFiles(services_.paths.settingsFile()); });
@@ -169,6 +194,9 @@ void FrmMain::Form_Load() {
     step("display settings", [this] { showDisplaySettings(); });
     step("fonts", [this] { applyDisplayFont(); });
     step("captions", [this] { SetCaptions(*this, registry_); });
+}
+
+void FrmMain::loadLink() {
     step("link", [this] {
         uclVY5103.setRetry(core::RetryLimit);
         uclVY5103.setTimeout(core::TimeoutSeconds);
@@ -195,10 +223,6 @@ void FrmMain::Form_Load() {
         uclVY5103.setDumpListFileNo(2);
         core::ReleaseLogDetails();
     });
-    step("suffix", [this] { downloadPage->txtSuffix->setText(core::FactoryRecordSuffix); });
-    loaded_ = true;
-    // An end asked for during the start waited for its settings.
-    resumeTermination();
 }
 
 void FrmMain::readSettingsFile() {

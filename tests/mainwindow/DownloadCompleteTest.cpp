@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include "core/ModMain.h"
+#include "tests/mainwindow/ReadWindow.h"
+#include "tests/support/InstrumentWindow.h"
+
+// The complete download: every log in its order, a step that fails or is cancelled, the
+// commands locked while it runs.
+
+using namespace downloadtest;
+
+// ---- the complete download -------------------------------------------------------------------
+
+TEST(CompleteDownload, StoresEverythingInOrderAndPowerEventsOnlyWithTheSwitch) {
+    for (const bool switchR : {false, true}) {
+        SCOPED_TRACE(switchR ? "-R" : "no switch");
+        InstrumentWindow w(FakeQM73::Typical(),
+                           [switchR](testsupport::WindowRig&) { core::SwitchR = switchR; });
+        ASSERT_TRUE(w.connect());
+        EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(switchR));
+        const size_t from = w.statusLines().size();
+        const qsizetype serialFrom = serialLines(w.serialLog()).size();
+        w.window->fields.LogTreeDirty = false;
+        w.click(0);
+
+        Lines analog;
+        if (switchR) {
+            analog.push_back(
+                {"QM-73 Analog to Digital Converter Values List", download::ColorStatusAnalog});
+            const double volts = 0x0100 / 1000.0;
+            analog.push_back({QStringLiteral("ch0 POS.  AMP(L)\t: %1V").arg(volts, 0, 'f', 3),
+                              download::ColorStatusAnalog});
+        }
+        Lines expected = joined({{{InstrumentStart, Green}},
+                                 analog,
+                                 {{InstrumentComplete, Green}},
+                                 stored(kinds()[0]),
+                                 stored(kinds()[1]),
+                                 stored(kinds()[2]),
+                                 stored(kinds()[3])});
+        if (switchR) expected = joined({expected, stored(kinds()[4])});
+        Lines shown = ownLines(w.statusLines(from));
+        if (switchR) {
+            // Channels 1 to 7 of the converter list are not compared here.
+            ASSERT_GE(shown.size(), 10u);
+            EXPECT_TRUE(shown[9].first.startsWith("ch7 NOT USED\t: "))
+                << shown[9].first.toStdString();
+            shown.erase(shown.begin() + 3, shown.begin() + 10);
+        }
+        EXPECT_EQ(shown, expected);
+
+        QStringList serial = {AllStart, "---Instrument Download Start Sequence---. Date = <date>",
+                              "---Instrument Download Finished---. Date = <date>[Time = <time>]"};
+        for (int k = 0; k < (switchR ? 5 : 4); ++k)
+            serial << kinds()[k].serialStart << kinds()[k].serialFinished;
+        serial << AllFinished;
+        const QStringList log = serialLines(w.serialLog()).mid(serialFrom);
+        EXPECT_TRUE(inOrder(log, serial));
+        EXPECT_EQ(log.count(AllFinished), 1);
+
+        EXPECT_EQ(w.rows("Power_Event"), switchR ? 2 : 0);
+        EXPECT_EQ(w.rows("Trouble_Event"), 1);
+        EXPECT_EQ(w.rows("cHistory"), 3);
+        EXPECT_EQ(w.enabledDownloadButtons(), allButtons(true));
+        EXPECT_TRUE(w.window->cmdInst[4]->isEnabled());
+        EXPECT_TRUE(w.window->cmdInst[5]->isEnabled());
+        EXPECT_TRUE(w.window->fields.LogTreeDirty);
+        EXPECT_EQ(download::ActivityCode, 0);
+        EXPECT_FALSE(w.window->frmUpload->isVisible());
+    }
+}
+
+// A row of every table keyed at the end of a Long or beyond it (a damaged or hand-edited
+// database) takes no download's place: every kind is stored, twice over, each new row under a
+// free key of a Long, and the odd rows stay as they are.
+TEST(CompleteDownload, GoesOnWhateverKeysAreStored) {
+    const QStringList tables = {"Log_Head",    "Interval_Data", "Interval_Event", "Alarm_Data",
+                                "cHistory",    "cLatestHist",   "Alarm_Event",    "Trouble_Event",
+                                "Power_Event", "SensorHistory"};
+    for (const int64_t odd : {2147483647LL, 4294967296LL}) {
+        SCOPED_TRACE(odd);
+        InstrumentWindow w(FakeQM73::Typical(),
+                           [](testsupport::WindowRig&) { core::SwitchR = true; });
+        for (const QString& table : tables)
+            w.db().exec(QStringLiteral("Insert Into %1 (SeqNo) Values (?)").arg(table), {odd});
+        w.db().exec("Update Log_Head Set Names = 'odd', Types = 1, FolderID = '01/20'");
+        ASSERT_TRUE(w.connect());
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            const size_t from = w.statusLines().size();
+            w.click(0);
+            const Lines shown = ownLines(w.statusLines(from));
+            for (const auto& [text, color] : shown)
+                EXPECT_NE(color, Red) << text.toStdString();
+        }
+        EXPECT_EQ(logHeads(w, 1), 3);  // the odd one, the stored trend and its sensor history
+        EXPECT_EQ(w.rows("Trouble_Event"), 2);
+        EXPECT_EQ(w.rows("Power_Event"), 3);
+        EXPECT_EQ(w.rows("cHistory"), 4);
+        EXPECT_EQ(w.rows("cLatestHist"), 2);
+        for (const QString& table : tables) {
+            SCOPED_TRACE(table.toStdString());
+            const platform::ResultSet keys =
+                w.db().query(QStringLiteral("Select SeqNo From %1 Order By SeqNo").arg(table));
+            // The new rows (none of held samples) under keys of their own, the odd row last.
+            EXPECT_GE(keys.wholeNumber(0, "SeqNo").value_or(0), 1);
+            EXPECT_EQ(keys.wholeNumber(keys.rowCount() - 1, "SeqNo"), odd);
+        }
+    }
+}
+
+TEST(CompleteDownload, AStepThatFailsEndsTheRunAndRestoresTheButtons) {
+    struct Case {
+        const char* name;
+        QString request;  // the request whose answers are spoiled
+        Lines lines;
+        QString notRequested;  // the next step's request, never sent
+    };
+    const std::vector<Case> cases = {
+        {"instrument information",
+         "HC,R,",
+         {{InstrumentStart, Green}, {InstrumentFailed, Red}, {Unreadable, Red}},
+         "DR,R,"},
+        {"alarm trend", "DJ,R,",
+         joined({{{InstrumentStart, Green}, {InstrumentComplete, Green}},
+                 stored(kinds()[0]),
+                 {{kinds()[1].start, Green}, {kinds()[1].failed, Red}, {Unreadable, Red}}}),
+         "VE,R,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstrumentWindow w;
+        ASSERT_TRUE(w.connect());
+        w.onRequest = [&w, &c](const QString& body) {
+            if (body == c.request)
+                w.rig.serial.engine.faults.assign(50, Fault{Fault::BadChecksum, 0});
+        };
+        const size_t from = w.statusLines().size();
+        const qsizetype serialFrom = serialLines(w.serialLog()).size();
+        w.click(0);
+        EXPECT_EQ(ownLines(w.statusLines(from)), c.lines);
+        const QStringList log = serialLines(w.serialLog()).mid(serialFrom);
+        EXPECT_FALSE(log.contains(AllFinished));
+        EXPECT_FALSE(w.rig.serial.engine.requests.contains(c.notRequested));
+        EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(false));
+        EXPECT_EQ(download::ActivityCode, 0);
+        EXPECT_FALSE(w.window->frmUpload->isVisible());
+    }
+}
+
+TEST(CompleteDownload, ACancelEndsTheRunAfterTheStepItStopped) {
+    struct Case {
+        const char* name;
+        QString request;  // Cancel is pressed while this transfer runs
+        Lines lines;
+        QString notRequested;
+    };
+    const std::vector<Case> cases = {
+        {"instrument information", "HC,R,", {{InstrumentStart, Green}, {Canceled, Red}}, "DR,R,"},
+        {"alarm trend", "DJ,R,",
+         joined({{{InstrumentStart, Green}, {InstrumentComplete, Green}},
+                 stored(kinds()[0]),
+                 {{kinds()[1].start, Green}, {Canceled, Red}}}),
+         "VE,R,"},
+        {"trouble events", "TV,R,",
+         joined({{{InstrumentStart, Green}, {InstrumentComplete, Green}},
+                 stored(kinds()[0]),
+                 stored(kinds()[1]),
+                 stored(kinds()[2]),
+                 {{kinds()[3].start, Green}, {Canceled, Red}}}),
+         "DO,R,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstrumentWindow w;
+        ASSERT_TRUE(w.connect());
+        w.fake.linesPerBlock = 1;
+        w.onRequest = [&w, &c](const QString& body) {
+            if (body != c.request) return;
+            // The instrument is slow to answer; the user presses Cancel meanwhile.
+            w.rig.serial.engine.faults.assign(1, Fault{Fault::Late, 20});
+            QMetaObject::invokeMethod(
+                w.window->frmUpload.get(), [&w] { w.window->frmUpload->cmdUpload->click(); },
+                Qt::QueuedConnection);
+        };
+        const size_t from = w.statusLines().size();
+        const qsizetype serialFrom = serialLines(w.serialLog()).size();
+        w.window->fields.LogTreeDirty = false;
+        w.click(0);
+        EXPECT_EQ(ownLines(w.statusLines(from)), c.lines);
+        const QStringList log = serialLines(w.serialLog()).mid(serialFrom);
+        EXPECT_EQ(log.count(AllFinished), 1);
+        EXPECT_EQ(log.count("---Process to Canceled---. Date = <date>"), 1);
+        EXPECT_FALSE(w.rig.serial.engine.requests.contains(c.notRequested));
+        EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(false));
+        EXPECT_TRUE(w.window->fields.LogTreeDirty);
+        EXPECT_EQ(download::ActivityCode, 0);
+        EXPECT_FALSE(w.window->frmUpload->isVisible());
+        // The next command starts clean: the cancel does not carry over.
+        w.onRequest = {};
+        w.click(1);
+        EXPECT_EQ(w.statusTexts().last(), InstrumentComplete);
+    }
+}
+
+TEST(CompleteDownload, EveryCommandIsLockedWhileItRuns) {
+    ReadWindow w;
+    std::vector<bool> during;
+    bool menu = true, exit = true, boxes = true;
+    w.onRequest = [&](const QString& body) {
+        if (body != "DR,R,") return;
+        during = w.enabledDownloadButtons();
+        menu = w.window->cmdInst[4]->isEnabled();
+        exit = w.window->cmdInst[5]->isEnabled();
+        boxes = w.window->downloadPage->chkAutoLoad[0]->isEnabled();
+    };
+    w.click(0);
+    EXPECT_EQ(during, allButtons(false));
+    EXPECT_FALSE(menu);
+    EXPECT_FALSE(exit);
+    EXPECT_FALSE(boxes);
+    EXPECT_TRUE(w.window->cmdInst[5]->isEnabled());
+    EXPECT_TRUE(w.window->downloadPage->chkAutoLoad[0]->isEnabled());
+    EXPECT_FALSE(w.window->downloadPage->chkAutoLoad[1]->isEnabled());  // box 0 not ticked
+}
+
+TEST(CompleteDownload, ACloseRequestWhileItRunsIsRefusedWithoutAQuestion) {
+    InstrumentWindow w;
+    ASSERT_TRUE(w.connect());
+    w.onRequest = [&w](const QString& body) {
+        if (body == "DJ,R,")
+            QMetaObject::invokeMethod(
+                w.window.get(), [&w] { w.window->close(); }, Qt::QueuedConnection);
+    };
+    w.click(0);
+    EXPECT_TRUE(w.window->isVisible());
+    EXPECT_TRUE(w.rig.dialogs.messages.empty());
+    EXPECT_EQ(w.statusTexts().last(), kinds()[3].complete);  // the download went on to its end
+}
