@@ -31,44 +31,33 @@ std::optional<int32_t> hex(const QString& text) {
     return rt::CLng(QStringLiteral("&H") + t);
 }
 
-// The settings read into one Integer member from token 0.
+// The settings held in one Integer member, read from token 0 and echoed by their writes.
 struct NumberSetting {
     const char* key;
     bool hexadecimal;
     void (core::clsInstrument::*set)(int16_t);
+    int16_t (core::clsInstrument::*get)() const;
     InstrumentFlag flag;
 };
 
+using Inst = core::clsInstrument;
 const NumberSetting NumberSettings[] = {
-    {"AP", false, &core::clsInstrument::setAlarmMode, InstrumentFlag::Change_AlarmMode},
-    {"SC", true, &core::clsInstrument::setCalLimit, InstrumentFlag::Change_CalLimit},
-    {"XP", true, &core::clsInstrument::setIntervals, InstrumentFlag::Change_Interval},
-    {"SM", false, &core::clsInstrument::setCalCheck, InstrumentFlag::Change_CalCheck},
-    {"XL", false, &core::clsInstrument::setLunchBreak, InstrumentFlag::Change_LunchBreak},
-    {"XA", false, &core::clsInstrument::setAlarmSilence, InstrumentFlag::Change_AlarmSilence},
-    {"XB", true, &core::clsInstrument::setConfermation, InstrumentFlag::Change_Confermation},
-    {"XW", false, &core::clsInstrument::setLogOverWrite, InstrumentFlag::Change_LogOverWrite},
-    {"XT", true, &core::clsInstrument::setLcdBackLight, InstrumentFlag::Change_LcdBackLight},
-    {"UL", true, &core::clsInstrument::setLcdContrast, InstrumentFlag::Change_LcdContrast},
-    {"CO", false, &core::clsInstrument::setH2STemperature, InstrumentFlag::Change_H2STemperature},
-    {"AT", false, &core::clsInstrument::setAlarmO2, InstrumentFlag::Change_AlarmO2},
-    {"JN", true, &core::clsInstrument::setIntermittence, InstrumentFlag::Change_Intermittence},
+    {"AP", false, &Inst::setAlarmMode, &Inst::AlarmMode, InstrumentFlag::Change_AlarmMode},
+    {"SC", true, &Inst::setCalLimit, &Inst::CalLimit, InstrumentFlag::Change_CalLimit},
+    {"XP", true, &Inst::setIntervals, &Inst::Intervals, InstrumentFlag::Change_Interval},
+    {"SM", false, &Inst::setCalCheck, &Inst::CalCheck, InstrumentFlag::Change_CalCheck},
+    {"XL", false, &Inst::setLunchBreak, &Inst::LunchBreak, InstrumentFlag::Change_LunchBreak},
+    {"XA", false, &Inst::setAlarmSilence, &Inst::AlarmSilence, InstrumentFlag::Change_AlarmSilence},
+    {"XB", true, &Inst::setConfermation, &Inst::Confermation, InstrumentFlag::Change_Confermation},
+    {"XW", false, &Inst::setLogOverWrite, &Inst::LogOverWrite, InstrumentFlag::Change_LogOverWrite},
+    {"XT", true, &Inst::setLcdBackLight, &Inst::LcdBackLight, InstrumentFlag::Change_LcdBackLight},
+    {"UL", true, &Inst::setLcdContrast, &Inst::LcdContrast, InstrumentFlag::Change_LcdContrast},
+    {"CO", false, &Inst::setH2STemperature, &Inst::H2STemperature,
+     InstrumentFlag::Change_H2STemperature},
+    {"AT", false, &Inst::setAlarmO2, &Inst::AlarmO2, InstrumentFlag::Change_AlarmO2},
+    {"JN", true, &Inst::setIntermittence, &Inst::Intermittence,
+     InstrumentFlag::Change_Intermittence},
 };
-
-// The members the write answers echo, for the comparison.
-int16_t (core::clsInstrument::*numberGetter(const QString& command))() const {
-    static const std::pair<const char*, int16_t (core::clsInstrument::*)() const> getters[] = {
-        {"AP", &core::clsInstrument::AlarmMode},      {"SC", &core::clsInstrument::CalLimit},
-        {"XP", &core::clsInstrument::Intervals},      {"SM", &core::clsInstrument::CalCheck},
-        {"XL", &core::clsInstrument::LunchBreak},     {"XA", &core::clsInstrument::AlarmSilence},
-        {"XB", &core::clsInstrument::Confermation},   {"XW", &core::clsInstrument::LogOverWrite},
-        {"XT", &core::clsInstrument::LcdBackLight},   {"UL", &core::clsInstrument::LcdContrast},
-        {"CO", &core::clsInstrument::H2STemperature}, {"AT", &core::clsInstrument::AlarmO2},
-        {"JN", &core::clsInstrument::Intermittence}};
-    for (const auto& [name, getter] : getters)
-        if (command == QLatin1String(name)) return getter;
-    return nullptr;
-}
 
 // The per-channel settings: four tokens, channels 0..3.
 struct ChannelSetting {
@@ -425,10 +414,9 @@ bool uclVyif::parseWrite(const QString& key, const QString& frame, QChar resultC
     for (const NumberSetting& s : NumberSettings) {
         if (command != QLatin1String(s.key)) continue;
         const auto value = s.hexadecimal ? hex(t0) : decimal(t0);
-        const auto getter = numberGetter(command);
-        if (!value || !getter) return false;
+        if (!value) return false;
         // The contrast goes out as its low two hex digits: the echo is compared with that.
-        const int32_t sent = (inst.*getter)();
+        const int32_t sent = (inst.*s.get)();
         if (command == QLatin1String("UL")) return (*value & 0xFF) == (sent & 0xFF);
         return *value == sent;
     }
