@@ -1,5 +1,10 @@
 #pragma once
 
+// The settings file: read at the start into the settings values and the main window, written
+// whole when the program ends. Its reading, its values table, its saving and the backup of a
+// damaged file each have their own source file (SettingsRead, SettingsValues, SettingsSave,
+// SettingsBackup).
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -85,14 +90,5 @@ void RemoveTemporarySettingsFiles(const QString& path);
 // left as it is).
 void SaveSettings(const QString& path, SettingsWindow& window,
                   rt::OleDate now = rt::OleDate::now());
-
-// The reversible scrambling of the stored password: two characters per character.
-QString ScrambleText(const QString& text);
-// Raises error 5 when a pair does not stand for a character.
-QString UnscrambleText(const QString& text);
-
-// The password as the file holds it (scrambled twice) and back.
-QString EncodePassword(const QString& password);
-QString DecodePassword(const QString& stored);
 
 }  // namespace core

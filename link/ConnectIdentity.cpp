@@ -2,6 +2,7 @@
 // of a command before anything is sent.
 #include "core/ModMain.h"
 #include "link/Frame.h"
+#include "link/LinkTexts.h"
 #include "link/uclVyif.h"
 #include "runtime/Strings.h"
 
@@ -45,7 +46,7 @@ void uclVyif::finishConnect() {
     ++connectCount_;
     serialNo_ = pendingSerial_;
     raise([this] { emit OnConnect(); });
-    WriteLog(core::LoadResText(21004));
+    WriteLog(core::LoadResText(TextConnectFinished));
 }
 
 InstrumentIdentity uclVyif::Identity() const {

@@ -1,3 +1,5 @@
+// The answers of the settings reads and of the writes: each answer's fields checked and taken
+// into the instrument being read, or compared with what was sent.
 #include <QDateTime>
 #include <cmath>
 #include <limits>
@@ -29,44 +31,33 @@ std::optional<int32_t> hex(const QString& text) {
     return rt::CLng(QStringLiteral("&H") + t);
 }
 
-// The settings read into one Integer member from token 0.
+// The settings held in one Integer member, read from token 0 and echoed by their writes.
 struct NumberSetting {
     const char* key;
     bool hexadecimal;
     void (core::clsInstrument::*set)(int16_t);
+    int16_t (core::clsInstrument::*get)() const;
     InstrumentFlag flag;
 };
 
+using Inst = core::clsInstrument;
 const NumberSetting NumberSettings[] = {
-    {"AP", false, &core::clsInstrument::setAlarmMode, InstrumentFlag::Change_AlarmMode},
-    {"SC", true, &core::clsInstrument::setCalLimit, InstrumentFlag::Change_CalLimit},
-    {"XP", true, &core::clsInstrument::setIntervals, InstrumentFlag::Change_Interval},
-    {"SM", false, &core::clsInstrument::setCalCheck, InstrumentFlag::Change_CalCheck},
-    {"XL", false, &core::clsInstrument::setLunchBreak, InstrumentFlag::Change_LunchBreak},
-    {"XA", false, &core::clsInstrument::setAlarmSilence, InstrumentFlag::Change_AlarmSilence},
-    {"XB", true, &core::clsInstrument::setConfermation, InstrumentFlag::Change_Confermation},
-    {"XW", false, &core::clsInstrument::setLogOverWrite, InstrumentFlag::Change_LogOverWrite},
-    {"XT", true, &core::clsInstrument::setLcdBackLight, InstrumentFlag::Change_LcdBackLight},
-    {"UL", true, &core::clsInstrument::setLcdContrast, InstrumentFlag::Change_LcdContrast},
-    {"CO", false, &core::clsInstrument::setH2STemperature, InstrumentFlag::Change_H2STemperature},
-    {"AT", false, &core::clsInstrument::setAlarmO2, InstrumentFlag::Change_AlarmO2},
-    {"JN", true, &core::clsInstrument::setIntermittence, InstrumentFlag::Change_Intermittence},
+    {"AP", false, &Inst::setAlarmMode, &Inst::AlarmMode, InstrumentFlag::Change_AlarmMode},
+    {"SC", true, &Inst::setCalLimit, &Inst::CalLimit, InstrumentFlag::Change_CalLimit},
+    {"XP", true, &Inst::setIntervals, &Inst::Intervals, InstrumentFlag::Change_Interval},
+    {"SM", false, &Inst::setCalCheck, &Inst::CalCheck, InstrumentFlag::Change_CalCheck},
+    {"XL", false, &Inst::setLunchBreak, &Inst::LunchBreak, InstrumentFlag::Change_LunchBreak},
+    {"XA", false, &Inst::setAlarmSilence, &Inst::AlarmSilence, InstrumentFlag::Change_AlarmSilence},
+    {"XB", true, &Inst::setConfermation, &Inst::Confermation, InstrumentFlag::Change_Confermation},
+    {"XW", false, &Inst::setLogOverWrite, &Inst::LogOverWrite, InstrumentFlag::Change_LogOverWrite},
+    {"XT", true, &Inst::setLcdBackLight, &Inst::LcdBackLight, InstrumentFlag::Change_LcdBackLight},
+    {"UL", true, &Inst::setLcdContrast, &Inst::LcdContrast, InstrumentFlag::Change_LcdContrast},
+    {"CO", false, &Inst::setH2STemperature, &Inst::H2STemperature,
+     InstrumentFlag::Change_H2STemperature},
+    {"AT", false, &Inst::setAlarmO2, &Inst::AlarmO2, InstrumentFlag::Change_AlarmO2},
+    {"JN", true, &Inst::setIntermittence, &Inst::Intermittence,
+     InstrumentFlag::Change_Intermittence},
 };
-
-// The members the write answers echo, for the comparison.
-int16_t (core::clsInstrument::*numberGetter(const QString& command))() const {
-    static const std::pair<const char*, int16_t (core::clsInstrument::*)() const> getters[] = {
-        {"AP", &core::clsInstrument::AlarmMode},      {"SC", &core::clsInstrument::CalLimit},
-        {"XP", &core::clsInstrument::Intervals},      {"SM", &core::clsInstrument::CalCheck},
-        {"XL", &core::clsInstrument::LunchBreak},     {"XA", &core::clsInstrument::AlarmSilence},
-        {"XB", &core::clsInstrument::Confermation},   {"XW", &core::clsInstrument::LogOverWrite},
-        {"XT", &core::clsInstrument::LcdBackLight},   {"UL", &core::clsInstrument::LcdContrast},
-        {"CO", &core::clsInstrument::H2STemperature}, {"AT", &core::clsInstrument::AlarmO2},
-        {"JN", &core::clsInstrument::Intermittence}};
-    for (const auto& [name, getter] : getters)
-        if (command == QLatin1String(name)) return getter;
-    return nullptr;
-}
 
 // The per-channel settings: four tokens, channels 0..3.
 struct ChannelSetting {
@@ -83,6 +74,24 @@ const ChannelSetting ChannelSettings[] = {
     {"SA", &core::clsInstrument::setAutoCalib, GasFlag::Change_AutoCal},
     {"XX", &core::clsInstrument::setModeChange, GasFlag::Change_ModeChange},
 };
+
+// Logs an answer whose fields are not laid out as its key wants them; the answer fails.
+bool formatError(uclVyif& link) {
+    link.AddLog(QStringLiteral("<<< Format error >>>"));
+    return false;
+}
+
+// Logs an answer that does not answer what was sent; the answer fails.
+bool responseError(uclVyif& link) {
+    link.AddLog(QStringLiteral("<<< Response error >>>"));
+    return false;
+}
+
+bool isOneOf(const QString& command, std::initializer_list<const char*> commands) {
+    for (const char* c : commands)
+        if (command == QLatin1String(c)) return true;
+    return false;
+}
 
 bool channelValue(const QString& token) {
     return token == QLatin1String("*****") || rt::IsNumeric(token);
@@ -113,42 +122,18 @@ void fitted(core::clsInstrument& inst, int g, const QString& name, const QString
 
 }  // namespace
 
-// The answers of the settings reads.
+// The answers of the settings reads: each kind of answer is taken by its own step.
 bool uclVyif::parseSetting(const QString& key) {
     const QString command = key.left(2);
-    if (command == QLatin1String("SZ") || command == QLatin1String("S1")) {
-        if (fieldCount() == 4) return true;
-        AddLog(QStringLiteral("<<< Format error >>>"));
-        return false;
-    }
+    if (command == QLatin1String("SZ") || command == QLatin1String("S1"))
+        return fieldCount() == 4 || formatError(*this);
     if (!instrument_) return false;
     core::clsInstrument& inst = *instrument_;
-    const QString t0 = token(0);
 
-    if (command == QLatin1String("DN")) {
-        // Live readings: only channel 3 is refreshed.
-        if (fieldCount() != 5) {
-            AddLog(QStringLiteral("<<< Format error >>>"));
-            return false;
-        }
-        if (const auto v = rt::ParseNumber(token(3))) {
-            // A garbled count beyond the range of a reading is no value, as on the other
-            // reading paths; it must not reach the host as an infinity.
-            const bool inRange = std::abs(*v) <= std::numeric_limits<float>::max();
-            inst.setLimitValue(
-                3, inRange ? core::ScaleRawValue(static_cast<float>(*v), inst.GasPoint(3))
-                           : core::CodeNoValue);
-        }
-        const std::array<float, 5> values = {inst.LimitValue(0), inst.LimitValue(1),
-                                             inst.LimitValue(2), inst.LimitValue(3),
-                                             inst.LimitValue(4)};
-        raise(
-            [this, values] { emit Densty(values[0], values[1], values[2], values[3], values[4]); });
-        return true;
-    }
-
+    if (command == QLatin1String("DN")) return parseLiveReading(inst);
     for (const NumberSetting& s : NumberSettings) {
         if (command != QLatin1String(s.key)) continue;
+        const QString t0 = token(0);
         const auto value = s.hexadecimal ? hex(t0) : decimal(t0);
         if (!value) return false;
         (inst.*s.set)(rt::CInt(*value));
@@ -170,7 +155,36 @@ bool uclVyif::parseSetting(const QString& key) {
         }
         return ok;
     }
+    if (isOneOf(command, {"VP", "VS", "IN", "HN", "XZ", "XK", "UJ", "UK"}))
+        return parseTextSetting(command, inst);
+    if (isOneOf(command, {"XI", "SD", "AO", "UZ"})) return parseFlagSetting(command, inst);
+    if (command == QLatin1String("HC")) return parseClock(inst);
+    if (command == QLatin1String("HA")) return parseAnalogValues(inst);
+    if (command == QLatin1String("CZ")) return parseTemperatures(inst);
+    if (command == QLatin1String("GJ")) return parseGasTable(inst);
+    if (command == QLatin1String("SO")) return parseCalibrationDates(inst);
+    return false;
+}
 
+bool uclVyif::parseLiveReading(core::clsInstrument& inst) {
+    // Live readings: only channel 3 is refreshed.
+    if (fieldCount() != 5) return formatError(*this);
+    if (const auto v = rt::ParseNumber(token(3))) {
+        // A garbled count beyond the range of a reading is no value, as on the other reading
+        // paths; it must not reach the host as an infinity.
+        const bool inRange = std::abs(*v) <= std::numeric_limits<float>::max();
+        inst.setLimitValue(3, inRange
+                                  ? core::ScaleRawValue(static_cast<float>(*v), inst.GasPoint(3))
+                                  : core::CodeNoValue);
+    }
+    const std::array<float, 5> values = {inst.LimitValue(0), inst.LimitValue(1), inst.LimitValue(2),
+                                         inst.LimitValue(3), inst.LimitValue(4)};
+    raise([this, values] { emit Densty(values[0], values[1], values[2], values[3], values[4]); });
+    return true;
+}
+
+bool uclVyif::parseTextSetting(const QString& command, core::clsInstrument& inst) {
+    const QString t0 = token(0);
     if (command == QLatin1String("VP")) {
         const auto v = decimal(t0);
         if (!v) return false;
@@ -182,27 +196,19 @@ bool uclVyif::parseSetting(const QString& key) {
         inst.setSUM(rt::Trim(t0));
         return true;
     }
-    if (command == QLatin1String("IN") || command == QLatin1String("HN") ||
-        command == QLatin1String("XZ")) {
-        const QString text = rt::Trim(t0);
-        if (command == QLatin1String("IN")) {
-            inst.setSerialNo(text);
-            inst.setChange(InstrumentFlag::Change_SerialNo, false);
-        } else if (command == QLatin1String("HN")) {
-            inst.setDummySerial(text);
-            inst.setChange(InstrumentFlag::Change_DummySerial, false);
-        } else {
-            inst.setUserID(text);
-            inst.setChange(InstrumentFlag::Change_UserID, false);
-        }
-        return true;
-    }
-    if (command == QLatin1String("XK")) {
-        inst.setSensorID(3, rt::Trim(t0));
-        return true;
-    }
-    if (command == QLatin1String("UJ") || command == QLatin1String("UK")) {
-        const QString text = rt::Trim(t0);
+    const QString text = rt::Trim(t0);
+    if (command == QLatin1String("IN")) {
+        inst.setSerialNo(text);
+        inst.setChange(InstrumentFlag::Change_SerialNo, false);
+    } else if (command == QLatin1String("HN")) {
+        inst.setDummySerial(text);
+        inst.setChange(InstrumentFlag::Change_DummySerial, false);
+    } else if (command == QLatin1String("XZ")) {
+        inst.setUserID(text);
+        inst.setChange(InstrumentFlag::Change_UserID, false);
+    } else if (command == QLatin1String("XK")) {
+        inst.setSensorID(3, text);
+    } else {
         if (text != QLatin1String("0") && text != QLatin1String("1")) return false;
         if (command == QLatin1String("UJ")) {
             inst.setSpecType(text);
@@ -211,8 +217,12 @@ bool uclVyif::parseSetting(const QString& key) {
             inst.setSpanOffset(text);
             inst.setChange(InstrumentFlag::Change_SpanOffset, false);
         }
-        return true;
     }
+    return true;
+}
+
+bool uclVyif::parseFlagSetting(const QString& command, core::clsInstrument& inst) {
+    const QString t0 = token(0);
     if (command == QLatin1String("XI") || command == QLatin1String("SD")) {
         if (!decimal(t0)) return false;
         const int16_t flag = rt::Trim(t0) == QLatin1String("1") ? -1 : 0;
@@ -225,133 +235,123 @@ bool uclVyif::parseSetting(const QString& key) {
         }
         return true;
     }
-    if (command == QLatin1String("AO") || command == QLatin1String("UZ")) {
-        const QString flags = rt::Trim(t0);
-        if (flags.size() != 4) {
-            AddLog(QStringLiteral("<<< Format error >>>"));
-            return false;
-        }
-        const bool overScale = command == QLatin1String("AO");
-        for (int g = 0; g < 4; ++g) {
-            const QString c = flags.mid(g, 1);
-            if (!rt::IsNumeric(c)) continue;
-            const int16_t v = c == QLatin1String("1") ? 1 : 0;
-            if (overScale) {
-                inst.setOverScale(g, v);
-                inst.setChange(GasFlag::Change_OverScale, g, false);
-            } else {
-                inst.setZero(g, v);
-                inst.setChange(GasFlag::Change_Zero, g, false);
-            }
-        }
-        return true;
-    }
-    if (command == QLatin1String("HC")) {
-        const QString t = rt::Trim(t0);
-        std::optional<rt::OleDate> clock;
-        if (t.size() == 12)
-            clock = rt::OleDate::fromCivil(2000 + t.mid(0, 2).toInt(), t.mid(2, 2).toInt(),
-                                           t.mid(4, 2).toInt(), t.mid(6, 2).toInt(),
-                                           t.mid(8, 2).toInt(), t.mid(10, 2).toInt());
-        bool digits = t.size() == 12;
-        for (QChar c : t)
-            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (!digits || !clock) {
-            inst.setFailLine(QStringLiteral("HC,R"));
-            AddLog(QStringLiteral("<<< improper date at HC >>> ") + t0);
-            return false;
-        }
-        inst.setSysDate(*clock);
-        inst.setSysDateOffset(rt::OleDate(rt::OleDate::now().value() - clock->value()));
-        return true;
-    }
-    if (command == QLatin1String("HA")) {
-        if (fieldCount() != 8) {
-            AddLog(QStringLiteral("<<< Response error >>>"));
-            return false;
-        }
-        for (int i = 0; i < 8; ++i)
-            if (const auto v = hex(token(i))) inst.setAnalogValue(i, static_cast<int16_t>(*v));
-        return true;
-    }
-    if (command == QLatin1String("CZ")) {
-        if (resultChar_ == NAK) {
-            inst.setHighTemp(-101);
-            inst.setLowTemp(-101);
-            return true;
-        }
-        const auto high = decimal(t0), low = decimal(token(1));
-        if (!high || !low) return false;
-        inst.setHighTemp(rt::CInt(*high));
-        inst.setLowTemp(rt::CInt(*low));
-        return true;
-    }
-    if (command == QLatin1String("GJ")) {
-        if (fieldCount() != 5) {
-            AddLog(QStringLiteral("<<< Format error >>>"));
-            return false;
-        }
-        for (int i = 0; i < 5; ++i)
-            if (token(i).size() != 18) return false;
-        for (int g = 0; g < 3; ++g)
-            notFitted(inst, g);
-        inst.setChange(GasFlag::Change_GasEnable, 4, false);
-        if (token(3).contains(QLatin1Char('*'))) {
-            notFitted(inst, 3);
-            notFitted(inst, 4);
+    // One flag a gas: over-scale (AO) or zero (UZ).
+    const QString flags = rt::Trim(t0);
+    if (flags.size() != 4) return formatError(*this);
+    const bool overScale = command == QLatin1String("AO");
+    for (int g = 0; g < 4; ++g) {
+        const QString c = flags.mid(g, 1);
+        if (!rt::IsNumeric(c)) continue;
+        const int16_t v = c == QLatin1String("1") ? 1 : 0;
+        if (overScale) {
+            inst.setOverScale(g, v);
+            inst.setChange(GasFlag::Change_OverScale, g, false);
         } else {
-            QString name;
-            for (int i = 0; i < 4; ++i)
-                name += rt::Trim(token(i).left(3));
-            fitted(inst, 3, name, token(3));
-            fitted(inst, 4, rt::Trim(token(4).left(4)), token(4));
+            inst.setZero(g, v);
+            inst.setChange(GasFlag::Change_Zero, g, false);
         }
+    }
+    return true;
+}
+
+bool uclVyif::parseClock(core::clsInstrument& inst) {
+    const QString t0 = token(0);
+    const QString t = rt::Trim(t0);
+    std::optional<rt::OleDate> clock;
+    if (t.size() == 12)
+        clock = rt::OleDate::fromCivil(2000 + t.mid(0, 2).toInt(), t.mid(2, 2).toInt(),
+                                       t.mid(4, 2).toInt(), t.mid(6, 2).toInt(),
+                                       t.mid(8, 2).toInt(), t.mid(10, 2).toInt());
+    bool digits = t.size() == 12;
+    for (QChar c : t)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digits || !clock) {
+        inst.setFailLine(QStringLiteral("HC,R"));
+        AddLog(QStringLiteral("<<< improper date at HC >>> ") + t0);
+        return false;
+    }
+    inst.setSysDate(*clock);
+    inst.setSysDateOffset(rt::OleDate(rt::OleDate::now().value() - clock->value()));
+    return true;
+}
+
+bool uclVyif::parseAnalogValues(core::clsInstrument& inst) {
+    if (fieldCount() != 8) return responseError(*this);
+    for (int i = 0; i < 8; ++i)
+        if (const auto v = hex(token(i))) inst.setAnalogValue(i, static_cast<int16_t>(*v));
+    return true;
+}
+
+bool uclVyif::parseTemperatures(core::clsInstrument& inst) {
+    if (resultChar_ == NAK) {
+        inst.setHighTemp(-101);
+        inst.setLowTemp(-101);
         return true;
     }
-    if (command == QLatin1String("SO")) {
-        if (fieldCount() != 4) return false;
-        bool ok = true;
-        for (int g = 0; g < 4; ++g) {
-            const QString t = token(g);
-            if (t.size() != 22) {
-                ok = false;
-                continue;
-            }
-            const auto number = [&t](int p) { return t.mid(p - 1, 2); };
-            if (!rt::IsNumeric(number(1)) || !rt::IsNumeric(number(3)) ||
-                !rt::IsNumeric(number(5))) {
-                ok = false;
-                continue;
-            }
-            rt::OleDate date = rt::OleDate::DateSerial(2000 + rt::CInt(number(1)),
-                                                       rt::CInt(number(3)), rt::CInt(number(5)));
-            if (rt::IsNumeric(number(7)) && rt::IsNumeric(number(9)) && rt::IsNumeric(number(11)))
-                date = date.addSeconds(rt::CInt(number(7)) * 3600 + rt::CInt(number(9)) * 60 +
-                                       rt::CInt(number(11)));
-            inst.setCalibDate(g, date);
-            const auto reading = [](const QString& field) {
-                return field.contains(QLatin1Char('-')) || !rt::IsNumeric(field)
-                           ? core::CodeNoValue
-                           : rt::CSng(rt::CDbl(field));
-            };
-            inst.setCalibBefore(g, reading(t.mid(12, 5)));
-            inst.setCalibAfter(g, reading(t.mid(17, 5)));
-        }
-        return ok;
+    const auto high = decimal(token(0)), low = decimal(token(1));
+    if (!high || !low) return false;
+    inst.setHighTemp(rt::CInt(*high));
+    inst.setLowTemp(rt::CInt(*low));
+    return true;
+}
+
+bool uclVyif::parseGasTable(core::clsInstrument& inst) {
+    if (fieldCount() != 5) return formatError(*this);
+    for (int i = 0; i < 5; ++i)
+        if (token(i).size() != 18) return false;
+    for (int g = 0; g < 3; ++g)
+        notFitted(inst, g);
+    inst.setChange(GasFlag::Change_GasEnable, 4, false);
+    if (token(3).contains(QLatin1Char('*'))) {
+        notFitted(inst, 3);
+        notFitted(inst, 4);
+    } else {
+        QString name;
+        for (int i = 0; i < 4; ++i)
+            name += rt::Trim(token(i).left(3));
+        fitted(inst, 3, name, token(3));
+        fitted(inst, 4, rt::Trim(token(4).left(4)), token(4));
     }
-    return false;
+    return true;
+}
+
+bool uclVyif::parseCalibrationDates(core::clsInstrument& inst) {
+    if (fieldCount() != 4) return false;
+    bool ok = true;
+    for (int g = 0; g < 4; ++g) {
+        const QString t = token(g);
+        if (t.size() != 22) {
+            ok = false;
+            continue;
+        }
+        const auto number = [&t](int p) { return t.mid(p - 1, 2); };
+        if (!rt::IsNumeric(number(1)) || !rt::IsNumeric(number(3)) || !rt::IsNumeric(number(5))) {
+            ok = false;
+            continue;
+        }
+        rt::OleDate date = rt::OleDate::DateSerial(2000 + rt::CInt(number(1)), rt::CInt(number(3)),
+                                                   rt::CInt(number(5)));
+        if (rt::IsNumeric(number(7)) && rt::IsNumeric(number(9)) && rt::IsNumeric(number(11)))
+            date = date.addSeconds(rt::CInt(number(7)) * 3600 + rt::CInt(number(9)) * 60 +
+                                   rt::CInt(number(11)));
+        inst.setCalibDate(g, date);
+        const auto reading = [](const QString& field) {
+            return field.contains(QLatin1Char('-')) || !rt::IsNumeric(field)
+                       ? core::CodeNoValue
+                       : rt::CSng(rt::CDbl(field));
+        };
+        inst.setCalibBefore(g, reading(t.mid(12, 5)));
+        inst.setCalibAfter(g, reading(t.mid(17, 5)));
+    }
+    return ok;
 }
 
 // The answers of live readings, calibrations, clear, power off and settings writes.
 bool uclVyif::parseWrite(const QString& key, const QString& frame, QChar resultChar) {
     const QString command = key.left(2);
     const QString t0 = token(0);
-    const auto responseError = [this] {
-        AddLog(QStringLiteral("<<< Response error >>>"));
-        return false;
-    };
     if (key == QLatin1String("SZ,W") || key == QLatin1String("S2,W"))
-        return resultChar == ACK || responseError();
+        return resultChar == ACK || responseError(*this);
     if (key == QLatin1String("S1,W")) return rt::Trim(t0).size() == 4;
     if (key == QLatin1String("SZ,C")) {
         const QString t = rt::Trim(t0);
@@ -363,7 +363,7 @@ bool uclVyif::parseWrite(const QString& key, const QString& frame, QChar resultC
             zeroResult_.clear();
             return true;
         }
-        return responseError();
+        return responseError(*this);
     }
     if (key == QLatin1String("S2,C")) {
         const QString t = rt::Trim(t0);
@@ -373,14 +373,14 @@ bool uclVyif::parseWrite(const QString& key, const QString& frame, QChar resultC
     if (key == QLatin1String("XC,W") || key == QLatin1String("RO,W") ||
         key == QLatin1String("UX,W") || key == QLatin1String("UD,W") ||
         key == QLatin1String("UP,W") || key == QLatin1String("DW,W"))
-        return resultChar == ACK || responseError();
+        return resultChar == ACK || responseError(*this);
     if (key == QLatin1String("XC,C")) {
         clearDone_ = resultChar == ACK;
         return true;
     }
     if (key == QLatin1String("HC,W") || key == QLatin1String("GJ,W"))
-        return frame == lastFrame_ || responseError();
-    if (key == QLatin1String("UZ,W")) return rt::Trim(t0).size() == 4 || responseError();
+        return frame == lastFrame_ || responseError(*this);
+    if (key == QLatin1String("UZ,W")) return rt::Trim(t0).size() == 4 || responseError(*this);
     if (key == QLatin1String("AO,W")) return rt::Trim(t0).size() == 4;
     for (const ChannelSetting& s : ChannelSettings) {
         if (command != QLatin1String(s.key) || !key.endsWith(QLatin1String(",W"))) continue;
@@ -414,10 +414,9 @@ bool uclVyif::parseWrite(const QString& key, const QString& frame, QChar resultC
     for (const NumberSetting& s : NumberSettings) {
         if (command != QLatin1String(s.key)) continue;
         const auto value = s.hexadecimal ? hex(t0) : decimal(t0);
-        const auto getter = numberGetter(command);
-        if (!value || !getter) return false;
+        if (!value) return false;
         // The contrast goes out as its low two hex digits: the echo is compared with that.
-        const int32_t sent = (inst.*getter)();
+        const int32_t sent = (inst.*s.get)();
         if (command == QLatin1String("UL")) return (*value & 0xFF) == (sent & 0xFF);
         return *value == sent;
     }

@@ -272,6 +272,15 @@ class uclVyif : public QObject {
     QString ackPrefix() const;
     // The serial port is gone: the connection with it, and whatever exchange ran.
     void serialPortLost();
+    // The steps of the link tick: the connect sequence; the time-out of the request waiting on
+    // a connected link; the port keeper's tick with the probe it asks for; the infrared link's
+    // keep-alive.
+    void tickConnect();
+    void tickRequestTimeOut();
+    void tickPortKeeper();
+    void tickKeepAlive();
+    // Ticks between two keep-alives of the infrared link.
+    static constexpr int16_t KeepAliveTicks = 5;
     // One tick of the wait for the answer to the keeper's probe of a connected instrument.
     void awaitProbe();
     Verdict ParseResponse(QString& frame);
@@ -285,6 +294,16 @@ class uclVyif : public QObject {
     void askSerialNo();
     void finishConnect();
     bool parseSetting(const QString& key);
+    // The steps of parseSetting, one a kind of settings answer: each takes the answer into the
+    // instrument being read and tells whether it was sound.
+    bool parseLiveReading(core::clsInstrument& inst);
+    bool parseTextSetting(const QString& command, core::clsInstrument& inst);
+    bool parseFlagSetting(const QString& command, core::clsInstrument& inst);
+    bool parseClock(core::clsInstrument& inst);
+    bool parseAnalogValues(core::clsInstrument& inst);
+    bool parseTemperatures(core::clsInstrument& inst);
+    bool parseGasTable(core::clsInstrument& inst);
+    bool parseCalibrationDates(core::clsInstrument& inst);
     bool parseWrite(const QString& key, const QString& frame, QChar resultChar);
     bool parseBlock(core::RecordLines* lines, int firstToken, bool historyBlock);
     // Field i of the answer data; "" beyond the fields of this answer.

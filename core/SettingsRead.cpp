@@ -1,0 +1,209 @@
+// Reading the settings file, within bounds: a file far larger than any settings file, a line
+// longer than the tokenizer takes, a FIFO or a device in its place, or a link that leads nowhere
+// is damage that stops the reading, so that the start takes the same short time whatever stands
+// there. Reading stops at the first bad value; what it found is kept for the next save.
+#include <QByteArrayView>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "core/ClsToken.h"
+#include "core/ModMain.h"
+#include "core/Settings.h"
+#include "core/SettingsFiles.h"
+#include "platform/FileReplacement.h"
+#include "platform/RegularFile.h"
+#include "runtime/RuntimeError.h"
+
+namespace core {
+
+using settingsfile::damagedFile;
+using settingsfile::unreadableFile;
+
+namespace {
+
+constexpr int TextLinkLeadsNowhere = 5881;
+
+// The longest line the tokenizer takes (an Integer's count of characters). A line is read no
+// further than its bytes could hold that many: a line of megabytes is never read whole.
+constexpr qsizetype LongestLine = 32767;
+constexpr qint64 LongestLineBytes = 4 * LongestLine;
+// A settings file is a few kB of under a hundred lines. What goes on far past that (a file copied
+// there by mistake, a disk image, megabytes of empty lines) is damage: reading stops where it
+// passes either bound, so that the start takes the same short time and little memory whatever
+// stands in the file's place.
+constexpr qint64 LargestSettingsFile = 1024 * 1024;
+constexpr int MostSettingsLines = 10000;
+// What the user is shown of a damaged line: its beginning.
+constexpr qsizetype ShownOfLine = 80;
+
+enum SettingsText : int {
+    TextLineTooLong = 5971,
+    TextFileTooLong = 5972,
+    TextNumberOutOfRange = 5973,
+    TextValueNotUsable = 5974,
+    TextNoRegularFile = 5975,
+    TextReadNotPermitted = 5976,
+    TextFileNotThere = 5977,
+    TextSystemCannotRead = 5978,
+};
+
+QString excerpt(const QString& line) {
+    return line.size() <= ShownOfLine ? line : line.left(ShownOfLine) + QStringLiteral("...");
+}
+
+// Why a value stopped the reading, in the user's words; the raw text goes to the warnings.
+QString valueReason(const rt::RuntimeError& error) {
+    return LoadResText(error.number() == rt::ErrOverflow ? TextNumberOutOfRange
+                                                         : TextValueNotUsable);
+}
+
+// Why the file could not be opened, in the user's words.
+QString openReason(platform::FileOpen opened, int error) {
+    if (opened == platform::FileOpen::Irregular) return LoadResText(TextNoRegularFile);
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return LoadResText(TextReadNotPermitted);
+        case ENOENT:
+        case ENOTDIR:
+            return LoadResText(TextFileNotThere);
+        default:
+            return LoadResText(TextSystemCannotRead);
+    }
+}
+
+// A file that cannot be read at all: nothing of it is known, and no save may write over it.
+SettingsDamage unreadable(const QString& path, const QString& reason) {
+    unreadableFile = path;
+    SettingsDamage damage;
+    damage.reason = reason;
+    damage.unreadable = true;
+    return damage;
+}
+
+// The file's bytes as far as the reading goes, found in one pass that keeps no more than the
+// bounds allow: where each line begins and ends, and where and why the reading stops.
+struct SettingsBytes {
+    QByteArray bytes;  // at most LargestSettingsFile of them, and one more
+    struct Line {
+        qsizetype begin, end;  // without the line end
+    };
+    std::vector<Line> lines;  // up to and with the line the reading stops at
+    enum class Stop { End, LineTooLong, FileTooLong } stop = Stop::End;
+};
+
+SettingsBytes readBounded(QFile& file) {
+    SettingsBytes read;
+    read.bytes = file.read(LargestSettingsFile + 1);
+    const bool cut = read.bytes.size() > LargestSettingsFile;
+    if (cut) read.bytes.truncate(LargestSettingsFile);
+    const QByteArray& b = read.bytes;
+    qsizetype begin = 0;
+    while (begin < b.size()) {
+        const qsizetype newline = b.indexOf('\n', begin);
+        const bool ended = newline >= 0;
+        const qsizetype end = ended ? newline : b.size();
+        read.lines.push_back({begin, end});
+        if (end - begin > LongestLineBytes) {
+            read.stop = SettingsBytes::Stop::LineTooLong;
+            return read;
+        }
+        // A line the bound cuts, or one past the most lines, is where the file goes on too far.
+        if ((!ended && cut) || qsizetype(read.lines.size()) > MostSettingsLines) {
+            read.stop = SettingsBytes::Stop::FileTooLong;
+            return read;
+        }
+        begin = end + 1;
+        // The last line of a file ending in a line end is an empty one, as a split gives it;
+        // where the bound ends the bytes, the next line is where the file goes on too far.
+        if (ended && begin == b.size()) {
+            read.lines.push_back({begin, begin});
+            if (cut) read.stop = SettingsBytes::Stop::FileTooLong;
+        }
+    }
+    return read;
+}
+
+}  // namespace
+
+std::optional<SettingsDamage> LoadSettings(const QString& path, SettingsWindow& window) {
+    clsToken token;
+    settingsfile::setSyntax(token);
+
+    QFile file(path);
+    // What this read finds decides whether a save may write the file.
+    if (unreadableFile == path) unreadableFile.clear();
+    // The user's link whose target is missing (a disk that is away) is read as a file that
+    // cannot be read: no save makes a file where it leads, nor replaces the link.
+    if (const QFileInfo info(path); info.isSymLink() && !info.exists())
+        return unreadable(path, LoadResText(TextLinkLeadsNowhere, {platform::LinkTargetOf(path)}));
+    if (!file.exists()) return std::nullopt;
+    // Opened so that nothing waits: a FIFO or a device there is a file that cannot be read.
+    int error = 0;
+    const platform::FileOpen opened = platform::OpenRegularFile(file, {}, error);
+    if (opened != platform::FileOpen::Opened) {
+        // Nothing of it is known: the defaults stay, and no save may write over it. The
+        // system's own words go to the warnings only.
+        qWarning("Settings file %s cannot be read: %s", qPrintable(path),
+                 opened == platform::FileOpen::Irregular ? "it is no regular file"
+                                                         : std::strerror(error));
+        return unreadable(path, openReason(opened, error));
+    }
+    const SettingsBytes read = readBounded(file);
+    const bool stopped = read.stop != SettingsBytes::Stop::End;
+    const qsizetype lineCount = qsizetype(read.lines.size());
+    // UTF-8 when every line read whole is, else Latin-1 throughout (a file of an older
+    // installation); the beginning of the line the reading stops at is taken the same way, a
+    // character its end cuts short shown as one that cannot be read.
+    const qsizetype wholeEnd = stopped ? read.lines.back().begin : qsizetype(read.bytes.size());
+    const QByteArrayView whole(read.bytes.constData(), wholeEnd);
+    const bool isUtf8 = whole.isValidUtf8();
+    auto decode = [&](qsizetype begin, qsizetype end) {
+        const QByteArrayView bytes(read.bytes.constData() + begin, end - begin);
+        return isUtf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    };
+    if (damagedFile == path) damagedFile.clear();
+    for (qsizetype i = 0; i < lineCount; ++i) {
+        const SettingsBytes::Line& at = read.lines[size_t(i)];
+        const bool last = i + 1 == lineCount;
+        // Of the line the reading stops at, no more than a line's bytes is taken.
+        QString line = decode(
+            at.begin, stopped && last ? std::min(at.end, at.begin + LongestLineBytes + 1) : at.end);
+        const int lineNumber = int(i + 1);
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        QString reason;
+        try {
+            if (stopped && last && read.stop == SettingsBytes::Stop::FileTooLong) {
+                qWarning("Settings file %s goes on past %lld bytes or %d lines", qPrintable(path),
+                         LargestSettingsFile, MostSettingsLines);
+                reason = LoadResText(TextFileTooLong);
+            } else if (line.size() > LongestLine || (stopped && last)) {
+                qWarning("Settings file %s: line %d is longer than %lld characters",
+                         qPrintable(path), lineNumber, static_cast<long long>(LongestLine));
+                reason = LoadResText(TextLineTooLong);
+            } else {
+                token.setSource(line);
+                if (token.TokenCount() < 2) continue;
+                settingsfile::applyLine(token.Tokens(0).toUpper(), token, window);
+                continue;
+            }
+        } catch (const rt::RuntimeError& e) {
+            qWarning("Settings file %s: reading stopped at line %d: %s", qPrintable(path),
+                     lineNumber, qPrintable(e.description()));
+            reason = valueReason(e);
+        }
+        // Reading ends at the first bad value; what was read before it stays. The later
+        // settings are still in the file, which the next save keeps beside the new one. The
+        // line is told by its number and its beginning: it may be of any length.
+        damagedFile = path;
+        const bool tooLong = stopped && last && read.stop == SettingsBytes::Stop::FileTooLong;
+        return SettingsDamage{lineNumber, excerpt(line), reason, false, tooLong};
+    }
+    return std::nullopt;
+}
+
+}  // namespace core
