@@ -3,7 +3,7 @@
 
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
-#include "core/TrendFile.h"
+#include "core/TrendPaths.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "core/TrendFile.h"
+#include "core/BufferedTrendFile.h"
+#include "core/TrendPaths.h"
+#include "core/TrendTextCodec.h"
+#include "core/TrendWriter.h"
 
 #include <QString>
 #include <array>

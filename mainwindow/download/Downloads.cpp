@@ -6,7 +6,7 @@
 #include <QScopeGuard>
 
 #include "core/ModMain.h"
-#include "core/TrendFile.h"
+#include "core/NothingKeptAside.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
 #include "platform/Causes.h"

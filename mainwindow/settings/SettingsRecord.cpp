@@ -9,7 +9,7 @@
 #include "core/ErrorText.h"
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
-#include "core/TrendFile.h"
+#include "core/TrendPaths.h"
 #include "platform/FileReplacement.h"
 #include "platform/FileSteps.h"
 #include "runtime/Format.h"

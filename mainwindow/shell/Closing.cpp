@@ -8,8 +8,8 @@
 
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
+#include "core/NothingKeptAside.h"
 #include "core/Settings.h"
-#include "core/TrendFile.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/TerminationSignals.h"
 #include "platform/gui/QtDialogs.h"

@@ -10,7 +10,8 @@
 #include <map>
 
 #include "core/GasCommon.h"
-#include "core/TrendFile.h"
+#include "core/KeptAsideNames.h"
+#include "core/TrendWriteThread.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
 #include "runtime/RuntimeError.h"

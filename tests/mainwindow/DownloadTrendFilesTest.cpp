@@ -5,7 +5,8 @@
 #include <map>
 
 #include "core/ModMain.h"
-#include "core/TrendFile.h"
+#include "core/NothingKeptAside.h"
+#include "core/TrendWriteThread.h"
 #include "platform/FileSteps.h"
 #include "records/ClsIntervals.h"
 #include "tests/support/Files.h"

@@ -11,8 +11,9 @@
 #include <set>
 #include <tuple>
 
+#include "core/KeptAsideNames.h"
+#include "core/NothingKeptAside.h"
 #include "core/SerialLog.h"
-#include "core/TrendFile.h"
 #include "platform/Causes.h"
 #include "records/TrendLines.h"
 #include "records/TrendRecovery.h"

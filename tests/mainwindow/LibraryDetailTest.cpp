@@ -4,8 +4,9 @@
 #include <QScopeGuard>
 #include <optional>
 
+#include "core/BufferedTrendFile.h"
 #include "core/GasCommon.h"
-#include "core/TrendFile.h"
+#include "core/TrendRecords.h"
 #include "records/TrendLines.h"
 #include "runtime/Color.h"
 #include "tests/mainwindow/LibraryWindow.h"
