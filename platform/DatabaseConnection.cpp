@@ -160,7 +160,7 @@ void Database::close(const QString& path) {
         RefuseWorkOn(name);
         RunOffWindowThread([handle] { Checkpoint(handle); });
     }
-    LetGoOf(name);
+    ForgetTransactionOf(name);
     ForgetLogFrames(name);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);

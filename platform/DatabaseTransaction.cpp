@@ -100,7 +100,7 @@ void RefuseWorkOn(const QString& connection) {
     owners()[connection].committing = true;
 }
 
-void LetGoOf(const QString& connection) {
+void ForgetTransactionOf(const QString& connection) {
     owners().remove(connection);
 }
 

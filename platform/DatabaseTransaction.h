@@ -51,10 +51,10 @@ void RunAsItsOwnTransaction(QSqlQuery& q, const QString& path, const QString& co
 
 // Whether the COMMIT of a connection runs now, off the window thread.
 bool CommitRunsOn(const QString& connection);
-// Refuses work asked of a connection from now on, as during a COMMIT, until it is let go
-// (the last work of a connection that closes).
+// Refuses work asked of a connection from now on, as during a COMMIT, until the COMMIT ends or
+// ForgetTransactionOf (the last work of a connection that closes).
 void RefuseWorkOn(const QString& connection);
-// Forgets what this program began on a connection that closes.
-void LetGoOf(const QString& connection);
+// Forgets the transaction this program began on a connection that closes.
+void ForgetTransactionOf(const QString& connection);
 
 }  // namespace platform
