@@ -2,7 +2,7 @@
 
 #include "core/SerialLog.h"
 #include "platform/Causes.h"
-#include "platform/Database.h"
+#include "platform/DatabaseErrors.h"
 #include "platform/FileSteps.h"
 #include "platform/StringTable.h"
 #include "runtime/RuntimeError.h"

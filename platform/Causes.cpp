@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/Database.h"
+#include "platform/DatabaseErrors.h"
 #include "platform/FileSteps.h"
 #include "platform/StringTable.h"
 #include "runtime/RuntimeError.h"
@@ -26,17 +26,31 @@ enum Text : int {
     TextDetailsInSerialLog = 5939,
 };
 
+// The cause of a kind of database error; Other for Other.
+Cause causeOfKind(DatabaseError::Kind kind) {
+    switch (kind) {
+        case DatabaseError::Kind::Locked:
+        case DatabaseError::Kind::Busy:
+            return Cause::Locked;
+        case DatabaseError::Kind::DiskFull:
+            return Cause::NoRoom;
+        case DatabaseError::Kind::ReadOnly:
+            return Cause::Permission;
+        case DatabaseError::Kind::Other:
+            break;
+    }
+    return Cause::Other;
+}
+
+// The engine's numbers that are no kind of database error of their own; the others (a lock, a
+// full disk, a file that may only be read) are told by their kind.
 Cause causeOfEngineCode(int code) {
     switch (code & 0xff) {
-        case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return Cause::Locked;
         case SQLITE_PERM:
         case SQLITE_AUTH:
-        case SQLITE_READONLY:
             return Cause::Permission;
-        case SQLITE_FULL:
-            return Cause::NoRoom;
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
             return Cause::Damaged;
@@ -45,7 +59,7 @@ Cause causeOfEngineCode(int code) {
         case SQLITE_CANTOPEN:
             return Cause::NotThere;
         default:
-            return Cause::Other;
+            return causeOfKind(KindOfEngineError(code));
     }
 }
 
@@ -83,19 +97,9 @@ Cause CauseOfSystemError(int systemError) {
 Cause CauseOf(const std::exception& error) {
     if (const auto* step = dynamic_cast<const FileStepError*>(&error))
         return CauseOfSystemError(step->systemError());
-    if (const auto* db = dynamic_cast<const DatabaseError*>(&error)) {
-        switch (db->kind()) {
-            case DatabaseError::Kind::Locked:
-            case DatabaseError::Kind::Busy:
-                return Cause::Locked;
-            case DatabaseError::Kind::DiskFull:
-                return Cause::NoRoom;
-            case DatabaseError::Kind::ReadOnly:
-                return Cause::Permission;
-            case DatabaseError::Kind::Other:
-                return causeOfEngineCode(db->engineCode());
-        }
-    }
+    if (const auto* db = dynamic_cast<const DatabaseError*>(&error))
+        return db->kind() != DatabaseError::Kind::Other ? causeOfKind(db->kind())
+                                                        : causeOfEngineCode(db->engineCode());
     if (const auto* basic = dynamic_cast<const rt::RuntimeError*>(&error)) {
         if (basic->number() == rt::ErrDiskFull) return Cause::NoRoom;
         if (basic->number() == rt::ErrFileNotFound) return Cause::NotThere;

@@ -117,7 +117,7 @@ void FrmMain::loadDatabase() {
     const QString path = services_.paths.database();
     // What a first start cut short left under the temporary name is no one's database.
     try {
-        core::RemoveUnfinishedDatabase(path);
+        platform::RemoveUnfinishedDatabase(path);
     } catch (const rt::RuntimeError& e) {
         qWarning("%s", qPrintable(e.description()));
     }

@@ -157,7 +157,7 @@ TEST(Schema, CreationThatFailsAfterTheFileExistsRemovesIt) {
     const QString path = folder.paths().database();
     // A folder where the journal of the file being made must go makes the first write fail
     // once the file is made.
-    const QString unfinished = core::UnfinishedDatabasePath(path);
+    const QString unfinished = platform::UnfinishedDatabasePath(path);
     ASSERT_TRUE(QDir().mkpath(unfinished + "-journal"));
     EXPECT_THROW(core::CreateDatabase(path), rt::RuntimeError);
     EXPECT_FALSE(QFileInfo::exists(path));
@@ -196,7 +196,7 @@ TEST(Schema, WhatIsNoRegularFileUnderTheTemporaryNameStays) {
         SCOPED_TRACE(c.what);
         testsupport::TempProgramFolder folder;
         const QString path = folder.paths().database();
-        const QString unfinished = core::UnfinishedDatabasePath(path);
+        const QString unfinished = platform::UnfinishedDatabasePath(path);
         const QString mine = folder.path() + "/mine.mdb";
         ASSERT_TRUE(QDir().mkpath(folder.path() + "/mine"));
         {

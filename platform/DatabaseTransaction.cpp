@@ -1,0 +1,158 @@
+#include "platform/DatabaseTransaction.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include "platform/DatabaseEngine.h"
+#include "platform/DatabaseErrors.h"
+#include "platform/DatabaseStatements.h"
+#include "platform/FileSteps.h"
+#include "platform/Waiting.h"
+#include "runtime/RuntimeError.h"
+
+namespace platform {
+
+namespace {
+
+// The transactions this program began, by connection: how deep in waits the code that began
+// each one ran, and whether its COMMIT runs now (off the window thread, which then must not
+// touch the connection). Whether a transaction is open at all, the engine tells.
+struct Owner {
+    int depth = 0;
+    bool committing = false;
+};
+
+QHash<QString, Owner>& owners() {
+    static QHash<QString, Owner> byConnection;
+    return byConnection;
+}
+
+// Commits the open transaction of a connection: the COMMIT writes and syncs the file, which a
+// slow disk makes long, and may wait for another program's lock, so it runs off the window
+// thread. Work asked of the connection meanwhile is refused. A refused COMMIT raises and leaves
+// the transaction open, so that it can be rolled back.
+void commitOffWindowThread(const QString& path, const QString& connection) {
+    sqlite3* handle = EngineHandleOf(connection);
+    if (!handle)
+        throw DatabaseError(DatabaseError::Kind::Other,
+                            QStringLiteral("Database error: the connection is closed (COMMIT)"),
+                            path, QStringLiteral("the connection is closed"));
+    RefuseWorkOn(connection);
+    int code = SQLITE_OK;
+    QString message;
+    const auto committed = qScopeGuard([connection] {
+        if (const auto owner = owners().find(connection); owner != owners().end())
+            owner->committing = false;
+    });
+    const std::atomic<int>* logged = LogFramesOf(connection);
+    RunOffWindowThread([&] {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            code = sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+        } while (IsLockedByAnother(code) && !waited.hasExpired(LockWaitMs));
+        if (code != SQLITE_OK) {
+            message = QString::fromUtf8(sqlite3_errmsg(handle));
+            return;
+        }
+        // A long log is copied into the file while the connection is still this store's.
+        CheckpointWhenLong(handle, logged);
+    });
+    if (code != SQLITE_OK)
+        throw DatabaseError(KindOfEngineError(code),
+                            QStringLiteral("Database error: %1 (COMMIT)").arg(message), path,
+                            message);
+}
+
+}  // namespace
+
+// Work asked of a connection while its transaction is open belongs to that transaction only
+// when it comes from the code that began it. Work from a handler that runs inside one of the
+// transaction's waits (a click let through, a timer) would join it silently and be stored or
+// rolled back with it: it is refused instead, and told. So is any work while its COMMIT runs.
+void RefuseInsideAnothersTransaction(const QString& connection) {
+    const auto owner = owners().constFind(connection);
+    const bool committing = owner != owners().constEnd() && owner->committing;
+    if (!committing) {
+        sqlite3* handle = EngineHandleOf(connection);
+        if (!handle || sqlite3_get_autocommit(handle)) return;
+        if (WaitDepth() <= (owner != owners().constEnd() ? owner->depth : 0)) return;
+    }
+    RaiseStoreRunning();
+}
+
+bool MayWaitOn(const QString& connection) {
+    sqlite3* handle = EngineHandleOf(connection);
+    return !handle || sqlite3_get_autocommit(handle);
+}
+
+bool CommitRunsOn(const QString& connection) {
+    return owners().value(connection).committing;
+}
+
+void RefuseWorkOn(const QString& connection) {
+    owners()[connection].committing = true;
+}
+
+void ForgetTransactionOf(const QString& connection) {
+    owners().remove(connection);
+}
+
+// The statement on the calling thread (the engine keeps what it changes in memory until the
+// COMMIT), its COMMIT off the window thread. While the COMMIT runs, work asked of the
+// connection is refused as during any store's.
+void RunAsItsOwnTransaction(QSqlQuery& q, const QString& path, const QString& connection,
+                            const QString& sql, const std::vector<DbParam>& params,
+                            QElapsedTimer& waited) {
+    QSqlQuery begin(QSqlDatabase::database(connection, false));
+    if (!StepWaiting(begin, true, waited,
+                     [&] { return begin.exec(QStringLiteral("BEGIN IMMEDIATE")); }))
+        RaiseEngineError(path, sql, begin.lastError());
+    begin.finish();
+    owners().insert(connection, Owner{WaitDepth(), false});
+    sqlite3* handle = EngineHandleOf(connection);
+    auto rollBack = qScopeGuard([&] {
+        if (handle && !sqlite3_get_autocommit(handle) &&
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+            qWarning("Rollback failed: %s", sqlite3_errmsg(handle));
+        owners().remove(connection);
+    });
+    for (const DbParam& p : params)
+        q.addBindValue(p.value());
+    if (!q.exec()) RaiseEngineError(path, sql, q.lastError());
+    commitOffWindowThread(path, connection);
+    rollBack.dismiss();
+    owners().remove(connection);
+}
+
+Transaction::Transaction(const Database& db) : db_(db) {
+    db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    owners().insert(db_.connectionName(), Owner{WaitDepth(), false});
+}
+
+Transaction::~Transaction() {
+    if (done_) return;
+    try {
+        db_.exec(QStringLiteral("ROLLBACK"));
+    } catch (const rt::RuntimeError& e) {
+        qWarning("Rollback failed: %s", qPrintable(e.description()));
+    }
+    owners().remove(db_.connectionName());
+}
+
+void Transaction::commit() {
+    const QString connection = db_.connectionName();
+    RefuseInsideAnothersTransaction(connection);
+    PassFileStep(FileStep::Commit, db_.path());
+    commitOffWindowThread(db_.path(), connection);
+    owners().remove(connection);
+    done_ = true;
+}
+
+}  // namespace platform
