@@ -16,15 +16,6 @@ enum Text : int {
     TextNotDone = 5952,
 };
 
-// Whether the error carries the system's or the engine's own words rather than the program's.
-bool hasSystemWords(const std::exception& error) {
-    if (const auto* db = dynamic_cast<const platform::DatabaseError*>(&error))
-        // A store of this program's own that holds the database is told in its words.
-        return db->kind() != platform::DatabaseError::Kind::Busy;
-    if (dynamic_cast<const platform::FileStepError*>(&error)) return true;
-    return !dynamic_cast<const rt::RuntimeError*>(&error);
-}
-
 // The error's own words, for the serial log.
 QString ownWords(const std::exception& error) {
     const auto* basic = dynamic_cast<const rt::RuntimeError*>(&error);
@@ -33,8 +24,16 @@ QString ownWords(const std::exception& error) {
 
 }  // namespace
 
+bool HasSystemWords(const std::exception& error) {
+    if (const auto* db = dynamic_cast<const platform::DatabaseError*>(&error))
+        // A store of this program's own that holds the database is told in its words.
+        return db->kind() != platform::DatabaseError::Kind::Busy;
+    if (dynamic_cast<const platform::FileStepError*>(&error)) return true;
+    return !dynamic_cast<const rt::RuntimeError*>(&error);
+}
+
 QString ShownCause(const std::exception& error) {
-    if (!hasSystemWords(error)) return ownWords(error);
+    if (!HasSystemWords(error)) return ownWords(error);
     LogDetail(ownWords(error));
     return platform::CauseText(error);
 }
@@ -45,7 +44,7 @@ QString ShownSystemCause(int systemError, const QString& detail) {
 }
 
 QString ShownError(const std::exception& error) {
-    if (!hasSystemWords(error)) return ownWords(error);
+    if (!HasSystemWords(error)) return ownWords(error);
     const QString cause = ShownCause(error);
     if (const auto* db = dynamic_cast<const platform::DatabaseError*>(&error);
         db && !db->path().isEmpty())

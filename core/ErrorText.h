@@ -5,6 +5,10 @@
 
 namespace core {
 
+// Whether the error carries the system's or the engine's own words rather than the program's:
+// those are told by their cause in the user's words, the program's own as they are.
+bool HasSystemWords(const std::exception& error);
+
 // What the user reads of an error that ends a command. A refusal of the system or of the
 // database engine (a file step, a statement, an error the program did not word) is told by its
 // cause in the program's words, its own words going to the serial log; an error that the

@@ -150,9 +150,11 @@ Database Database::create(const QString& path) {
 
 void Database::close(const QString& path) {
     const QString key = keyOf(path);
-    const QString name = connections().take(key);
+    const QString name = connections().value(key);
     if (name.isEmpty()) return;
+    // Refused while its COMMIT runs: the connection stays the file's one, closed later.
     if (CommitRunsOn(name)) RaiseStoreRunning();
+    connections().remove(key);
     // The log is copied into the file off the window thread, so that the engine's own copy at
     // the close has nothing left to write or sync. Work asked of the connection meanwhile is
     // refused as during a COMMIT.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include "core/ErrorText.h"
 #include "core/ModMain.h"
 #include "core/NothingKeptAside.h"
 #include "link/Frame.h"
@@ -95,9 +96,7 @@ QString storeFailureReason(const std::exception& e) {
         if (error->number() == rt::ErrDiskFull) return core::LoadResText(TextReasonDiskFull);
         // A refusal the program words itself (a trend folder it cannot use, a table without
         // free numbers) is told as it is; a raw one of the system or the engine by its cause.
-        const auto* db = dynamic_cast<const platform::DatabaseError*>(&e);
-        if ((db && db->kind() != platform::DatabaseError::Kind::Busy) ||
-            dynamic_cast<const platform::FileStepError*>(&e))
+        if (core::HasSystemWords(e))
             return core::LoadResText(TextReasonOther, {platform::CauseText(e)});
         return core::LoadResText(TextReasonOther, {asReason(error->description())});
     }

@@ -229,3 +229,40 @@ TEST_F(DatabaseFile, WorkAskedWhileAStatementIsCommittedIsRefused) {
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.longValue(0, "SeqNo"), 1);
 }
+
+// A close asked while a COMMIT runs (from a handler of its wait) is refused, and the file keeps
+// its one connection: it is neither left open beside a second one nor lost.
+TEST_F(DatabaseFile, ACloseAskedDuringACommitIsRefusedAndTheConnectionStays) {
+    const Database db = Database::open(path());
+    std::optional<platform::DatabaseError::Kind> refused;
+    std::atomic<bool> asked{false};
+    QTimer close;
+    close.setSingleShot(true);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        try {
+            Database::close(path());
+        } catch (const platform::DatabaseError& e) {
+            refused = e.kind();
+        }
+        asked = true;
+    });
+    {
+        Transaction t(db);
+        db.exec("Insert Into Log_head (SeqNo) Values (1)");
+        platform::setFileStepWatcher([&](platform::FileStep step, const QString&) {
+            QElapsedTimer waited;
+            waited.start();
+            while (step == platform::FileStep::SyncFile && !asked && !waited.hasExpired(5000))
+                QThread::msleep(1);
+            return 0;
+        });
+        close.start(0);
+        t.commit();
+        platform::setFileStepWatcher({});
+    }
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(refused, platform::DatabaseError::Kind::Busy);
+    EXPECT_EQ(Database::open(path()).connectionName(), db.connectionName());
+    db.exec("Insert Into Log_head (SeqNo) Values (2)");
+    EXPECT_EQ(Database::open(path()).query("Select SeqNo From Log_head").rowCount(), 2);
+}
