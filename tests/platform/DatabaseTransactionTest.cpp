@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,53 @@
 
 using platform::Database;
 using platform::Transaction;
+
+namespace {
+
+// What became of work run from the window's events while a COMMIT waited for its sync.
+struct WorkDuringACommit {
+    bool worked = false;
+    std::optional<platform::DatabaseError::Kind> refused;
+    QString reason;
+};
+
+// Stores row 1 in a transaction of `db` whose COMMIT's sync lasts until `work`, started from
+// the window's events, has run (5 s at most).
+WorkDuringACommit runDuringACommit(const Database& db, const std::function<void()>& work) {
+    WorkDuringACommit done;
+    std::atomic<bool> worked{false};
+    // The timer is the call's own: if the COMMIT did not wait for it, it goes with the call
+    // rather than firing into the next one with what has gone.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        try {
+            work();
+        } catch (const platform::DatabaseError& e) {
+            done.refused = e.kind();
+            done.reason = e.description();
+        }
+        worked = true;
+    });
+    {
+        Transaction t(db);
+        db.exec("Insert Into Log_head (SeqNo) Values (1)");
+        platform::setFileStepWatcher([&](platform::FileStep step, const QString&) {
+            QElapsedTimer waited;
+            waited.start();
+            while (step == platform::FileStep::SyncFile && !worked && !waited.hasExpired(5000))
+                QThread::msleep(1);
+            return 0;
+        });
+        timer.start(0);
+        t.commit();
+        platform::setFileStepWatcher({});
+    }
+    done.worked = worked;
+    return done;
+}
+
+}  // namespace
 
 TEST_F(DatabaseFile, WorkAskedFromInsideACommitWaitIsRefusedNeverJoined) {
     // While the COMMIT of a store runs off the window thread (its sync on a slow disk), the
@@ -43,38 +91,10 @@ TEST_F(DatabaseFile, WorkAskedFromInsideACommitWaitIsRefusedNeverJoined) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         db.exec("Delete From Log_head");
-        std::optional<platform::DatabaseError::Kind> refused;
-        QString reason;
-        std::atomic<bool> worked{false};
-        // The timer is the case's own: if the COMMIT did not wait for it, it goes with the case
-        // rather than firing into the next one with what has gone.
-        QTimer work;
-        work.setSingleShot(true);
-        QObject::connect(&work, &QTimer::timeout, [&] {
-            try {
-                c.work();
-            } catch (const platform::DatabaseError& e) {
-                refused = e.kind();
-                reason = e.description();
-            }
-            worked = true;
-        });
-        {
-            Transaction t(db);
-            db.exec("Insert Into Log_head (SeqNo) Values (1)");
-            // The COMMIT's sync lasts until the window's work has run (5 s at most).
-            platform::setFileStepWatcher([&](platform::FileStep step, const QString&) {
-                QElapsedTimer waited;
-                waited.start();
-                while (step == platform::FileStep::SyncFile && !worked && !waited.hasExpired(5000))
-                    QThread::msleep(1);
-                return 0;
-            });
-            work.start(0);
-            t.commit();
-            platform::setFileStepWatcher({});
-        }
-        EXPECT_TRUE(worked);
+        const WorkDuringACommit done = runDuringACommit(db, c.work);
+        const std::optional<platform::DatabaseError::Kind>& refused = done.refused;
+        const QString& reason = done.reason;
+        EXPECT_TRUE(done.worked);
         EXPECT_EQ(refused, platform::DatabaseError::Kind::Busy);
         EXPECT_TRUE(reason.contains("store that has not ended")) << reason.toStdString();
         const platform::ResultSet rows = db.query("Select SeqNo From Log_head");
@@ -234,34 +254,9 @@ TEST_F(DatabaseFile, WorkAskedWhileAStatementIsCommittedIsRefused) {
 // its one connection: it is neither left open beside a second one nor lost.
 TEST_F(DatabaseFile, ACloseAskedDuringACommitIsRefusedAndTheConnectionStays) {
     const Database db = Database::open(path());
-    std::optional<platform::DatabaseError::Kind> refused;
-    std::atomic<bool> asked{false};
-    QTimer close;
-    close.setSingleShot(true);
-    QObject::connect(&close, &QTimer::timeout, [&] {
-        try {
-            Database::close(path());
-        } catch (const platform::DatabaseError& e) {
-            refused = e.kind();
-        }
-        asked = true;
-    });
-    {
-        Transaction t(db);
-        db.exec("Insert Into Log_head (SeqNo) Values (1)");
-        platform::setFileStepWatcher([&](platform::FileStep step, const QString&) {
-            QElapsedTimer waited;
-            waited.start();
-            while (step == platform::FileStep::SyncFile && !asked && !waited.hasExpired(5000))
-                QThread::msleep(1);
-            return 0;
-        });
-        close.start(0);
-        t.commit();
-        platform::setFileStepWatcher({});
-    }
-    ASSERT_TRUE(asked);
-    EXPECT_EQ(refused, platform::DatabaseError::Kind::Busy);
+    const WorkDuringACommit done = runDuringACommit(db, [this] { Database::close(path()); });
+    ASSERT_TRUE(done.worked);
+    EXPECT_EQ(done.refused, platform::DatabaseError::Kind::Busy);
     EXPECT_EQ(Database::open(path()).connectionName(), db.connectionName());
     db.exec("Insert Into Log_head (SeqNo) Values (2)");
     EXPECT_EQ(Database::open(path()).query("Select SeqNo From Log_head").rowCount(), 2);
