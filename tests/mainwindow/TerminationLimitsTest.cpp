@@ -133,8 +133,9 @@ void runEndlessWork(TerminatedWindow& w, const std::function<void()>& during) {
         if (w.log.windowEnded()) answered = true;
     });
     release.start(20);
-    QTimer::singleShot(15000, [&answered] { answered = true; });
-    QTimer::singleShot(0, during);
+    // Both with this call's timer as their context: neither fires into a later test.
+    QTimer::singleShot(15000, &release, [&answered] { answered = true; });
+    QTimer::singleShot(0, &release, during);
     platform::RunOffWindowThread([&answered] {
         while (!answered)
             sleepMs(5);
@@ -244,7 +245,9 @@ TEST(TerminationLimits, TheLimitsCountFromTheFirstSignalAndALostSaveIsNoSuccess)
         runEndlessWork(w, [&] {
             w.log.signalSent();
             raise(SIGTERM);
-            if (c.secondSignalMs >= 0) QTimer::singleShot(c.secondSignalMs, [] { raise(SIGTERM); });
+            // With the case's window as its context: never raised into a later case.
+            if (c.secondSignalMs >= 0)
+                QTimer::singleShot(c.secondSignalMs, w.window.get(), [] { raise(SIGTERM); });
             sleepMs(c.windowHeldMs);
         });
         platform::setFileStepWatcher({});
