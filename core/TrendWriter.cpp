@@ -167,6 +167,17 @@ void TrendWriter::mend() {
     }
 }
 
+void TrendWriter::commitRow(platform::Transaction& transaction) {
+    try {
+        transaction.commit();
+    } catch (...) {
+        // Only a file closed and kept aside by prepare() has no writer left.
+        if (replacement_ && !file_ && closed_.empty()) replacement_->letGo();
+        discard();
+        throw;
+    }
+}
+
 void TrendWriter::discard() noexcept {
     // Nothing of it is kept: its writes are dropped, not waited for.
     if (file_) file_->abandon();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/BufferedTrendFile.h"
+#include "platform/DatabaseTransaction.h"
 #include "platform/FileReplacement.h"
 
 namespace core {
@@ -52,6 +53,11 @@ class TrendWriter {
     // and the folders above it (CreateTrendFolders). Nothing when nothing was written. Raises
     // error 75 with the samples removed.
     void prepare(int64_t seqNo);
+    // The COMMIT of the row, after prepare(). When it fails, whether the row is on the disk is
+    // not known here (a COMMIT whose sync was refused may stand whole in the database's log,
+    // where the next start reads it): what prepare() kept aside stays for the next start, which
+    // puts it in place only if the row stands, and the failure is raised.
+    void commitRow(platform::Transaction& transaction);
     // After that COMMIT: the samples take the trend file's name (one there is replaced whole,
     // never cut) and the folder keeps the rename. Raises error 75 when that fails; the samples
     // then stay kept aside, and the next start puts them in place since their row is stored.

@@ -357,8 +357,7 @@ void FileReplacement::putInPlace(bool keepOnFailure) {
         RenameFile(temporary_, target_);
     } catch (...) {
         if (keepOnFailure) {
-            temporary_.clear();
-            letGoOwn();
+            letGo();
         } else {
             discard();
         }
@@ -375,6 +374,12 @@ void FileReplacement::discard() noexcept {
     if (!temporary_.isEmpty() && !RemoveFile(temporary_, &reason))
         qWarning("The temporary file %s could not be removed: %s", qPrintable(temporary_),
                  qPrintable(reason));
+    temporary_.clear();
+    letGoOwn();
+}
+
+void FileReplacement::letGo() noexcept {
+    file_.reset();
     temporary_.clear();
     letGoOwn();
 }

@@ -125,6 +125,9 @@ class FileReplacement {
     void putInPlace(bool keepOnFailure = false);
     // Removes the temporary file; the file stays as it was.
     void discard() noexcept;
+    // What makeWhole kept is no longer the replacement's to remove: it stays under the name it
+    // was kept as, for a later start to put in place or remove.
+    void letGo() noexcept;
 
   private:
     // The own temporary file's lock goes: its name is no longer the replacement's.

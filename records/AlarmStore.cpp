@@ -84,7 +84,7 @@ void clsAlarm::Update() {
     // that row: a kill from now on leaves them for the next start, which puts them in place
     // only if the row was stored.
     trend_.prepare(headerSeq);
-    transaction.commit();
+    trend_.commitRow(transaction);
     // Only now may the samples take the trend file's name: a header row never points at a
     // file that is still being written.
     unstored.dismiss();

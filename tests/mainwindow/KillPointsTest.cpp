@@ -339,6 +339,58 @@ TEST(KillPoints, AFailedRenameAfterTheCommitIsFinishedByTheNextStart) {
     }
 }
 
+// ---- a COMMIT that fails at its sync ---------------------------------------------------------
+
+// A COMMIT whose sync of the log the system refuses is told failed, yet the log already holds
+// it whole: a kill before the log is written again leaves it for the next start, which reads the
+// row. The samples kept aside for that row stay, so that the next start finds the row with its
+// whole trend file, or neither; a download of the same record in the same run stores it whole.
+TEST(KillPoints, ACommitWhoseSyncWasRefusedLeavesTheRowWithItsFileOrNeither) {
+    Trends reference;
+    {
+        DownloadWindow other;
+        other.click(2);
+        reference = other.trends();
+    }
+    ASSERT_EQ(reference.rows.size(), 2u);
+    DownloadWindow w;
+    const QString log = w.rig.folder.paths().database() + "-wal";
+    bool kept = false, refused = false;
+    KillPoints steps(w.folder(), [&](FileStep step, const QString& path) {
+        kept = kept || step == FileStep::Rename;
+        if (refused || !kept || step != FileStep::SyncFile || path != log) return 0;
+        refused = true;
+        return EIO;
+    });
+    w.click(2);
+    steps.stop();
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(w.statusTexts().contains("QM-73 Interval Trend Download Failed."));
+    // Killed at any step, before the refused sync or after it: each row the next start reads
+    // has its whole trend file, and no trend file is without its row.
+    for (const KillPoints::Point& point : steps.points()) {
+        SCOPED_TRACE(QStringLiteral("a kill before the %1 of %2")
+                         .arg(stepName(point.step), point.path)
+                         .toStdString());
+        const Trends next = nextStart(point.copy);
+        std::set<QString> named;
+        for (const auto& [seqNo, path] : next.rows) {
+            named.insert(path);
+            EXPECT_EQ(next.file(path), reference.file(path)) << path.toStdString();
+        }
+        for (const auto& file : next.files)
+            EXPECT_TRUE(named.count(file.first)) << "no row: " << file.first.toStdString();
+    }
+
+    // The program goes on: the same record downloaded again is stored whole.
+    w.click(2);
+    EXPECT_TRUE(w.statusTexts().contains("QM-73 Interval Trend Download Complete."));
+    w.window.reset();
+    platform::Database::close(w.rig.folder.paths().database());
+    w.start();
+    EXPECT_EQ(w.trends().files, reference.files);
+}
+
 TEST(KillPoints, AnAutomaticRunWithAFailedRenameErasesNothing) {
     LibraryWindow w;
     w.rig.dialogs.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Yes};
