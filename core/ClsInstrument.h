@@ -1,5 +1,9 @@
 #pragma once
 
+// One instrument as the program holds it: its identity, settings and gas channels, with a change
+// flag per writable setting, so that a write sends only what changed (link/InstrumentWrite.cpp).
+// Its rows in the database are read and written in core/InstrumentDatabase.cpp.
+
 #include <QString>
 #include <array>
 #include <cstdint>

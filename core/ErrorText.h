@@ -1,5 +1,9 @@
 #pragma once
 
+// What a failure shows the user, decided here: a refusal of the system or of the database engine
+// is told by its cause in the program's words (platform/Causes.h), its own words going to the
+// serial log; an error the program words itself is told as it is.
+
 #include <QString>
 #include <exception>
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// What every record, page and report shares about gas readings: the codes that stand in a
+// value's place, values scaled and rounded to a channel's decimal places, their texts and the
+// gases' captions, and the indexes of the recording intervals.
+
 #include <QString>
 #include <cstdint>
 

@@ -1,3 +1,8 @@
+// The instrument's rows in the database: a stored download's header (Log_Head) read back into
+// the instrument without raising a change flag, what cannot be read left as when nothing is
+// stored and the download noted damaged; and its one row of the latest calibration
+// (cLatestHist), replaced by the present one in one transaction. Without a database, nothing.
+
 #include <QFileInfo>
 
 #include "core/ClsInstrument.h"

@@ -28,14 +28,20 @@ std::optional<KeptTrendFile> keptFile(const QString& path, const char* suffix, b
 
 }  // namespace
 
+bool IsTrendTempName(const QString& name) {
+    return name.endsWith(QLatin1String(TrendTempSuffix));
+}
+
+bool IsTrendTempName(const QByteArray& name) {
+    return name.endsWith(TrendTempSuffix);
+}
+
 QString TrendTempPath(const QString& trendPath) {
     return trendPath + QLatin1String(TrendTempSuffix);
 }
 
 QString TrendPathOf(const QString& path) {
-    return path.endsWith(QLatin1String(TrendTempSuffix))
-               ? path.chopped(qsizetype(std::strlen(TrendTempSuffix)))
-               : path;
+    return IsTrendTempName(path) ? path.chopped(qsizetype(std::strlen(TrendTempSuffix))) : path;
 }
 
 QString TrendReadyPath(const QString& trendPath, int64_t seqNo) {
@@ -54,7 +60,7 @@ std::optional<KeptTrendFile> KeptTrendFileAt(const QString& path) {
 }
 
 bool IsKeptAsideName(const QByteArray& name) {
-    return name.endsWith(TrendTempSuffix) || name.endsWith(TrendReadySuffix) ||
+    return IsTrendTempName(name) || name.endsWith(TrendReadySuffix) ||
            name.endsWith(TrendDeletedSuffix);
 }
 

@@ -16,6 +16,9 @@ namespace core {
 // The suffix of the temporary file a trend file is written as, beside it, while its samples
 // arrive. Such a file is never whole for sure: the next start removes it.
 inline constexpr char TrendTempSuffix[] = ".part";
+// Whether a name (a path, or the bytes of one) is that of a temporary file.
+bool IsTrendTempName(const QString& name);
+bool IsTrendTempName(const QByteArray& name);
 // The temporary file of the trend file at `trendPath`.
 QString TrendTempPath(const QString& trendPath);
 // The trend file `path` stands for: the trend file of a temporary file, else `path` itself.

@@ -24,7 +24,7 @@ void scanMonth(const QByteArray& month, KeptScan& scan) {
     scan.months.push_back(month);
     for (const FolderEntry& file : FolderEntries(month, &scan.read)) {
         if (!file.file) continue;
-        if (file.name.endsWith(TrendTempSuffix))
+        if (IsTrendTempName(file.name))
             scan.leftovers.push_back(file.name);
         else if (const auto one = KeptTrendFileAt(QFile::decodeName(file.name)))
             scan.kept.push_back(*one);

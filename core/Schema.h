@@ -1,5 +1,9 @@
 #pragma once
 
+// The database's schema: the kinds of stored logs, the program's tables and indexes, a new
+// database made whole, and the upgrade of an older or damaged one, which adds what is missing
+// and never changes a stored row.
+
 #include <QString>
 #include <QStringList>
 #include <vector>

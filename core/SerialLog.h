@@ -1,5 +1,9 @@
 #pragma once
 
+// The communication log (SerialLog.log in the program folder), a diagnostic record: lines are
+// appended one at a time, the file opened and closed for each, so that it is whole after every
+// line. Also the paths of the log and of the database in the program folder.
+
 #include <QString>
 
 namespace core {

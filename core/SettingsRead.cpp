@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "core/ModMain.h"
 #include "core/Settings.h"
 #include "core/SettingsFiles.h"
+#include "platform/Causes.h"
 #include "platform/FileReplacement.h"
 #include "platform/RegularFile.h"
 #include "runtime/RuntimeError.h"
@@ -61,15 +61,14 @@ QString valueReason(const rt::RuntimeError& error) {
                                                          : TextValueNotUsable);
 }
 
-// Why the file could not be opened, in the user's words.
+// Why the file could not be opened, in the user's words: by the cause the system's error number
+// has everywhere, a file where a folder of its path must stand telling that it is not there.
 QString openReason(platform::FileOpen opened, int error) {
     if (opened == platform::FileOpen::Irregular) return LoadResText(TextNoRegularFile);
-    switch (error) {
-        case EACCES:
-        case EPERM:
+    switch (platform::CauseOfSystemError(error)) {
+        case platform::Cause::Permission:
             return LoadResText(TextReadNotPermitted);
-        case ENOENT:
-        case ENOTDIR:
+        case platform::Cause::NotThere:
             return LoadResText(TextFileNotThere);
         default:
             return LoadResText(TextSystemCannotRead);

@@ -82,8 +82,7 @@ void TrendFileDeletion::setAside(const std::vector<File>& files, const QString& 
             }
             // Kept aside on the disk before any row goes: a power cut cannot bring back a file
             // whose row is deleted.
-            for (const QString& folder : folders)
-                platform::SyncFolder(folder);
+            SyncFolders(QStringList(folders.begin(), folders.end()));
         } catch (...) {
             putBack();
             throw;

@@ -109,17 +109,32 @@ void SyncFoldersAbove(const QString& trendPath) {
     foldersOnDisk().sync({FolderOf(data), data, year});
 }
 
-bool SyncFoldersTelling(const QStringList& folders) {
+namespace {
+
+// Syncs each folder in turn. A folder that cannot be synced raises at once, or, with `goOn`, is
+// told in the log while the others are still synced; false then.
+bool syncEach(const QStringList& folders, bool goOn) {
     bool all = true;
     for (const QString& folder : folders) {
         try {
             platform::SyncFolder(folder);
         } catch (const rt::RuntimeError& e) {
+            if (!goOn) throw;
             qWarning("%s", qPrintable(e.description()));
             all = false;
         }
     }
     return all;
+}
+
+}  // namespace
+
+void SyncFolders(const QStringList& folders) {
+    syncEach(folders, false);
+}
+
+bool SyncFoldersTelling(const QStringList& folders) {
+    return syncEach(folders, true);
 }
 
 }  // namespace core

@@ -29,6 +29,9 @@ void CreateTrendFolders(const QString& dataFolder, rt::OleDate start);
 // folder, or a power cut could take the month folder with every file in it. Raises the store's
 // error naming the folder that could not be synced.
 void SyncFoldersAbove(const QString& trendPath);
+// Syncs each folder in turn; the first that cannot be synced raises its FileStepError, and the
+// folders after it are not synced.
+void SyncFolders(const QStringList& folders);
 // Syncs each folder in turn, going on past one that cannot be synced (told in the log): for
 // changes a later start finishes should they not reach the disk. False when one could not be.
 bool SyncFoldersTelling(const QStringList& folders);

@@ -19,33 +19,32 @@ enum Text : int {
     TextNoFolder = 5874,
 };
 
+// The cause of a refused store in the user's words, with what the user can do about it.
+QString storeCause(int systemError) {
+    // A file where a folder must stand is the one cause a store has words of its own for; the
+    // system's own words are the download's serial log's.
+    if (systemError == ENOTDIR || systemError == EEXIST) return platform::LoadResText(TextNoFolder);
+    switch (platform::CauseOfSystemError(systemError)) {
+        case platform::Cause::Permission:
+            return platform::LoadResText(TextNotPermitted);
+        case platform::Cause::ReadOnlyDisk:
+            return platform::LoadResText(TextReadOnly);
+        case platform::Cause::NotThere:
+            return platform::LoadResText(TextNotThere);
+        default:
+            return platform::SystemCauseText(systemError);
+    }
+}
+
 }  // namespace
 
 rt::RuntimeError TrendStoreError(const QString& folder, int systemError,
                                  const QString& description) {
-    QString cause;
-    switch (platform::CauseOfSystemError(systemError)) {
-        case platform::Cause::NoRoom:
-            return rt::RuntimeError(rt::ErrDiskFull, description);
-        case platform::Cause::Permission:
-            cause = platform::LoadResText(TextNotPermitted);
-            break;
-        case platform::Cause::ReadOnlyDisk:
-            cause = platform::LoadResText(TextReadOnly);
-            break;
-        case platform::Cause::NotThere:
-            cause = platform::LoadResText(TextNotThere);
-            break;
-        default:
-            // A file where a folder must stand is the one cause a store has words of its own
-            // for; the system's own words are the download's serial log's.
-            cause = systemError == ENOTDIR || systemError == EEXIST
-                        ? platform::LoadResText(TextNoFolder)
-                        : platform::SystemCauseText(systemError);
-            break;
-    }
-    return rt::RuntimeError(rt::ErrPathAccess,
-                            platform::LoadResText(TextCannotStore, {folder, cause}));
+    if (platform::CauseOfSystemError(systemError) == platform::Cause::NoRoom)
+        return rt::RuntimeError(rt::ErrDiskFull, description);
+    return rt::RuntimeError(
+        rt::ErrPathAccess,
+        platform::LoadResText(TextCannotStore, {folder, storeCause(systemError)}));
 }
 
 rt::RuntimeError TrendStoreError(const QString& folder, const platform::FileStepError& e) {

@@ -1,3 +1,8 @@
+// The writes to the instrument: its changed settings, one command each in the write table's
+// order, then the command that keeps them; its clock; and its defaults (every setting marked
+// changed and written, then the clock set and the memory cleared). A write the instrument does
+// not acknowledge keeps its change flag, to be sent again next time, and stops the run.
+
 #include <QElapsedTimer>
 
 #include "core/GasCommon.h"

@@ -1,3 +1,8 @@
+// The reads of the instrument: its settings, command after command of the read table (those
+// its ROM number knows), and the downloads of its logs, each into a collection of its own kind
+// (one of another kind is refused before anything is sent). A read sends its request and waits
+// for the whole answer; one that does not end done fails the operation.
+
 #include "link/Frame.h"
 #include "link/uclVyif.h"
 

@@ -1,3 +1,9 @@
+// A received frame's envelope: its checksum and length checked, its answer key held against the
+// request that waits (an answer to another request is ignored), then its fields routed to the
+// parser of its key. Nothing a parser raises leaves the receive path: the answer is refused and
+// asked for again, or, when the dump list cannot be written, the exchange ends. A block of
+// record lines is checked whole before any of its lines is applied.
+
 #include <QScopeGuard>
 
 #include "core/ModMain.h"

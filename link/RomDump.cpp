@@ -1,3 +1,7 @@
+// The memory dump list: the answer blocks of a dump read are written to the list file as they
+// arrive, a page of sixteen lines of sixteen bytes at a time, between the list's header and its
+// total time. A list file that cannot be written ends the read, and the caller is told why.
+
 #include <QElapsedTimer>
 #include <QScopeGuard>
 

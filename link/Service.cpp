@@ -1,3 +1,8 @@
+// The instrument's services: zero and span calibration and the memory clear, each written and
+// then polled until the instrument reports it done, the user cancels or a ceiling of five
+// minutes passes; the power off, after which the lines count as down; and the live readings,
+// one poll at a time on their own timer while no other request waits for its answer.
+
 #include <QElapsedTimer>
 
 #include "core/ModMain.h"

@@ -77,7 +77,6 @@ Cause CauseOfSystemError(int systemError) {
         case EROFS:
             return Cause::ReadOnlyDisk;
         case EISDIR:
-        case ENOTDIR:
         case ENXIO:
         case ENODEV:
             return Cause::NotRegularFile;
@@ -85,7 +84,9 @@ Cause CauseOfSystemError(int systemError) {
         case EDQUOT:
         case EFBIG:
             return Cause::NoRoom;
+        // A file where a folder of the path must stand: what the path names is not there.
         case ENOENT:
+        case ENOTDIR:
             return Cause::NotThere;
         case EIO:
             return Cause::DiskError;

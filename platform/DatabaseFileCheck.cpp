@@ -6,8 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
-#include <cerrno>
 
+#include "platform/Causes.h"
 #include "platform/DatabaseErrors.h"
 #include "platform/RegularFile.h"
 
@@ -33,7 +33,7 @@ DatabaseFileCheck CheckDatabaseFile(const QString& path) {
             return {DatabaseFile::NotDatabase, {}};
         case FileOpen::Failed:
             // What this user may not read is a matter of its permissions, never damage.
-            if (error == EACCES || error == EPERM)
+            if (CauseOfSystemError(error) == Cause::Permission)
                 return {DatabaseFile::NoPermission, qt_error_string(error)};
             return {DatabaseFile::Damaged, qt_error_string(error)};
     }

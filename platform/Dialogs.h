@@ -1,5 +1,9 @@
 #pragma once
 
+// Every box and dialog that asks the user (messages, file names, popup menus, fonts, colours, a
+// password) goes through the one Dialogs service, so that tests script every answer; a box's
+// icons, buttons and answers keep the Basic values. On screen it is platform/gui/QtDialogs.
+
 #include <QFont>
 #include <QString>
 #include <QStringList>

@@ -11,12 +11,14 @@ namespace platform {
 
 namespace {
 
-// The engine's own files beside a database, while it is open or after a kill.
-const QStringList& sideSuffixes() {
-    static const QStringList suffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"),
-                                         QStringLiteral("-journal")};
-    return suffixes;
-}
+// The engine's own files beside a database, while it is open or after a kill: its logs, which
+// may hold what the file does not yet, and the index of its write-ahead log, which holds nothing
+// of the data.
+struct SideFile {
+    const char* suffix;
+    bool log;
+};
+constexpr SideFile SideFiles[] = {{"-wal", true}, {"-shm", false}, {"-journal", true}};
 
 bool standsAt(const QString& path) {
     const QFileInfo info(path);
@@ -33,8 +35,8 @@ void RemoveUnfinishedDatabase(const QString& path) {
     const QString unfinished = UnfinishedDatabasePath(path);
     Database::close(unfinished);
     QStringList files = {unfinished};
-    for (const QString& suffix : sideSuffixes())
-        files << unfinished + suffix;
+    for (const SideFile& side : SideFiles)
+        files << unfinished + QLatin1String(side.suffix);
     for (const QString& file : files) {
         // Only a file of that name: never a folder, a FIFO, a link or what a link leads to.
         const QFileInfo info(file);
@@ -63,13 +65,14 @@ void CreateWholeDatabase(const QString& path, const QStringList& statements) {
             transaction.commit();
         }
         // The close folds the log into the file and removes it: the file alone holds it all.
-        // (The index of the log, -shm, holds nothing of the data.)
         Database::close(unfinished);
-        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")})
-            if (standsAt(unfinished + suffix))
-                throw rt::RuntimeError(rt::ErrPathAccess,
-                                       QStringLiteral("%1: its log %2 could not be folded in")
-                                           .arg(unfinished, unfinished + suffix));
+        for (const SideFile& side : SideFiles) {
+            const QString log = unfinished + QLatin1String(side.suffix);
+            if (side.log && standsAt(log))
+                throw rt::RuntimeError(
+                    rt::ErrPathAccess,
+                    QStringLiteral("%1: its log %2 could not be folded in").arg(unfinished, log));
+        }
         SyncFile(unfinished);
         RenameToNewName(unfinished, path);
     } catch (const rt::RuntimeError&) {

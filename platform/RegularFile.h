@@ -1,5 +1,9 @@
 #pragma once
 
+// Opening a file for reading without ever waiting on it: only a regular file is opened; a FIFO,
+// a device, a socket or a folder is refused without being opened, and any other failure is told
+// by the system's error number.
+
 #include <QFile>
 
 namespace platform {

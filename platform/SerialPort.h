@@ -1,5 +1,10 @@
 #pragma once
 
+// The ports as the instrument link sees them: the line properties both kinds carry, the events
+// and modem lines of the serial port (every notification posted to the event loop, never
+// delivered from inside a read), and the infrared port, which Linux never finds. The real serial
+// port is platform/QtSerialPort; tests put scripted ones in its place.
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>

@@ -1,5 +1,9 @@
 #pragma once
 
+// Finding the serial ports of the adapters of the instrument's kind by their USB hardware id,
+// and the one mapping between a device (/dev/ttyUSBk) and the port number the program gives it
+// (k+1). Tests put a finder of their own in the system's place.
+
 #include <QString>
 #include <vector>
 

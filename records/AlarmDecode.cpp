@@ -1,15 +1,18 @@
+// The alarm trend's lines as they arrive: the header (start, name, folder, whether it is stored
+// already), the gas lists and the serial number with the window mode, and the samples, written
+// straight to the trend file around the alarm moment. A line that fails fails the record, which
+// then writes nothing more.
+
 #include <QScopeGuard>
 
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
-#include "core/TrendFolders.h"
 #include "core/TrendPaths.h"
 #include "core/TrendRecords.h"
 #include "core/TrendTextCodec.h"
 #include "records/ClsAlarm.h"
 #include "records/TrendLines.h"
 #include "runtime/Convert.h"
-#include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
 
@@ -23,29 +26,12 @@ constexpr int32_t MomentSample = 361;
 }  // namespace
 
 bool clsAlarm::SetDataBD(const QString& vData, bool testFlag) {
-    const HeaderLine header = ParseHeaderLine(vData);
-    const bool bad = header.bad();
-    if (bad) error_ = true;
-    if (testFlag) return true;
-
-    header.applyTo(date_, interval_);
-    if (!error_) {
-        name_ = (sampling_ == 0 ? QStringLiteral("al") : QStringLiteral("iv")) +
-                rt::FormatDate(date_, QStringLiteral("ddhhnnss")) + QLatin1Char('_') + serialNo_;
-        folderID_ = rt::FormatDate(date_, QStringLiteral("mm/yy"));
-        try {
-            core::CreateTrendFolders(core::DataFolder, date_);
-        } catch (const rt::RuntimeError& e) {
-            // The samples have nowhere to go: the store fails, telling why.
-            WriteSerialLog(QStringLiteral("<<< error catch in SetDataBD() >>> ") +
-                           QString::number(e.number()) + QLatin1Char(':') + e.description());
-            lineFailed(e);
-        }
+    const QString prefix = sampling_ == 0 ? QStringLiteral("al") : QStringLiteral("iv");
+    if (takeHeaderLine(vData, testFlag, prefix, QStringLiteral("SetDataBD()"))) {
         duplicate_ = FindDuplicate();
         mending_ = duplicate_ && StoredTrendFileLacking(date_, userID_, serialNo_,
                                                         core::LogKind::AlarmTrend, TrendFilePath());
     }
-    if (bad) WriteSerialLog(QStringLiteral("<<< improper date in SetDataBD() >>> ") + vData);
     return true;
 }
 

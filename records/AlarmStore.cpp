@@ -1,3 +1,7 @@
+// The alarm trend in the database: its header and held rows stored in one transaction with its
+// trend file (whole on the disk before the COMMIT, under its name after it), and its reload from
+// the header row and the trend file.
+
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <optional>

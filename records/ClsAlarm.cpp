@@ -1,7 +1,6 @@
 #include "records/ClsAlarm.h"
 
 #include "core/ModMain.h"
-#include "core/SerialLog.h"
 #include "records/TrendLines.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
@@ -128,10 +127,6 @@ QString clsAlarm::TrendFilePath() const {
 
 bool clsAlarm::FindDuplicate() const {
     return TrendHeaderStored(date_, userID_, serialNo_, core::LogKind::AlarmTrend);
-}
-
-void clsAlarm::WriteSerialLog(const QString& text) const {
-    core::AppendRawLogLine(core::SerialLogPath(), text);
 }
 
 }  // namespace records

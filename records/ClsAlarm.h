@@ -16,7 +16,7 @@ namespace records {
 
 // One alarm-trend recording: the readings around one alarm moment. The samples of a download
 // go straight to the trend file; ReLoad brings them back into the 721 sample rows.
-class clsAlarm : public RecordBase, public core::GasListSource {
+class clsAlarm : public TrendRecordBase, public core::GasListSource {
   public:
     // The samples a recording holds, the alarm's in the middle: what the decoders write, the
     // reload reads, the accessors reach and DataCount counts.
@@ -89,7 +89,6 @@ class clsAlarm : public RecordBase, public core::GasListSource {
     };
 
     bool FindDuplicate() const;
-    void WriteSerialLog(const QString& text) const;
     void writeSamples(const QString& words, int channel);
     // The trend record of sample n, or 0 when the window leaves the sample out.
     int32_t trendRecordOf(int32_t n) const;

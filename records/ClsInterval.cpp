@@ -2,7 +2,6 @@
 #include "records/TrendLines.h"
 
 #include "core/ModMain.h"
-#include "core/SerialLog.h"
 #include "core/TrendPaths.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
@@ -280,10 +279,6 @@ int32_t clsInterval::SerchValue(rt::OleDate dates) const {
 
 QString clsInterval::TrendFilePath() const {
     return TrendFileOf(folderID_, name_);
-}
-
-void clsInterval::WriteSerialLog(const QString& text) const {
-    core::AppendRawLogLine(core::SerialLogPath(), text);
 }
 
 }  // namespace records

@@ -25,7 +25,7 @@ namespace records {
 
 // One interval-trend recording: header, five gas channels with their summaries, value rows
 // (the samples, filled by the reload) and event rows.
-class clsInterval : public RecordBase, public core::GasListSource {
+class clsInterval : public TrendRecordBase, public core::GasListSource {
   public:
     static constexpr int MaxValueRow = 54000;  // rows 0..54000
     static constexpr int MaxEventRow = 2048;   // rows 0..2048
@@ -160,7 +160,6 @@ class clsInterval : public RecordBase, public core::GasListSource {
                            const StoreKeys& keys) const;
     // The trend file after the transaction: put in place, mended, or removed.
     void finishTrendFile(bool headerStored);
-    void WriteSerialLog(const QString& text) const;
     ValueRow& valueRow(int32_t index);
     EventRow& eventRow(int32_t index);
     void writeSamples(const std::vector<core::TrendRun>& runs, int channel);

@@ -10,7 +10,6 @@
 #include "platform/Database.h"
 #include "records/TrendLines.h"
 #include "runtime/Convert.h"
-#include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
 
@@ -144,8 +143,8 @@ bool EventRecord::decodeDate(const QString& vData, bool testFlag, const QString&
     if (testFlag) return true;
     if (date) date_ = *date;
     if (seconds) date_ = date_.addSeconds(*seconds);
-    name_ = prefix + rt::FormatDate(date_, QStringLiteral("ddhhnnss"));
-    folderID_ = rt::FormatDate(date_, QStringLiteral("mm/yy"));
+    name_ = RecordNameOf(prefix, date_);
+    folderID_ = FolderIDOf(date_);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// What the tables, exports and reports read alike of a trend record: its stored date, its gas
+// table's numbers and decimal places, and the readings of gases 3 and 5 as they are shown.
+
 #include <QString>
 #include <cstdint>
 

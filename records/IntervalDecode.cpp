@@ -1,17 +1,20 @@
+// The interval trend's lines as they arrive: the header (start, name, folder, whether it is
+// stored already), the gases' summaries and gas lists, the samples, written straight to the
+// trend file a line at a time, and the events, held in the record's event rows. A line that
+// fails fails the record, which then writes nothing more.
+
 #include <QDir>
 #include <QScopeGuard>
 #include <algorithm>
 
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
-#include "core/TrendFolders.h"
 #include "core/TrendPaths.h"
 #include "core/TrendRecords.h"
 #include "core/TrendTextCodec.h"
 #include "records/ClsInterval.h"
 #include "records/TrendLines.h"
 #include "runtime/Convert.h"
-#include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
 
@@ -24,30 +27,12 @@ const rt::OleDate NoDate = rt::OleDate::DateSerial(1900, 1, 1);
 }  // namespace
 
 bool clsInterval::SetDataAD(const QString& vData, bool testFlag) {
-    const HeaderLine header = ParseHeaderLine(vData);
-    const bool bad = header.bad();
-    if (bad) error_ = true;
-    if (testFlag) return true;
-
-    header.applyTo(date_, interval_);
-    if (!error_) {
-        name_ = QStringLiteral("iv") + rt::FormatDate(date_, QStringLiteral("ddhhnnss")) +
-                QLatin1Char('_') + serialNo_;
-        folderID_ = rt::FormatDate(date_, QStringLiteral("mm/yy"));
-        try {
-            core::CreateTrendFolders(core::DataFolder, date_);
-        } catch (const rt::RuntimeError& e) {
-            // The samples have nowhere to go: the store fails, telling why.
-            WriteSerialLog(QStringLiteral("<<< error catch in SetDataAD() >>> ") +
-                           QString::number(e.number()) + QLatin1Char(':') + e.description());
-            lineFailed(e);
-        }
+    if (takeHeaderLine(vData, testFlag, QStringLiteral("iv"), QStringLiteral("SetDataAD()"))) {
         duplicate_ = FindDuplicate();
         mending_ =
             duplicate_ && StoredTrendFileLacking(date_, userID_, serialNo_,
                                                  core::LogKind::IntervalTrend, TrendFilePath());
     }
-    if (bad) WriteSerialLog(QStringLiteral("<<< improper date in SetDataAD() >>> ") + vData);
     return true;
 }
 

@@ -1,3 +1,7 @@
+// An interval trend brought back from the database and its trend file: its header, its samples
+// and its events. What cannot be read is left as when nothing is stored and the download is told
+// damaged; a trend file that is missing, short or no plain file is told too, never waited on.
+
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>

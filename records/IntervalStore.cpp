@@ -1,3 +1,7 @@
+// The interval trend in the database: its header, value and event rows and its sensor history
+// stored in one transaction with its trend file (whole on the disk before the COMMIT, under its
+// name after it, or mended where a stored one is short).
+
 #include <QFileInfo>
 #include <QScopeGuard>
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// How a record line reaches its record: cleaned of what no line holds, framed by its record
+// number and code (a continuation line by those of the line before it), and routed by the key
+// of its record number.
+
 #include <QString>
 
 namespace records {

@@ -10,10 +10,12 @@
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
 #include "core/StoredDamage.h"
+#include "core/TrendFolders.h"
 #include "core/TrendPaths.h"
 #include "core/TrendRecords.h"
 #include "platform/Database.h"
 #include "runtime/Convert.h"
+#include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
 
@@ -170,6 +172,35 @@ void HeaderLine::applyTo(rt::OleDate& recordDate, int32_t& recordInterval) const
     if (interval) recordInterval = *interval;
 }
 
+bool TrendRecordBase::takeHeaderLine(const QString& line, bool testFlag, const QString& prefix,
+                                     const QString& lineName) {
+    const HeaderLine header = ParseHeaderLine(line);
+    const bool bad = header.bad();
+    if (bad) error_ = true;
+    if (testFlag) return false;
+    header.applyTo(date_, interval_);
+    if (bad) {
+        WriteSerialLog(QStringLiteral("<<< improper date in %1 >>> ").arg(lineName) + line);
+        return false;
+    }
+    if (error_) return false;
+    name_ = RecordNameOf(prefix, date_, QLatin1Char('_') + serialNo_);
+    folderID_ = FolderIDOf(date_);
+    try {
+        core::CreateTrendFolders(core::DataFolder, date_);
+    } catch (const rt::RuntimeError& e) {
+        // The samples have nowhere to go: the store fails, telling why.
+        WriteSerialLog(QStringLiteral("<<< error catch in %1 >>> ").arg(lineName) +
+                       QString::number(e.number()) + QLatin1Char(':') + e.description());
+        lineFailed(e);
+    }
+    return true;
+}
+
+void TrendRecordBase::WriteSerialLog(const QString& text) const {
+    core::AppendRawLogLine(core::SerialLogPath(), text);
+}
+
 GasListBlock GasListGas4(const QString& line) {
     return block(LineText(line, 5, 3),
                  rt::Trim(LineText(line, 5, 3) + LineText(line, 18, 3) + LineText(line, 31, 3) +
@@ -249,6 +280,14 @@ bool isFolderName(const QString& piece) {
 }
 
 }  // namespace
+
+QString FolderIDOf(rt::OleDate start) {
+    return rt::FormatDate(start, QStringLiteral("mm/yy"));
+}
+
+QString RecordNameOf(const QString& prefix, rt::OleDate start, const QString& suffix) {
+    return prefix + rt::FormatDate(start, QStringLiteral("ddhhnnss")) + suffix;
+}
 
 QString TrendFileOf(const QString& folderID, const QString& name) {
     return TrendFileIn(core::DataFolder, folderID, name);

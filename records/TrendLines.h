@@ -10,6 +10,7 @@
 #include "runtime/Variant.h"
 
 #include "platform/Database.h"
+#include "records/RecordBase.h"
 
 // What the interval-trend and the alarm-trend records decode and store alike.
 namespace records {
@@ -65,6 +66,12 @@ bool TrendHeaderStored(rt::OleDate date, const QString& userID, const QString& s
 // again.
 bool StoredTrendFileLacking(rt::OleDate date, const QString& userID, const QString& serialNo,
                             core::LogKind kind, const QString& path);
+
+// The folder ID a record stores for its start, "mm/yy": the month and year folders of its trend
+// file, as TrendFileOf reads them back.
+QString FolderIDOf(rt::OleDate start);
+// The name a record stores for its start: `prefix`, the start as "ddhhnnss", then `suffix`.
+QString RecordNameOf(const QString& prefix, rt::OleDate start, const QString& suffix = QString());
 
 // DataFolder/yy/mm/<name>.Dat of a folder ID "mm/yy"; the name goes through the one
 // sanitizing function of trend-file names. Empty when the pieces give no file inside the data
@@ -129,6 +136,21 @@ struct HeaderLine {
     void applyTo(rt::OleDate& recordDate, int32_t& recordInterval) const;
 };
 HeaderLine ParseHeaderLine(const QString& line);
+
+// What the interval-trend and the alarm-trend records share of their header line.
+class TrendRecordBase : public RecordBase {
+  protected:
+    // Takes a header line (AD, BD): the start and the interval as far as they are valid, a bad
+    // one failing the record and told in the serial log under `lineName`. Unless the record had
+    // failed: its name (`prefix`, the start as "ddhhnnss", "_", the serial number), its folder ID
+    // and its month folder, made now (one that cannot be made fails the record's store, telling
+    // why). True when the name was taken: the caller then looks for the record stored before.
+    // Nothing is taken with `testFlag`.
+    bool takeHeaderLine(const QString& line, bool testFlag, const QString& prefix,
+                        const QString& lineName);
+    // A line of the serial log, written as the record decoders write theirs.
+    void WriteSerialLog(const QString& text) const;
+};
 
 // A text column that must not be empty gets a single blank.
 inline QString OrBlank(const QString& text) {

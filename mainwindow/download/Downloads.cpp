@@ -79,28 +79,33 @@ QString asReason(QString sentence) {
     return sentence;
 }
 
-// Why a record could not be stored, in words the user can act on. The error's own words (the
-// engine's, the system's, a statement) are in the serial log already.
+// Why a record could not be stored, in words the user can act on, by the cause the error has
+// everywhere (platform/Causes.h). The error's own words (the engine's, the system's, a statement)
+// are in the serial log already.
 QString storeFailureReason(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const platform::DatabaseError*>(&e)) {
-        if (db->kind() == platform::DatabaseError::Kind::Locked)
-            return core::LoadResText(TextReasonLocked);
-        if (db->kind() == platform::DatabaseError::Kind::DiskFull)
-            return core::LoadResText(TextReasonDiskFull);
-        if (db->kind() == platform::DatabaseError::Kind::ReadOnly)
-            return core::LoadResText(TextReasonReadOnly, {db->path()});
-        if (!db->path().isEmpty())
-            return core::LoadResText(TextReasonDatabase, {db->path(), platform::CauseText(e)});
-    }
-    if (const auto* error = dynamic_cast<const rt::RuntimeError*>(&e)) {
-        if (error->number() == rt::ErrDiskFull) return core::LoadResText(TextReasonDiskFull);
-        // A refusal the program words itself (a trend folder it cannot use, a table without
-        // free numbers) is told as it is; a raw one of the system or the engine by its cause.
-        if (core::HasSystemWords(e))
-            return core::LoadResText(TextReasonOther, {platform::CauseText(e)});
+    const platform::Cause cause = platform::CauseOf(e);
+    // However the disk came to be full (the engine, a file step, the trend store), the user
+    // makes room on it.
+    if (cause == platform::Cause::NoRoom) return core::LoadResText(TextReasonDiskFull);
+    // A refusal the program words itself (a trend folder it cannot use, a table without free
+    // numbers, its own store holding the database) is told as it is.
+    const auto* error = dynamic_cast<const rt::RuntimeError*>(&e);
+    if (error && !core::HasSystemWords(e))
         return core::LoadResText(TextReasonOther, {asReason(error->description())});
+    if (const auto* db = dynamic_cast<const platform::DatabaseError*>(&e)) {
+        switch (cause) {
+            case platform::Cause::Locked:
+                return core::LoadResText(TextReasonLocked);
+            case platform::Cause::Permission:
+                return core::LoadResText(TextReasonReadOnly, {db->path()});
+            default:
+                if (!db->path().isEmpty())
+                    return core::LoadResText(TextReasonDatabase,
+                                             {db->path(), platform::CauseText(cause)});
+                break;
+        }
     }
-    return core::LoadResText(TextReasonOther, {platform::CauseText(platform::Cause::Other)});
+    return core::LoadResText(TextReasonOther, {platform::CauseText(cause)});
 }
 
 // A "Failed" text ends with a blank line, which closes the block of its download: the reasons

@@ -1,5 +1,9 @@
 #pragma once
 
+// The program's one grid control: Basic-style members over a table view (FlexGridView) and its
+// cells (FlexGridModel); the editing of a cell is in FlexGridEdit.cpp. How it counts, colours
+// and redraws is told at the class.
+
 #include <QPixmap>
 #include <QPoint>
 #include <QString>

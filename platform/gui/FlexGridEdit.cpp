@@ -1,3 +1,9 @@
+// The grid's editing of a cell: only a cell of an editable grid that is neither fixed nor of the
+// fixed colour is edited; a check cell toggles, any other opens a text field or a list. Each edit
+// passes BeforeEdit, ValidateEdit and AfterEdit, a typed key KeyPressEdit first; a refused check
+// goes back, a refused text stays in its editor until it is mended, or is dropped as the cell
+// is left.
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,5 +1,8 @@
 #pragma once
 
+// What a FlexGrid holds, kept cheap enough for tables of tens of thousands of rows (the class
+// tells how), and the blocks of cells its operations take.
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <cstdint>

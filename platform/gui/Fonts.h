@@ -1,5 +1,8 @@
 #pragma once
 
+// The fonts of the windows: the settings' face, size and weight, given to a window, its controls
+// and its frames, with the Japanese glyphs a face lacks drawn in the proportional Gothic.
+
 #include <QFont>
 #include <QString>
 #include <vector>

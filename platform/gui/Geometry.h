@@ -1,5 +1,8 @@
 #pragma once
 
+// Twips and pixels: the layouts compute rectangles in twips, and the widgets are placed at whole
+// pixels, rounded here.
+
 #include <QRect>
 #include <QRectF>
 

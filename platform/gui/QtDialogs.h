@@ -1,5 +1,8 @@
 #pragma once
 
+// The Dialogs service on screen (Qt's boxes, file dialogs, choosers and popup menus), the box a
+// password is asked in, and the closing of every one still open when the program is asked to end.
+
 #include <QInputDialog>
 #include <memory>
 
@@ -9,7 +12,6 @@ class QWidget;
 
 namespace platform {
 
-// Message boxes and file dialogs on screen.
 // The box a password is asked in: the prompt, a field that hides what is typed, OK and Cancel in
 // the user's language.
 std::unique_ptr<QInputDialog> MakePasswordDialog(QWidget* parent, const QString& prompt,

@@ -138,3 +138,20 @@ TEST(TrendFile, OneThatCannotBeOpenedIsToldInTheUsersWords) {
                   platform::LoadResText(5953, {path, platform::SystemCauseText(EISDIR)}));
     }
 }
+
+// A trend file whose month folder is a file is not there: told so, never as a file that is no
+// regular file.
+TEST(TrendFile, OneWhoseFolderIsAFileIsToldAsNotThere) {
+    testsupport::TempProgramFolder folder;
+    const QString month = folder.path() + "/05";
+    QFile file(month);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString path = month + "/a.Dat";
+    try {
+        TrendFile trend(path, TrendFile::Mode::ReadOnly);
+        ADD_FAILURE() << "opened";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.description(), platform::LoadResText(5953, {path, "it is not there"}));
+    }
+}

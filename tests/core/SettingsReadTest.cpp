@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <cerrno>
 #include <optional>
 
 #include "core/ModMain.h"
 #include "core/PasswordScramble.h"
 #include "core/Settings.h"
+#include "platform/Causes.h"
 #include "platform/StringTable.h"
 #include "runtime/RuntimeError.h"
 #include "tests/core/SettingsRig.h"
@@ -322,4 +324,13 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
     EXPECT_EQ(ExecuteCount, 77);
     SaveSettings(path(), window);
     EXPECT_TRUE(read().contains("\r\nExecute Count\t78\r\n"));
+}
+
+// A settings file whose folder is a file is not there: read as a missing one, it changes nothing
+// and is no damage; should the system refuse its opening so, the cause is that it is not there.
+TEST_F(SettingsFile, OneWhoseFolderIsAFileIsNotThere) {
+    write("Execute Count\t77\r\n");
+    EXPECT_FALSE(LoadSettings(path() + "/QM73.ini", window));
+    EXPECT_EQ(ExecuteCount, 0);
+    EXPECT_EQ(platform::CauseOfSystemError(ENOTDIR), platform::Cause::NotThere);
 }

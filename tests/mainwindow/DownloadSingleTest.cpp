@@ -233,6 +233,14 @@ TEST(SingleDownload, AFailedDownloadSaysWhyInASecondRedLine) {
              return [] { platform::setFileStepWatcher({}); };
          },
          {{k.start, Green}, {k.update, Green}, {k.failed, Red}, {full, Red}}},
+        {"a disk without room for the store's COMMIT",
+         [](ReadWindow&, testsupport::OtherConnection&) {
+             platform::setFileStepWatcher([](platform::FileStep step, const QString&) {
+                 return step == platform::FileStep::Commit ? ENOSPC : 0;
+             });
+             return [] { platform::setFileStepWatcher({}); };
+         },
+         {{k.start, Green}, {k.update, Green}, {k.failed, Red}, {full, Red}}},
         {"an instrument that stops answering",
          [&k](ReadWindow& w, testsupport::OtherConnection&) {
              w.onRequest = [&w, &k](const QString& body) {

@@ -19,9 +19,11 @@
 
 #include "core/ClsInstrument.h"
 #include "core/StoredDamage.h"
+#include "core/TrendPaths.h"
 #include "core/TrendRecords.h"
 #include "records/ClsAlarms.h"
 #include "records/ClsIntervals.h"
+#include "records/TrendLines.h"
 #include "records/TrendRecovery.h"
 #include "runtime/RuntimeError.h"
 #include "tests/records/RecordFixture.h"
@@ -476,4 +478,17 @@ TEST_F(TrendFiles, ATrendFileCutShortWhileItIsReadIsToldCutShortAndNoZeroSampleI
         else
             EXPECT_TRUE(told.endsWith(QStringLiteral("\r\n") + cutShort)) << told.toStdString();
     }
+}
+
+// The folder ID and the name a record stores for its start lead back to the trend file of that
+// start, as the writer names it.
+TEST(TrendFilePlace, TheFolderIDAndNameOfAStartLeadToItsTrendFile) {
+    const rt::OleDate start =
+        rt::OleDate::DateSerial(2024, 5, 7).addSeconds(4 * 3600 + 9 * 60 + 30);
+    EXPECT_EQ(records::FolderIDOf(start), "05/24");
+    EXPECT_EQ(records::RecordNameOf("iv", start, "_S1"), "iv07040930_S1");
+    EXPECT_EQ(records::RecordNameOf("AE", start), "AE07040930");
+    EXPECT_EQ(records::TrendFileIn("/data", records::FolderIDOf(start),
+                                   records::RecordNameOf("iv", start, "_S1")),
+              core::TrendFilePath("/data", start, "iv07040930_S1"));
 }
