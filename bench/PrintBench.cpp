@@ -168,10 +168,10 @@ void BM_SampleListPrintCommand(benchmark::State& state) {
 BENCHMARK(BM_SampleListPrintCommand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The list of 5 400 samples (about 90 pages) into a PDF file on a disk on which each step of
-// the file (each write of its pages, its sync, its rename, its folder's sync) lasts 400 ms, as
-// the print command makes it: the longest the window thread is held (goal: under 50 ms, as on a
-// fast disk: every step is taken off it), the job's time and the steps taken, none of them on
-// the window thread.
+// the file (the making of its temporary file, each write of its pages, its sync, its rename,
+// its folder's sync) lasts 400 ms, as the print command makes it: the longest the window
+// thread is held (goal: under 50 ms, as on a fast disk: every step is taken off it), the job's
+// time and the steps taken, none of them on the window thread.
 void BM_SampleListToPdfOnSlowDisk(benchmark::State& state) {
     PrintBenchRig rig;
     rig.table.samples = 5400;

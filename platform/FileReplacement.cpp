@@ -49,11 +49,15 @@ void syncOpened(FileStep step, const QString& path, int flags, const QString& wh
     });
 }
 
-// A new file made by this process alone: never an existing file, never through a link. The
-// mode asked for is the usual one; the umask makes it the user's.
-int createExclusive(const QString& path) {
+// A new file made by this process alone: never an existing file, never through a link, with
+// `mode` less the umask. The descriptor, or -1 with the system's reason in errno.
+int createExclusive(const QString& path, mode_t mode) {
+    if (const int refused = FileStepRefusal(FileStep::Create, path)) {
+        errno = refused;
+        return -1;
+    }
     return ::open(nameOf(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                  0666);
+                  mode);
 }
 
 // What follows a file's name in the name of its own temporary file: the mark, then so many
@@ -203,8 +207,7 @@ OwnTemporaryFile::OwnTemporaryFile(const QString& path, mode_t mode) {
     int error = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         path_ = path + QLatin1String(OwnMark) + randomPart();
-        fd_ = ::open(nameOf(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                     mode);
+        fd_ = createExclusive(path_, mode);
         error = errno;
         if (fd_ < 0 && error != EEXIST) break;
     }
@@ -263,7 +266,8 @@ FileReplacement::FileReplacement(const QString& path, const QString& temporarySu
         // What an earlier attempt left under that name goes first.
         int error = 0;
         if (!RemoveFile(temporary_, nullptr, &error)) fail(what, error);
-        fd = createExclusive(temporary_);
+        // The usual mode: the umask makes it the user's.
+        fd = createExclusive(temporary_, 0666);
     } else {
         own_ = std::make_unique<OwnTemporaryFile>(target_);
         temporary_ = own_->path();

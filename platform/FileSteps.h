@@ -7,16 +7,18 @@
 
 namespace platform {
 
-// The steps by which the program changes what the disk keeps: a write of a file that is kept,
-// the sync of a file or of a folder, a rename, a removal, a database COMMIT. Each goes through
-// this one place, so that the order of the steps can be watched and every state a kill or a
-// failure leaves between two of them can be tried.
-enum class FileStep { Write, SyncFile, SyncFolder, Rename, Remove, Commit };
+// The steps by which the program changes what the disk keeps: the making of a temporary file
+// (a replacement's new content, a printer's spool file), a write of a file that is kept, the
+// sync of a file or of a folder, a rename, a removal, a database COMMIT. Each goes through this
+// one place, so that the order of the steps can be watched, the thread that takes each seen,
+// and every state a kill or a failure leaves between two of them can be tried.
+enum class FileStep { Create, Write, SyncFile, SyncFolder, Rename, Remove, Commit };
 
-// Sees a step before it is taken, with the path it changes (a rename's: the file renamed; a
-// folder sync's: the folder; a COMMIT's: the database). It returns 0 to let the step go, or a
-// system error number that the step then fails with, as the system would have refused it.
-// Steps may come from a worker thread (a sync); the watcher is called for one at a time.
+// Sees a step before it is taken, with the path it changes (a making's: the new file; a
+// rename's: the file renamed; a folder sync's: the folder; a COMMIT's: the database). It
+// returns 0 to let the step go, or a system error number that the step then fails with, as the
+// system would have refused it. Steps may come from a worker thread (a sync); the watcher is
+// called for one at a time.
 using FileStepWatcher = std::function<int(FileStep step, const QString& path)>;
 // Tests only: an empty watcher removes the one set.
 void setFileStepWatcher(FileStepWatcher watcher);

@@ -215,10 +215,13 @@ void FrmPrint::printOn(int index) {
             s_.dialogs.message(core::LoadResText(TextCancelledNoPassword, {device}),
                                core::LoadResText(TextCancelledTitle),
                                platform::MsgIcon::Information);
-            return;
+        } else {
+            notPrinted(core::ShownCause(e));
         }
-        notPrinted(core::ShownCause(e));
     }
+    // The job's files go off the window thread, whichever way it ended; a failure that leaves
+    // this function before here leaves them to the output's own end, in the background.
+    output->finish();
 }
 
 std::optional<QString> FrmPrint::askPrinterPassword(

@@ -24,14 +24,13 @@ constexpr qint64 Piece = 1024 * 1024;
 
 std::unique_ptr<JobOutput> JobOutput::pdf(const QString& file) {
     std::unique_ptr<JobOutput> out(new JobOutput);
-    out->pdf_ = std::make_unique<platform::FileReplacement>(file);
+    out->pdf_.make(file);
     return out;
 }
 
 std::unique_ptr<JobOutput> JobOutput::spool() {
     std::unique_ptr<JobOutput> out(new JobOutput);
-    out->spool_ = std::make_unique<platform::OwnTemporaryFile>(
-        QDir::temp().filePath(QStringLiteral("QM73-print")), 0600);
+    out->spool_.make(QDir::temp().filePath(QStringLiteral("QM73-print")), mode_t(0600));
     return out;
 }
 
@@ -64,6 +63,11 @@ QString JobOutput::write() {
 
 void JobOutput::commit() {
     if (pdf_) platform::RunOffWindowThread([this] { pdf_->commit(); });
+}
+
+void JobOutput::finish() {
+    pdf_.end();
+    spool_.end();
 }
 
 }  // namespace printing

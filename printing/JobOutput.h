@@ -5,6 +5,7 @@
 
 #include "platform/FileReplacement.h"
 #include "platform/MemoryFile.h"
+#include "platform/OffWindowFile.h"
 
 namespace printing {
 
@@ -15,14 +16,16 @@ namespace printing {
 // or a power cut leaves the file as it was); a printer's job into its spool file in the
 // temporary folder, readable by the user alone, until the print system takes it. Either
 // temporary file is one of the program's own, made before the pages are: what a killed job left
-// goes with the next job.
+// goes with the next job. Every step on the disk, the making of the temporary file and its
+// removal included, is taken off the window thread: a disk that hangs never freezes the window
+// at a job's start or end.
 class JobOutput {
   public:
     // Into the PDF file `file`; into a printer's spool file. Raise error 75 with the system's
     // reason when the temporary file cannot be made.
     static std::unique_ptr<JobOutput> pdf(const QString& file);
     static std::unique_ptr<JobOutput> spool();
-    // The temporary or spool file goes, unless the PDF was put in place.
+    // What finish() was not called for goes in the background, not waited for.
     ~JobOutput();
     JobOutput(const JobOutput&) = delete;
     JobOutput& operator=(const JobOutput&) = delete;
@@ -36,13 +39,17 @@ class JobOutput {
     // Puts the PDF in place: synced, renamed over the file, the folder synced. Raises error 75
     // with the system's reason, the file as it was. Nothing for a spool file.
     void commit();
+    // Ends the job's files once the job has ended, however it ended: the spool file, or the
+    // temporary file of a PDF not put in place, is removed (a removal that fails is logged).
+    // Raises only the failure of a handler run while the window waited, once they are gone.
+    void finish();
 
   private:
     JobOutput() = default;
 
     platform::MemoryFile pages_;
-    std::unique_ptr<platform::FileReplacement> pdf_;
-    std::unique_ptr<platform::OwnTemporaryFile> spool_;
+    platform::OffWindowFile<platform::FileReplacement> pdf_;
+    platform::OffWindowFile<platform::OwnTemporaryFile> spool_;
 };
 
 }  // namespace printing

@@ -6,6 +6,8 @@
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
 #include "platform/FileReplacement.h"
+#include "platform/OffWindowFile.h"
+#include "platform/Waiting.h"
 #include "runtime/RuntimeError.h"
 
 namespace trendview {
@@ -98,18 +100,24 @@ QString ExportSeparator(int filter) {
 namespace {
 
 // Writes the file through `write` into a new file beside it, which then replaces it; a
-// failure is told and leaves the old file as it was.
+// failure is told and leaves the old file as it was. The new file is made, put in place and,
+// when it was not, removed off the window thread, as each piece is written: a disk that hangs
+// never freezes the window.
 bool replaceFile(platform::Dialogs& dialogs, const QString& path,
                  const std::function<void(platform::FileReplacement&)>& write) {
+    platform::OffWindowFile<platform::FileReplacement> file;
+    std::optional<QString> failure;
     try {
-        platform::FileReplacement file(path);
-        write(file);
-        file.commit();
+        file.make(path);
+        write(*file);
+        platform::RunOffWindowThread([&file] { file->commit(); });
     } catch (const std::exception& e) {
-        notWritten(dialogs, path, core::ShownCause(e));
-        return false;
+        failure = core::ShownCause(e);
     }
-    return true;
+    // What was not put in place is gone before the failure is told.
+    file.end();
+    if (failure) notWritten(dialogs, path, *failure);
+    return !failure;
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ Trends nextStart(const QString& folder) {
 
 const char* stepName(FileStep step) {
     switch (step) {
+        case FileStep::Create:
+            return "create";
         case FileStep::Write:
             return "write";
         case FileStep::SyncFile:

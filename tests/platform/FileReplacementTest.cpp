@@ -78,9 +78,9 @@ TEST(FileReplacement, TheOldFileStaysWholeUntilTheNewOneTakesItsPlace) {
         file.write("contents");
         file.commit();
     }
-    EXPECT_EQ(steps,
-              (std::vector<FileStep>{FileStep::Remove, FileStep::Write, FileStep::Write,
-                                     FileStep::SyncFile, FileStep::Rename, FileStep::SyncFolder}));
+    EXPECT_EQ(steps, (std::vector<FileStep>{FileStep::Remove, FileStep::Create, FileStep::Write,
+                                            FileStep::Write, FileStep::SyncFile, FileStep::Rename,
+                                            FileStep::SyncFolder}));
     for (size_t i = 0; i + 1 < seen.size(); ++i)
         EXPECT_EQ(seen[i], "old contents") << i;
     EXPECT_EQ(seen.back(), "new contents");
@@ -93,10 +93,8 @@ TEST(FileReplacement, AStepThatFailsLeavesTheOldFileAndNoTemporaryFile) {
         FileStep step;
         bool replaced;  // the new content is in place all the same
     } cases[] = {
-        {FileStep::Write, false},
-        {FileStep::SyncFile, false},
-        {FileStep::Rename, false},
-        {FileStep::SyncFolder, true},
+        {FileStep::Create, false}, {FileStep::Write, false},     {FileStep::SyncFile, false},
+        {FileStep::Rename, false}, {FileStep::SyncFolder, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.step));

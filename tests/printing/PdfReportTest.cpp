@@ -407,12 +407,13 @@ TEST(PdfReport, AReplacedPdfStaysWholeUntilTheNewOneIsAndPermissionsAreTheUsualO
     rig.print();
     ASSERT_TRUE(rig.dialogs.messages.size() == 1u)
         << rig.dialogs.messages.back().text.toStdString();
-    // The pages are written into the temporary file (in one piece, a small document), which
-    // is synced and then renamed over the old file.
+    // The temporary file is made, the pages are written into it (in one piece, a small
+    // document), and it is synced and then renamed over the old file.
     EXPECT_EQ(steps, (std::vector<platform::FileStep>{
-                         platform::FileStep::Write, platform::FileStep::SyncFile,
-                         platform::FileStep::Rename, platform::FileStep::SyncFolder}));
-    EXPECT_EQ(seen, (QList<QByteArray>{"old", "old", "old", "%PDF"}));
+                         platform::FileStep::Create, platform::FileStep::Write,
+                         platform::FileStep::SyncFile, platform::FileStep::Rename,
+                         platform::FileStep::SyncFolder}));
+    EXPECT_EQ(seen, (QList<QByteArray>{"old", "old", "old", "old", "%PDF"}));
     EXPECT_EQ(pageCount(rig.file), 1);
     EXPECT_EQ(QDir(rig.out.path()).entryList(QDir::Files), QStringList({"report.pdf"}));
 

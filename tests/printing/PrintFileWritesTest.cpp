@@ -131,12 +131,12 @@ TEST(PrintFileWrites, ThePagesAreWrittenOffTheWindowThread) {
             EXPECT_TRUE(rig.folderFiles().isEmpty());
         }
 
-        // Printed again (the PDF over the one just written): no step that keeps the file (a
-        // write, a sync, the rename) is taken on the window thread.
+        // Printed again (the PDF over the one just written): no step of the job's files (its
+        // making, a write, a sync, the rename, a removal) is taken on the window thread.
         int steps = 0;
         std::vector<FileStep> onWindowThread;
         platform::setFileStepWatcher([&](FileStep step, const QString& path) {
-            if (step == FileStep::Remove || !path.startsWith(rig.folder())) return 0;
+            if (!path.startsWith(rig.folder())) return 0;
             ++steps;
             if (QThread::currentThread() == QCoreApplication::instance()->thread())
                 onWindowThread.push_back(step);
@@ -148,6 +148,53 @@ TEST(PrintFileWrites, ThePagesAreWrittenOffTheWindowThread) {
         EXPECT_GE(steps, rig.pdf() ? 4 : 1);
         EXPECT_TRUE(onWindowThread.empty());
         EXPECT_EQ(rig.folderFiles(), rig.pdf() ? QStringList({"list.pdf"}) : QStringList());
+    }
+}
+
+// On a disk where every step of the job's files lasts until the window's event loop has gone
+// round, each is taken off the window thread with the window's events going on, whichever way
+// the job ends: the removal of what a killed job left and the making of the temporary file at
+// its start, the writes, the PDF's sync and rename, and at its end the removal of the spool
+// file or of a PDF's temporary file that was not put in place.
+TEST(PrintFileWrites, EveryStepOfAJobsFilesIsTakenOffTheWindowThread) {
+    using namespace testsupport::temporarysteps;
+    const QString pdf = PrinterCatalog::PdfName(), office = QStringLiteral("Office");
+    const struct {
+        const char* name;
+        QString entry;
+        std::optional<FileStep> refused;  // by the disk
+        bool printSystemRefuses;
+        std::vector<FileStep> steps;  // in order, a run of writes as one
+    } cases[] = {
+        {"PDF whole", pdf, {}, false, placed},
+        {"PDF not written", pdf, S::Write, false, removed},
+        {"PDF not renamed", pdf, S::Rename, false, notRenamed},
+        {"printer whole", office, {}, false, removed},
+        {"spool file not written", office, S::Write, false, removed},
+        {"job refused", office, {}, true, removed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritesRig rig;
+        rig.chosen = c.entry;
+        if (c.printSystemRefuses)
+            rig.printers.setSubmitter(
+                [](const QString&, const QString&, const QString&, const PrinterCatalog::Options&) {
+                    return PrinterCatalog::Submission{0, QStringLiteral("The printer is stopped.")};
+                });
+        // What a job killed before left.
+        testsupport::writeFile(rig.folder() + "/" + rig.temporaryName() + "Killed", "%PDF-1.4");
+        testsupport::SlowSteps slow(
+            [&](FileStep, const QString& path) { return path.startsWith(rig.folder()); }, 400,
+            c.refused);
+        rig.print(c.entry);
+        EXPECT_EQ(slow.kinds(), c.steps);
+        EXPECT_EQ(slow.onWindowThread(), 0);
+        EXPECT_EQ(slow.windowHeld(), 0);
+        const bool printed = !c.refused && !c.printSystemRefuses;
+        EXPECT_EQ(rig.dialogs.messages.size(), printed ? 0u : 1u);
+        EXPECT_EQ(rig.folderFiles(),
+                  printed && rig.pdf() ? QStringList({"list.pdf"}) : QStringList());
     }
 }
 

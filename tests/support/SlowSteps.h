@@ -4,8 +4,12 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/FileSteps.h"
 
@@ -17,13 +21,25 @@ namespace testsupport {
 // step at a time: a step the window thread takes meanwhile waits for the slow one.
 class SlowSteps {
   public:
-    explicit SlowSteps(platform::FileStep slow, QString pathPart = QString(), int mostMs = 5000) {
+    using Which = std::function<bool(platform::FileStep step, const QString& path)>;
+
+    explicit SlowSteps(platform::FileStep slow, QString pathPart = QString(), int mostMs = 5000)
+        : SlowSteps(
+              [slow, pathPart](platform::FileStep step, const QString& path) {
+                  return step == slow && path.contains(pathPart);
+              },
+              mostMs) {}
+    // Every step, of any kind, for which `which` holds; one of the kind `refused`, when given,
+    // then fails with EIO, as the system would refuse it.
+    explicit SlowSteps(Which which, int mostMs = 5000,
+                       std::optional<platform::FileStep> refused = std::nullopt) {
         QObject::connect(&tick_, &QTimer::timeout, [this] { ticked_ = true; });
         tick_.start(0);
         platform::setFileStepWatcher(
-            [this, slow, pathPart, mostMs](platform::FileStep step, const QString& path) {
-                if (step != slow || !path.contains(pathPart)) return 0;
+            [this, which, mostMs, refused](platform::FileStep step, const QString& path) {
+                if (!which(step, path)) return 0;
                 ++steps_;
+                taken_.push_back(step);
                 if (onStep) onStep(path);
                 if (QThread::currentThread() == QCoreApplication::instance()->thread())
                     ++onWindowThread_;
@@ -33,7 +49,7 @@ class SlowSteps {
                 while (!ticked_ && !waited.hasExpired(mostMs))
                     QThread::msleep(1);
                 if (!ticked_) ++windowHeld_;
-                return 0;
+                return step == refused ? EIO : 0;
             });
     }
     ~SlowSteps() { platform::setFileStepWatcher({}); }
@@ -45,6 +61,18 @@ class SlowSteps {
     std::function<void(const QString& path)> onStep;
 
     int steps() const { return steps_; }
+    // The kinds of the slow steps in the order taken (the watcher sees one at a time), a run of
+    // writes as one: a document is written in as many pieces as its size makes. Read once they
+    // are over.
+    std::vector<platform::FileStep> kinds() const {
+        std::vector<platform::FileStep> kinds = taken_;
+        kinds.erase(std::unique(kinds.begin(), kinds.end(),
+                                [](platform::FileStep a, platform::FileStep b) {
+                                    return a == platform::FileStep::Write && a == b;
+                                }),
+                    kinds.end());
+        return kinds;
+    }
     int onWindowThread() const { return onWindowThread_; }
     // The steps during which the window's events did not go on.
     int windowHeld() const { return windowHeld_; }
@@ -53,6 +81,22 @@ class SlowSteps {
     QTimer tick_;
     std::atomic<bool> ticked_{false};
     std::atomic<int> steps_{0}, onWindowThread_{0}, windowHeld_{0};
+    std::vector<platform::FileStep> taken_;
 };
+
+// The steps of a file written through a temporary file of the program's own (a PDF, a spool
+// file, an export) as SlowSteps::kinds() gives them, a killed writer's temporary file beside
+// it: that one removed, the new one made and written, then...
+namespace temporarysteps {
+using S = platform::FileStep;
+// ...synced and renamed into place, its folder synced;
+inline const std::vector<S> placed = {S::Remove,   S::Create, S::Write,
+                                      S::SyncFile, S::Rename, S::SyncFolder};
+// ...removed (not written whole, or a spool file the print system has had);
+inline const std::vector<S> removed = {S::Remove, S::Create, S::Write, S::Remove};
+// ...synced, its rename refused, and removed.
+inline const std::vector<S> notRenamed = {S::Remove,   S::Create, S::Write,
+                                          S::SyncFile, S::Rename, S::Remove};
+}  // namespace temporarysteps
 
 }  // namespace testsupport
