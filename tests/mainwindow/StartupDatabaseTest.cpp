@@ -312,14 +312,20 @@ TEST(Startup, ALockedDatabaseThatNeedsNoUpdateIsToldAsLocked) {
             other = std::make_unique<testsupport::OtherConnection>(path);
             ASSERT_TRUE(other->run(c.statements)) << other->lastError().toStdString();
         });
+        // The lock is told once, in red, with what to do; never as an update not made.
+        QStringList locked;
         for (const auto& [line, colour] : s.statusLines()) {
             EXPECT_FALSE(line.contains("could not be brought up to date")) << line.toStdString();
-            if (line.contains("is locked by another program")) {
-                EXPECT_TRUE(
-                    line.startsWith("The database " + path + " is locked by another program ("))
-                    << line.toStdString();
-                EXPECT_TRUE(line.endsWith("the next action tries again.")) << line.toStdString();
+            if (line.contains("locked")) {
+                EXPECT_EQ(colour, ColorStatusFailed) << line.toStdString();
+                locked << line;
             }
+        }
+        EXPECT_EQ(locked.size(), 1) << locked.join('\n').toStdString();
+        for (const QString& line : locked) {
+            EXPECT_TRUE(line.startsWith("The database " + path + " is locked by another program ("))
+                << line.toStdString();
+            EXPECT_TRUE(line.endsWith("the next action tries again.")) << line.toStdString();
         }
         other->release();
         other.reset();
