@@ -30,6 +30,7 @@ namespace {
 
 enum Text : int {
     TextDataView = 5151,
+    TextCaptionOfKind = 5903,
     TextTable = 5152,
     TextGraph = 5153,
     TextEvent = 5154,
@@ -214,7 +215,7 @@ void FrmIntermittence::LoadTrend() {
         cmdBrowse[i]->setEnabled(true);
     chkEvent->setEnabled(TrendKind == IntervalKind);
     const auto caption = [this](int kind) {
-        fraMenu->setTitle(res(TextDataView) + QLatin1Char('(') + res(kind) + QLatin1Char(')'));
+        fraMenu->setTitle(core::LoadResText(TextCaptionOfKind, {res(TextDataView), res(kind)}));
     };
     int32_t samples = 0;
     if (TrendKind == AlarmKind) {

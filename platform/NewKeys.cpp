@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/StringTable.h"
+#include "platform/TableWords.h"
 #include "runtime/RuntimeError.h"
 
 namespace platform {
@@ -41,11 +42,12 @@ std::optional<int64_t> NewKeys::firstKey(const QString& sql, int64_t from) const
 void NewKeys::findFree() {
     for (;;) {
         if (next_ > LastKey) {
-            // Every key up to a Long's end is taken: the lowest free one from 1, once round.
+            // Every key up to a Long's end is taken: the lowest free one from 1, once round. The
+            // refusal names what the table keeps, which the user knows, not the table.
             if (wrapped_)
                 throw rt::RuntimeError(
                     rt::ErrOverflow,
-                    LoadResText(TextNoFreeKey, {table_, QString::number(LastKey)}));
+                    LoadResText(TextNoFreeKey, {StoredDataOf(table_), QString::number(LastKey)}));
             wrapped_ = true;
             next_ = 1;
         }

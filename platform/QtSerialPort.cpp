@@ -104,8 +104,10 @@ bool QtSerialPort::open(QString* error) {
     if (port_.isOpen()) return true;
     port_.setPortName(deviceName());
     failing_ = false;
-    // Given before the opening, the line settings are the device's from its first moment: it is
-    // never at the serial library's default speed on the way.
+    // Given before the opening, the line settings are the ones the library sets right after it
+    // has written back the device's own: the device never goes by the library's default speed.
+    // Closing puts the device's own settings back (Qt 6 always does), so each opening starts
+    // from them again.
     applyLineSettings();
     if (!openDevice()) {
         denied_ = port_.error() == QSerialPort::PermissionError;

@@ -16,6 +16,7 @@ namespace {
 
 enum Text : int {
     TextDataView = 5151,
+    TextCaptionOfKind = 5903,
     TextNothingSelected = 5301,
     TextNothingSelectedTitle = 5302,
     TextInterval = 5624,
@@ -226,8 +227,9 @@ std::optional<DataView::Reloaded> DataView::reloadSelected() {
 
 void DataView::showReloaded(const Reloaded& reloaded) {
     DataViewPage& p = w_.page;
-    w_.frame->setTitle(core::LoadResText(TextDataView) + QLatin1Char('(') +
-                       core::LoadResText(reloaded.kindText) + QLatin1Char(')'));
+    w_.frame->setTitle(
+        core::LoadResText(TextCaptionOfKind,
+                          {core::LoadResText(TextDataView), core::LoadResText(reloaded.kindText)}));
     for (int i = 0; i < 4; ++i)
         p.cmdBrowse[i]->setEnabled(true);
     if (reloaded.graph) {

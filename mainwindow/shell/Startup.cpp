@@ -15,6 +15,7 @@
 #include "platform/Causes.h"
 #include "platform/Database.h"
 #include "platform/FileReplacement.h"
+#include "platform/TableWords.h"
 #include "platform/TerminationSignals.h"
 #include "records/TrendRecovery.h"
 #include "runtime/RuntimeError.h"
@@ -44,21 +45,6 @@ enum StartupText : int {
     TextSettingsTooLong = 5981,
     TextSettingsTooLongBackupCut = 5982,
 };
-
-// The program's tables by the stored data they keep, as the user knows them.
-const std::pair<const char*, int> TableWords[] = {
-    {"Log_head", 5959},      {"Interval_Data", 5960}, {"Interval_Event", 5961},
-    {"Alarm_Data", 5962},    {"cHistory", 5963},      {"cLatestHist", 5964},
-    {"Alarm_Event", 5965},   {"Trouble_Event", 5966}, {"Power_Event", 5967},
-    {"SensorHistory", 5968},
-};
-
-QString storedDataOf(const QString& table) {
-    for (const auto& [name, text] : TableWords)
-        if (table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return core::LoadResText(text);
-    return table;
-}
 
 // The engine's own words of a database error, with the statement it ran, go to the serial log;
 // the user reads where to find them.
@@ -277,9 +263,9 @@ void FrmMain::tellMissingColumns(const platform::Database& db) {
         core::LogDetail(
             QStringLiteral("The table %1 of the database %2 lacks its column(s) %3")
                 .arg(missing.table, db.path(), missing.columns.join(QStringLiteral(", "))));
-        AppendStatusLog(
-            core::LoadResText(TextDatabaseColumns, {db.path(), storedDataOf(missing.table)}),
-            download::ColorStatusFailed);
+        AppendStatusLog(core::LoadResText(TextDatabaseColumns,
+                                          {db.path(), platform::StoredDataOf(missing.table)}),
+                        download::ColorStatusFailed);
     }
 }
 

@@ -641,6 +641,11 @@ TEST(AlarmTrendWindow, Pictures) {
         for (const bool graph : {false, true}) {
             w.dataPageView(graph, true);
             w.openTrend(seqNo);
+            // The caption names the kind in the brackets of its language.
+            EXPECT_EQ(w.form().fraMenu->title(),
+                      QString::fromUtf8(language == platform::StringTable::Language::English
+                                            ? "Data View(Alarm Trend)"
+                                            : "データ表示（アラームトレンド）"));
             w.form().resize(platform::toPixels({0, 0, 11640, 8250}).size());
             w.settle();
             testsupport::savePicture(

@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
-#include <algorithm>
 
 #include "link/uclVyif.h"
 #include "platform/EventPump.h"
@@ -97,29 +96,48 @@ TEST(Pty, ALostDeviceIsReopenedWhenItIsBack) {
     EXPECT_FALSE(link.PortLostState());
 }
 
-// The port opens with the instrument's line settings: the device is never set to another speed
-// on the way (the serial library's default of 9600 included), not even for a moment.
+// The port opens with the instrument's line settings, given before the opening. On its way the
+// serial library first writes back the device's settings as it finds them, its speed
+// included, and then the asked ones: every speed set is the device's own or the asked one,
+// never the library's default of 9600 unless the device had it. The library puts the device's
+// settings back when it closes the port (Qt 6 has no way to keep them), so every opening starts
+// from the speed the device had before the program opened it.
 TEST(Pty, ThePortOpensWithItsLineSettings) {
     testsupport::PtyInstrument instrument;
     ASSERT_TRUE(instrument.isOpen());
     const QString device = instrument.slavePath();
+    const int master = instrument.masterDescriptor();
     platform::QtSerialPort port([device](int) { return device; });
-    port.setSettings("921600,n,8,1");
-    testsupport::LineSpeeds speeds;
-    QString reason;
-    ASSERT_TRUE(port.open(&reason)) << reason.toStdString();
-    const std::vector<int> set = speeds.setOn(device);
-    ASSERT_FALSE(set.empty());
-    EXPECT_EQ(std::count(set.begin(), set.end(), 9600), 0);
-    EXPECT_EQ(set.back(), 921600);
-    // The same when it is opened again.
-    port.close();
-    port.setSettings("115200,n,8,1");
-    const testsupport::LineSpeeds again;
-    ASSERT_TRUE(port.open(&reason));
-    const std::vector<int> reopened = again.setOn(device);
-    EXPECT_EQ(std::count(reopened.begin(), reopened.end(), 921600), 0);
-    EXPECT_EQ(reopened.back(), 115200);
+    const struct {
+        const char* what;
+        int own;  // the device's speed before the opening
+        const char* settings;
+        int asked;
+    } cases[] = {
+        {"a pseudo-terminal as it starts", 38400, "921600,n,8,1", 921600},
+        {"an adapter as the system starts it", 9600, "921600,n,8,1", 921600},
+        {"an adapter another program left fast", 921600, "115200,n,8,1", 115200},
+        {"already at the asked speed", 921600, "921600,n,8,1", 921600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testsupport::SetSpeed(master, c.own));
+        port.setSettings(c.settings);
+        QString reason;
+        std::vector<int> set;
+        {
+            const testsupport::LineSpeeds speeds;
+            ASSERT_TRUE(port.open(&reason)) << reason.toStdString();
+            set = speeds.setOn(device);
+        }
+        ASSERT_FALSE(set.empty());
+        EXPECT_EQ(set.back(), c.asked);
+        for (const int speed : set)
+            EXPECT_TRUE(speed == c.own || speed == c.asked) << speed;
+        EXPECT_EQ(testsupport::SpeedOf(master), c.asked);
+        port.close();
+        EXPECT_EQ(testsupport::SpeedOf(master), c.own);
+    }
 }
 
 TEST(Pty, SettingsStrings) {

@@ -229,19 +229,23 @@ TEST(CalibrationView, ASpanWithoutASensorSendsNothing) {
     w.expectIdle();
 }
 
+// The view in each language, and with the factory's calibration column (-R).
 TEST(CalibrationView, Pictures) {
     for (auto language :
          {platform::StringTable::Language::English, platform::StringTable::Language::Japanese}) {
         const testsupport::LanguageScope scope(language);
-        CalibrationWindow w;
-        w.window->resize(1100, 760);
-        w.open();
-        w.window->uclVY5103.tmrDenst_Timer();
-        w.tick(10);
-        testsupport::savePicture(
-            *w.window,
-            QStringLiteral("frmMain-calibration-%1")
-                .arg(language == platform::StringTable::Language::English ? "en" : "ja"));
+        for (const bool factory : {false, true}) {
+            CalibrationWindow w(factory);
+            w.window->resize(1100, 760);
+            w.open();
+            w.window->uclVY5103.tmrDenst_Timer();
+            w.tick(10);
+            testsupport::savePicture(
+                *w.window,
+                QStringLiteral("frmMain-calibration-%1%2")
+                    .arg(factory ? "factory-" : "",
+                         language == platform::StringTable::Language::English ? "en" : "ja"));
+        }
     }
 }
 

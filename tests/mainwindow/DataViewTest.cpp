@@ -293,6 +293,11 @@ TEST(DataView, Pictures) {
         StoredWindow w;
         w.window->resize(1200, 800);
         w.open(1);
+        // The caption names the kind in the brackets of its language.
+        EXPECT_EQ(w.window->fraMenu[3]->title(),
+                  QString::fromUtf8(language == platform::StringTable::Language::English
+                                        ? "Data View(Interval Trend)"
+                                        : "データ表示（インターバルトレンド）"));
         w.page().vfgSummary->show();
         w.window->Form_Resize();
         w.settle();

@@ -9,6 +9,7 @@
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "platform/FileSteps.h"
+#include "platform/TableWords.h"
 #include "tests/mainwindow/ReadWindow.h"
 #include "tests/support/FilePermissions.h"
 #include "tests/support/FolderTroubles.h"
@@ -379,6 +380,22 @@ TEST(SingleDownload, PicturesOfAFailedDownloadAndItsReason) {
             w.settle();
             testsupport::savePicture(
                 *w.window, QStringLiteral("frmMain-download-reason-") + QLatin1String(suffix));
+        }
+        {
+            // A store refused for want of free numbers names the stored data in the user's
+            // words, never their table. No test fills every number of a Long: the lines are
+            // shown as the download tells them.
+            ReadWindow w;
+            w.window->resize(1024, 720);
+            QString reason = core::LoadResText(
+                5848, {platform::StoredDataOf(QStringLiteral("Interval_Data")), "2147483647"});
+            reason[0] = reason.at(0).toLower();  // as it follows "Reason: "
+            testsupport::ExpectUserWords(reason);
+            w.window->downloadPage->statusLog().append(core::LoadResText(5421), Red);
+            w.window->downloadPage->statusLog().append(core::LoadResText(5486, {reason}), Red);
+            w.settle();
+            testsupport::savePicture(*w.window, QStringLiteral("frmMain-download-no-number-left-") +
+                                                    QLatin1String(suffix));
         }
         // A trend folder that cannot be written: its folder and cause in the reason.
         ReadWindow w;

@@ -512,10 +512,14 @@ TEST(LinkEvents, AFailedTrialOfAnotherAdapterAddsNoLine) {
             w.connect(comm::PortKeeper::LongestTrialTicks + 6 * comm::uclVyif::ReopenTicks));
         ASSERT_EQ(w.rig.serial.commPort(), 2);
         w.tick(3);
-        QStringList red;
+        // Neither a red line nor the instrument's "No Response" (in a colour of its own) nor a
+        // loss.
+        QStringList told;
         for (const auto& [line, colour] : w.statusLines())
-            if (colour == ColorStatusFailed) red << line;
-        EXPECT_EQ(red, QStringList()) << red.join('\n').toStdString();
+            if (colour == ColorStatusFailed || line.startsWith("QM-73 No Response.") ||
+                line == PortLostText)
+                told << line;
+        EXPECT_EQ(told, QStringList()) << told.join('\n').toStdString();
         EXPECT_EQ(w.statusTexts().last(), "QM-73...Connection Successful.");
 
         // The instrument's own adapter pulled out: that loss is told.

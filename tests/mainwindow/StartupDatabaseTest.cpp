@@ -214,13 +214,15 @@ TEST(Startup, ADatabaseFileThatIsNotOursIsToldInRedAndLeftAsItIs) {
              f.write(QByteArray(8, '\xff'));
          },
          " is damaged (the details are in the serial log). It is left unchanged; stored data "
-         "cannot be read or saved."},
+         "cannot be read or saved. Put back a sound copy of the database, or move it elsewhere: "
+         "the next start then makes a new, empty database in its place."},
         {"folder",
          [](const QString& path) {
              QDir().mkpath(path);
              writeFile(path + "/inside.txt", "kept");
          },
-         " is a folder, not a file. It is left unchanged; stored data cannot be read or saved."},
+         " is a folder, not a file. It is left unchanged; stored data cannot be read or saved. "
+         "Move it elsewhere: the next start then makes a new, empty database in its place."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -240,17 +242,20 @@ TEST(Startup, ADatabaseFileThatIsNotOursIsToldInRedAndLeftAsItIs) {
         EXPECT_EQ(QFileInfo(path).isDir(), QString(c.what) == "folder");
         platform::Database::close(path);
     }
-    // How the line shows on the Download page, in both languages.
+    // How the lines of a damaged database and a folder show on the Download page, in both
+    // languages.
     for (const auto& [language, suffix] :
          {std::pair{platform::StringTable::Language::English, "en"},
           std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
         const testsupport::LanguageScope scope(language);
-        StartedWindow s([&](WindowRig& rig) { cases[2].make(rig.folder.paths().database()); });
-        s.window->resize(1024, 720);
-        settle();
-        testsupport::savePicture(
-            *s.window, QStringLiteral("frmMain-startup-database-damaged-") + QLatin1String(suffix));
-        platform::Database::close(s.file("QM73.mdb"));
+        for (const auto& c : {cases[2], cases[3]}) {
+            StartedWindow s([&](WindowRig& rig) { c.make(rig.folder.paths().database()); });
+            s.window->resize(1024, 720);
+            settle();
+            testsupport::savePicture(*s.window, QStringLiteral("frmMain-startup-database-%1-%2")
+                                                    .arg(QLatin1String(c.what), suffix));
+            platform::Database::close(s.file("QM73.mdb"));
+        }
     }
 }
 
@@ -312,14 +317,20 @@ TEST(Startup, ALockedDatabaseThatNeedsNoUpdateIsToldAsLocked) {
             other = std::make_unique<testsupport::OtherConnection>(path);
             ASSERT_TRUE(other->run(c.statements)) << other->lastError().toStdString();
         });
+        // The lock is told once, in red, with what to do; never as an update not made.
+        QStringList locked;
         for (const auto& [line, colour] : s.statusLines()) {
             EXPECT_FALSE(line.contains("could not be brought up to date")) << line.toStdString();
-            if (line.contains("is locked by another program")) {
-                EXPECT_TRUE(
-                    line.startsWith("The database " + path + " is locked by another program ("))
-                    << line.toStdString();
-                EXPECT_TRUE(line.endsWith("the next action tries again.")) << line.toStdString();
+            if (line.contains("locked")) {
+                EXPECT_EQ(colour, ColorStatusFailed) << line.toStdString();
+                locked << line;
             }
+        }
+        EXPECT_EQ(locked.size(), 1) << locked.join('\n').toStdString();
+        for (const QString& line : locked) {
+            EXPECT_TRUE(line.startsWith("The database " + path + " is locked by another program ("))
+                << line.toStdString();
+            EXPECT_TRUE(line.endsWith("the next action tries again.")) << line.toStdString();
         }
         other->release();
         other.reset();

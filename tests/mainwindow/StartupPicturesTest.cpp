@@ -85,6 +85,30 @@ TEST(Startup, PicturesOfLinksThatLeadNowhere) {
     }
 }
 
+// A port that cannot be opened, with the system's reason, and what to do when the user may not
+// open it, as the start tells them in each language.
+TEST(Startup, PicturesOfAPortThatCannotBeOpened) {
+    const QString reason = QStringLiteral("/dev/ttyUSB0: Permission denied");
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        StartedWindow s([&](WindowRig& rig) {
+            rig.finder.ports = {{"/dev/ttyUSB0", "CP2102", "COM1"}};
+            rig.serial.openFailure = reason;
+            rig.serial.openDenied = true;
+        });
+        const std::vector<std::pair<QString, int32_t>> told = {
+            {core::LoadResText(5491, {reason}), ColorStatusFailed},
+            {core::LoadResText(5493), ColorStatusFailed}};
+        EXPECT_EQ(s.statusLines(), told);
+        s.window->resize(1024, 720);
+        settle();
+        testsupport::savePicture(
+            *s.window, QStringLiteral("frmMain-startup-port-denied-") + QLatin1String(suffix));
+    }
+}
+
 // What the start-up tells of a database it cannot use is in the program's words and the user's
 // language: the cause, never the engine's or the system's own words nor a statement, which go to
 // the serial log. A picture of each in both languages.

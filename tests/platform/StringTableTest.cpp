@@ -159,3 +159,41 @@ TEST(StringTable, TheJapaneseTextsCallTheInstrumentAndTheAdapterOneWayEach) {
                 << id << ": " << text.toStdString();
     }
 }
+
+// One style across the Japanese texts. Beside Japanese words the brackets, colons and marks
+// are full-width (a file dialog's name patterns such as "(*.csv)" keep their own); an inserted
+// value is set off by a space on each side, and only a count is joined to its counter (~2行目,
+// ~1秒); a value the English quotes is in 「」, and no other.
+TEST(StringTable, TheJapaneseTextsKeepOneStyleOfBracketsColonsAndSpaces) {
+    const QString letter = QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]");
+    const QRegularExpression japanese(letter);
+    const QRegularExpression namePattern(QStringLiteral("\\(\\*\\.\\w+\\)"));
+    const QRegularExpression halfWidth(QStringLiteral("[():?!]"));
+    const QRegularExpression joined(QStringLiteral("(?<=%1)~\\d|~\\d(?=%1)").arg(letter));
+    const QRegularExpression count(QStringLiteral("^~\\d(行|バイト|秒|個|サンプル)"));
+    const QRegularExpression quotedEn(QStringLiteral("\"(~\\d)\""));
+    const QRegularExpression quotedJa(QStringLiteral("「(~\\d)」"));
+    const auto quoted = [](const QString& text, const QRegularExpression& quote) {
+        QStringList values;
+        for (auto m = quote.globalMatch(text); m.hasNext();)
+            values << m.next().captured(1);
+        values.sort();
+        return values;
+    };
+    const StringTable& en = StringTable::of(StringTable::Language::English);
+    const StringTable& ja = StringTable::of(StringTable::Language::Japanese);
+    int checked = 0;
+    for (const int id : ja.ids()) {
+        const QString text = ja.text(id);
+        if (!text.contains(japanese)) continue;
+        ++checked;
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(id).arg(text).toStdString());
+        EXPECT_FALSE(QString(text).remove(namePattern).contains(halfWidth));
+        for (auto m = joined.globalMatch(text); m.hasNext();)
+            EXPECT_TRUE(count.match(text.mid(m.next().capturedStart())).hasMatch());
+        if (en.contains(id)) {
+            EXPECT_EQ(quoted(text, quotedJa), quoted(en.text(id), quotedEn));
+        }
+    }
+    EXPECT_GT(checked, 400);
+}

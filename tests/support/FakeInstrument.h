@@ -142,6 +142,8 @@ class PtyInstrument : public QObject {
     ~PtyInstrument() override;
     bool isOpen() const { return master_ >= 0; }
     QString slavePath() const { return slavePath_; }
+    // The master's end, whose line settings are those of the device at the other end.
+    int masterDescriptor() const { return master_; }
     FakeInstrumentEngine engine;
 
   private:

@@ -27,35 +27,17 @@ Recorder& recorder() {
     return r;
 }
 
+// The speeds the tests use, as the system names them.
+const std::pair<speed_t, int> Speeds[] = {
+    {B0, 0},           {B1200, 1200},     {B2400, 2400},     {B4800, 4800},
+    {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
+    {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+};
+
 int bitsPerSecond(speed_t speed) {
-    switch (speed) {
-        case B0:
-            return 0;
-        case B1200:
-            return 1200;
-        case B2400:
-            return 2400;
-        case B4800:
-            return 4800;
-        case B9600:
-            return 9600;
-        case B19200:
-            return 19200;
-        case B38400:
-            return 38400;
-        case B57600:
-            return 57600;
-        case B115200:
-            return 115200;
-        case B230400:
-            return 230400;
-        case B460800:
-            return 460800;
-        case B921600:
-            return 921600;
-        default:
-            return -1;
-    }
+    for (const auto& [code, bits] : Speeds)
+        if (code == speed) return bits;
+    return -1;
 }
 
 }  // namespace
@@ -96,6 +78,22 @@ std::vector<int> LineSpeeds::setOn(const QString& path) const {
     for (const auto& [device, speed] : r.speeds)
         if (device == wanted) out.push_back(speed);
     return out;
+}
+
+int SpeedOf(int descriptor) {
+    struct termios settings {};
+    if (tcgetattr(descriptor, &settings) != 0) return -1;
+    return bitsPerSecond(cfgetospeed(&settings));
+}
+
+bool SetSpeed(int descriptor, int bitsPerSecond) {
+    struct termios settings {};
+    if (tcgetattr(descriptor, &settings) != 0) return false;
+    for (const auto& [code, bits] : Speeds)
+        if (bits == bitsPerSecond)
+            return cfsetispeed(&settings, code) == 0 && cfsetospeed(&settings, code) == 0 &&
+                   tcsetattr(descriptor, TCSANOW, &settings) == 0;
+    return false;
 }
 
 }  // namespace testsupport

@@ -21,4 +21,10 @@ class LineSpeeds {
     std::vector<int> setOn(const QString& path) const;
 };
 
+// The speed a terminal is set to now, in bits per second (-1 for one the tests do not use); a
+// pseudo-terminal's master answers for the device at its other end.
+int SpeedOf(int descriptor);
+// Sets it, as a program that used the device before would have left it.
+bool SetSpeed(int descriptor, int bitsPerSecond);
+
 }  // namespace testsupport

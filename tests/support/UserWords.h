@@ -7,8 +7,8 @@
 namespace testsupport {
 
 // Words that the system, the database engine or the print system put in their own messages,
-// statements of the program and names of its own files: none of them belongs in a line or a box
-// the user reads, in either language.
+// statements of the program, names of its own files and of its tables: none of them belongs in
+// a line or a box the user reads, in either language.
 inline void ExpectUserWords(const QString& shown) {
     static const char* const foreign[] = {
         "Permission denied",
@@ -45,6 +45,16 @@ inline void ExpectUserWords(const QString& shown) {
         "no new sheet",
         ".tmp",
         ".~QM73-",
+        "Log_Head",
+        "Interval_Data",
+        "Interval_Event",
+        "Alarm_Data",
+        "cHistory",
+        "cLatestHist",
+        "Alarm_Event",
+        "Trouble_Event",
+        "Power_Event",
+        "SensorHistory",
     };
     for (const char* word : foreign)
         EXPECT_FALSE(shown.contains(QLatin1String(word), Qt::CaseInsensitive))
