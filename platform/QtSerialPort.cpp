@@ -18,6 +18,19 @@ enum Text : int {
     TextBeingOpened = 5920,
 };
 
+// Why the device would not open, as the user is told it; the library's own words are the
+// serial log's.
+Cause causeOfOpenError(QSerialPort::SerialPortError error) {
+    switch (error) {
+        case QSerialPort::PermissionError:
+            return Cause::Permission;
+        case QSerialPort::DeviceNotFoundError:
+            return Cause::NotThere;
+        default:
+            return Cause::Other;
+    }
+}
+
 }  // namespace
 
 std::optional<LineSettings> ParseLineSettings(const QString& text) {
@@ -110,12 +123,12 @@ bool QtSerialPort::open(QString* error) {
     // from them again.
     applyLineSettings();
     if (!openDevice()) {
-        denied_ = port_.error() == QSerialPort::PermissionError;
+        cause_ = causeOfOpenError(port_.error());
         if (error) *error = QStringLiteral("%1: %2").arg(deviceName(), port_.errorString());
         port_.clearError();
         return false;
     }
-    denied_ = false;
+    cause_ = Cause::Other;
     lostReason_.clear();
     applySettings();
     port_.clearError();

@@ -22,7 +22,8 @@ class QtSerialPort : public SerialPort {
     // here, and nothing else touches it.
     bool portOpen() const override { return !opening_ && port_.isOpen(); }
     bool open(QString* error) override;
-    bool lastOpenDenied() const override { return denied_; }
+    bool lastOpenDenied() const override { return cause_ == Cause::Permission; }
+    Cause lastOpenCause() const override { return cause_; }
     void close() override;
     QString lostReason() const override { return lostReason_; }
 
@@ -34,7 +35,7 @@ class QtSerialPort : public SerialPort {
     void pollModemLines() override;
     void resetModemLines() override { lines_ = 0; }
 
-    QString deviceName() const;
+    QString deviceName() const override;
 
   protected:
     bool acceptsSettings(const QString& settings) const override;
@@ -59,7 +60,7 @@ class QtSerialPort : public SerialPort {
     bool failing_ = false;
     bool opening_ = false;
     bool closeWhenOpened_ = false;  // close() was asked for while the device was being opened
-    bool denied_ = false;
+    Cause cause_ = Cause::Other;    // of the last failed open
     QString lostReason_;
 };
 

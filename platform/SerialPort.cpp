@@ -1,8 +1,13 @@
 #include "platform/SerialPort.h"
 
+#include "platform/UsbPortFinder.h"
 #include "runtime/RuntimeError.h"
 
 namespace platform {
+
+QString SerialPort::deviceName() const {
+    return deviceOfPortNumber(commPort());
+}
 
 void LinePort::setSettings(const QString& settings) {
     if (!acceptsSettings(settings))

@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/Causes.h"
+
 namespace platform {
 
 // Event codes a serial port reports, as the link knows them.
@@ -77,10 +79,17 @@ class SerialPort : public LinePort {
     using LinePort::LinePort;
 
     virtual bool portOpen() const = 0;
-    // False with the reason when the port cannot be opened.
+    // False with the reason when the port cannot be opened: the system's own words, which the
+    // serial log keeps.
     virtual bool open(QString* error) = 0;
     // Whether the last failed open was refused for want of permission on the device.
     virtual bool lastOpenDenied() const { return false; }
+    // Why the last open failed, in the terms the user is told.
+    virtual Cause lastOpenCause() const {
+        return lastOpenDenied() ? Cause::Permission : Cause::Other;
+    }
+    // The device the port opens (by default /dev/ttyUSB(n-1) for port n).
+    virtual QString deviceName() const;
     virtual void close() = 0;
     // Why the port was lost, for the log ("" when it was not).
     virtual QString lostReason() const { return QString(); }

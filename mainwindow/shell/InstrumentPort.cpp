@@ -1,6 +1,7 @@
 #include "core/ModMain.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "mainwindow/shell/SerialLogs.h"
+#include "platform/Causes.h"
 
 namespace shell {
 
@@ -57,8 +58,12 @@ void FrmMain::OpenInstrumentPort() {
         if (uclVY5103.LastOpenError().isEmpty()) {
             AppendStatusLog(core::LoadResText(TextNoAdapter), download::ColorStatusFailed);
         } else {
-            AppendStatusLog(core::LoadResText(TextPortCannotOpen, {uclVY5103.LastOpenError()}),
-                            download::ColorStatusFailed);
+            // The cause in the user's words; the system's own are in the serial log.
+            AppendStatusLog(
+                core::LoadResText(TextPortCannotOpen,
+                                  {services_.serial.deviceName(),
+                                   platform::CauseText(services_.serial.lastOpenCause())}),
+                download::ColorStatusFailed);
             if (services_.serial.lastOpenDenied())
                 AppendStatusLog(core::LoadResText(TextDevicePermission),
                                 download::ColorStatusFailed);

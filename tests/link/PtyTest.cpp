@@ -140,6 +140,19 @@ TEST(Pty, ThePortOpensWithItsLineSettings) {
     }
 }
 
+// A device that is not there is told as such; the library's own words are only the reason the
+// opening gives, for the serial log.
+TEST(Pty, ADeviceThatIsNotThereIsToldAsNotThere) {
+    const QString device = QStringLiteral("/nonexistent-folder/ttyQM73");
+    platform::QtSerialPort port([device](int) { return device; });
+    QString reason;
+    ASSERT_FALSE(port.open(&reason));
+    EXPECT_TRUE(reason.startsWith(device)) << reason.toStdString();
+    EXPECT_EQ(port.deviceName(), device);
+    EXPECT_EQ(port.lastOpenCause(), platform::Cause::NotThere);
+    EXPECT_FALSE(port.lastOpenDenied());
+}
+
 TEST(Pty, SettingsStrings) {
     EXPECT_TRUE(platform::ParseLineSettings("921600,n,8,1").has_value());
     EXPECT_TRUE(platform::ParseLineSettings("115200,N,8,1").has_value());

@@ -5,6 +5,7 @@
 
 #include "core/ModMain.h"
 #include "core/Schema.h"
+#include "platform/Causes.h"
 #include "platform/Database.h"
 #include "platform/FileSteps.h"
 #include "platform/StringTable.h"
@@ -99,7 +100,9 @@ TEST(Startup, PicturesOfAPortThatCannotBeOpened) {
             rig.serial.openDenied = true;
         });
         const std::vector<std::pair<QString, int32_t>> told = {
-            {core::LoadResText(5491, {reason}), ColorStatusFailed},
+            {core::LoadResText(5491,
+                               {"/dev/ttyUSB0", platform::CauseText(platform::Cause::Permission)}),
+             ColorStatusFailed},
             {core::LoadResText(5493), ColorStatusFailed}};
         EXPECT_EQ(s.statusLines(), told);
         s.window->resize(1024, 720);

@@ -117,8 +117,12 @@ TEST(Startup, APortThatCannotOpenIsToldWithItsReason) {
         });
         const auto lines = s.statusLines();
         ASSERT_EQ(lines.size(), denied ? 2u : 1u);
+        // The cause in the user's words, the system's own in the serial log only.
         EXPECT_EQ(lines[0].first,
-                  "The instrument port cannot be opened (/dev/ttyUSB0: Permission denied).");
+                  denied ? "The instrument port /dev/ttyUSB0 cannot be opened: this user may not "
+                           "read or write it."
+                         : "The instrument port /dev/ttyUSB0 cannot be opened: the system refused "
+                           "it; the details are in the serial log.");
         EXPECT_EQ(lines[0].second, ColorStatusFailed);
         if (denied) {
             EXPECT_TRUE(lines[1].first.contains("dialout"));
