@@ -24,9 +24,13 @@ void scanMonth(const QByteArray& month, KeptScan& scan) {
     scan.months.push_back(month);
     for (const FolderEntry& file : FolderEntries(month, &scan.read)) {
         if (!file.file) continue;
-        if (IsTrendTempName(file.name))
+        if (IsTrendTempName(file.name)) {
             scan.leftovers.push_back(file.name);
-        else if (const auto one = KeptTrendFileAt(QFile::decodeName(file.name)))
+            continue;
+        }
+        // Only a kept file's name says its row: the trend files' names are not decoded.
+        if (!IsKeptAsideName(file.name)) continue;
+        if (const auto one = KeptTrendFileAt(QFile::decodeName(file.name)))
             scan.kept.push_back(*one);
     }
 }

@@ -116,6 +116,7 @@ void TrendWriter::prepare(int64_t seqNo) {
         }
         SyncFoldersAbove(path_);
         replacement_->makeWhole(TrendReadyPath(path_, seqNo));
+        keptForRow_ = true;
     } catch (const platform::FileStepError& e) {
         const QString folder = FolderOf(path_);
         discard();
@@ -132,6 +133,7 @@ void TrendWriter::commit() {
     const QString target = path_;
     const std::unique_ptr<platform::FileReplacement> replacement = std::move(replacement_);
     path_.clear();
+    keptForRow_ = false;
     try {
         replacement->putInPlace(true);
     } catch (const rt::RuntimeError& e) {
@@ -171,8 +173,7 @@ void TrendWriter::commitRow(platform::Transaction& transaction) {
     try {
         transaction.commit();
     } catch (...) {
-        // Only a file closed and kept aside by prepare() has no writer left.
-        if (replacement_ && !file_ && closed_.empty()) replacement_->letGo();
+        if (keptForRow_) replacement_->letGo();
         discard();
         throw;
     }
@@ -186,6 +187,7 @@ void TrendWriter::discard() noexcept {
         TrendFileWrites::cancel(*writes);
     replacement_.reset();  // removes what it holds
     path_.clear();
+    keptForRow_ = false;
 }
 
 }  // namespace core

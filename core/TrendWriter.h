@@ -77,6 +77,7 @@ class TrendWriter {
     void finishClosed();
 
     QString path_;  // the trend file whose temporary file was started, until put in place
+    bool keptForRow_ = false;  // prepare() kept the samples aside for their row
     std::unique_ptr<platform::FileReplacement> replacement_;
     std::unique_ptr<TrendFile> file_;
     // The writes of the temporary file's earlier opens, going on after their close.

@@ -32,6 +32,12 @@ bool InstrumentTarget::holds() {
     return link_.OnTarget();
 }
 
+bool InstrumentTarget::holds(const std::function<void(const QString&)>& tell) {
+    if (holds()) return true;
+    tell(refusal());
+    return false;
+}
+
 bool InstrumentTarget::refused() const {
     return link_.RefusedFor().has_value();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "link/InstrumentIdentity.h"
@@ -26,6 +27,8 @@ class InstrumentTarget {
     // Whether the instrument meant is still the one connected. When it is not, this counts as a
     // refused send: nothing is sent from now on.
     bool holds();
+    // The same; when it is not, `tell` is given the refusal's line for the user.
+    bool holds(const std::function<void(const QString&)>& tell);
     // Whether the link refused to send for this target.
     bool refused() const;
     // The red line of a command that was not carried out: the instrument it was meant for, and

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -155,6 +156,17 @@ void Database::close(const QString& path) {
     // Refused while its COMMIT runs: the connection stays the file's one, closed later.
     if (CommitRunsOn(name)) RaiseStoreRunning();
     connections().remove(key);
+    // However the wait below ends (a handler run from it may fail), the connection is closed:
+    // no longer the file's, it must not stay open behind a later one.
+    const auto closed = qScopeGuard([&name] {
+        ForgetTransactionOf(name);
+        ForgetLogFrames(name);
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
     // The log is copied into the file off the window thread, so that the engine's own copy at
     // the close has nothing left to write or sync. Work asked of the connection meanwhile is
     // refused as during a COMMIT.
@@ -162,13 +174,6 @@ void Database::close(const QString& path) {
         RefuseWorkOn(name);
         RunOffWindowThread([handle] { Checkpoint(handle); });
     }
-    ForgetTransactionOf(name);
-    ForgetLogFrames(name);
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
 }
 
 void Database::exec(const QString& sql, std::initializer_list<DbParam> params) const {

@@ -104,6 +104,10 @@ void QtSerialPort::applyLineSettings() {
 
 void QtSerialPort::applySettings() {
     applyLineSettings();
+    applyControlLines();
+}
+
+void QtSerialPort::applyControlLines() {
     port_.setDataTerminalReady(dtrEnable());
     if (port_.flowControl() != QSerialPort::HardwareControl) port_.setRequestToSend(rtsEnable());
 }
@@ -130,7 +134,8 @@ bool QtSerialPort::open(QString* error) {
     }
     cause_ = Cause::Other;
     lostReason_.clear();
-    applySettings();
+    // The line settings were taken at the opening.
+    applyControlLines();
     port_.clearError();
     pending_.clear();
     return true;

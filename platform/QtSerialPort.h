@@ -22,7 +22,6 @@ class QtSerialPort : public SerialPort {
     // here, and nothing else touches it.
     bool portOpen() const override { return !opening_ && port_.isOpen(); }
     bool open(QString* error) override;
-    bool lastOpenDenied() const override { return cause_ == Cause::Permission; }
     Cause lastOpenCause() const override { return cause_; }
     void close() override;
     QString lostReason() const override { return lostReason_; }
@@ -46,6 +45,8 @@ class QtSerialPort : public SerialPort {
     // given before it.
     void applyLineSettings();
     void applySettings();
+    // DTR, and RTS unless the flow control drives it.
+    void applyControlLines();
     bool openDevice();
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);

@@ -82,12 +82,10 @@ class SerialPort : public LinePort {
     // False with the reason when the port cannot be opened: the system's own words, which the
     // serial log keeps.
     virtual bool open(QString* error) = 0;
-    // Whether the last failed open was refused for want of permission on the device.
-    virtual bool lastOpenDenied() const { return false; }
     // Why the last open failed, in the terms the user is told.
-    virtual Cause lastOpenCause() const {
-        return lastOpenDenied() ? Cause::Permission : Cause::Other;
-    }
+    virtual Cause lastOpenCause() const { return Cause::Other; }
+    // Whether the last failed open was refused for want of permission on the device.
+    bool lastOpenDenied() const { return lastOpenCause() == Cause::Permission; }
     // The device the port opens (by default /dev/ttyUSB(n-1) for port n).
     virtual QString deviceName() const;
     virtual void close() = 0;

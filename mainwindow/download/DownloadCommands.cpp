@@ -80,9 +80,8 @@ void DownloadCommands::serial(int text, std::initializer_list<rt::Variant> argum
 }
 
 bool DownloadCommands::reaches(comm::InstrumentTarget& target) {
-    if (target.holds()) return true;
-    w_.page.statusLog().append(target.refusal(), ColorStatusFailed);
-    return false;
+    return target.holds(
+        [this](const QString& refusal) { w_.page.statusLog().append(refusal, ColorStatusFailed); });
 }
 
 bool DownloadCommands::ask(int text, int title) {

@@ -108,9 +108,9 @@ void CalibrationView::beginRun(int32_t activity) {
 }
 
 bool CalibrationView::reaches(comm::InstrumentTarget& target) {
-    if (target.holds()) return true;
-    w_.host.AppendStatusLog(target.refusal(), download::ColorStatusFailed);
-    return false;
+    return target.holds([this](const QString& refusal) {
+        w_.host.AppendStatusLog(refusal, download::ColorStatusFailed);
+    });
 }
 
 void CalibrationView::zero() {

@@ -135,8 +135,9 @@ mainwindow::WidgetLock SettingsCommands::lockButtons() const {
 void SettingsCommands::runWrite(const comm::InstrumentIdentity& meant,
                                 const std::function<bool()>& write, bool sent) {
     comm::InstrumentTarget target(w_.link, meant);
-    if (!target.holds()) {
-        w_.host.AppendStatusLog(target.refusal(), download::ColorStatusFailed);
+    if (!target.holds([this](const QString& refusal) {
+            w_.host.AppendStatusLog(refusal, download::ColorStatusFailed);
+        })) {
         keepWritesToTheLink();
         return;
     }

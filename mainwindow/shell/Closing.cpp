@@ -114,7 +114,8 @@ void FrmMain::resumeTermination() {
 }
 
 void FrmMain::finishTermination() {
-    if (!fields.Terminating || busy.busy() || ended_ || savingSettings_) return;
+    // Not before the start has read the settings: the end's save would write the defaults.
+    if (!fields.Terminating || busy.busy() || ended_ || savingSettings_ || !loaded_) return;
     ended_ = true;
     unloadAtTheEnd();
     close();

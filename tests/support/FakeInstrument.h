@@ -112,7 +112,10 @@ class FakeSerialPort : public platform::SerialPort {
 
     bool portOpen() const override { return open_; }
     bool open(QString* error) override;
-    bool lastOpenDenied() const override { return !openFailure.isEmpty() && openDenied; }
+    platform::Cause lastOpenCause() const override {
+        return !openFailure.isEmpty() && openDenied ? platform::Cause::Permission
+                                                    : platform::Cause::Other;
+    }
     void close() override;
     int inBufferCount() const override { return static_cast<int>(pending_.size()); }
     QByteArray input() override;
