@@ -29,6 +29,9 @@ struct WindowFields {
     // The system ends the program (a termination signal): the window closes as soon as no
     // command runs, and nothing new starts meanwhile.
     bool Terminating = false;
+    // The connection whose "Connection Successful." line the status log shows last (0: none
+    // yet): an instrument is named to the user only once its connection has been told.
+    int64_t ToldConnection = 0;
     bool CalibrationViewOpen = false;  // the calibration view shows live readings
     // The start-up block of the window's activation runs once per arming.
     bool ActivationPending = false;

@@ -108,17 +108,6 @@ QString storeFailureReason(const std::exception& e) {
     return core::LoadResText(TextReasonOther, {platform::CauseText(cause)});
 }
 
-// A "Failed" text ends with a blank line, which closes the block of its download: the reasons
-// follow the Failed line directly, and the blank line comes after them.
-QStringList failedWithReasons(const QString& failed, const QStringList& reasons) {
-    static const QString lineEnd = QStringLiteral("\r\n");
-    if (reasons.isEmpty() || !failed.endsWith(lineEnd)) return QStringList{failed} + reasons;
-    QStringList lines{failed.chopped(lineEnd.size())};
-    lines << reasons;
-    lines.back() += lineEnd;
-    return lines;
-}
-
 // Stores every record of a collection with the window's instrument; a record that cannot be
 // stored is told in the serial log and the others are still stored (each in its own
 // transaction).
@@ -247,7 +236,7 @@ bool Downloads::DownloadLog(LogDownload kind) {
             link_.AddLog(core::LoadResText(TextCanceledSerial, {comm::NowText()}));
         } else {
             // A failure is shown as one, whether the instrument answered or not.
-            appendFailed(core::LoadResText(t.failed), noAnswerReason());
+            status_.appendFailed(core::LoadResText(t.failed), noAnswerReason());
             link_.AddLog(core::LoadResText(t.serialFailLine));
             link_.AddLog(collection.FailLine() + QStringLiteral("\r\n"));
             link_.AddLog(core::LoadResText(
@@ -264,7 +253,7 @@ bool Downloads::DownloadLog(LogDownload kind) {
         }
         if (stored.storeFailed) {
             // A download that could not be stored is a failed download, told with its reason.
-            appendFailed(core::LoadResText(t.failed), {stored.reason});
+            status_.appendFailed(core::LoadResText(t.failed), {stored.reason});
             link_.AddLog(core::LoadResText(
                 t.serialFailed, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
             result = false;
@@ -292,8 +281,8 @@ bool Downloads::DownloadInstrument() {
     core::clsInstrument& inst = logs_.instrument();
     Stored stored;
     const auto failedLines = [&] {
-        appendFailed(core::LoadResText(TextInstrumentFailed),
-                     stored.storeFailed ? QStringList{stored.reason} : noAnswerReason());
+        status_.appendFailed(core::LoadResText(TextInstrumentFailed),
+                             stored.storeFailed ? QStringList{stored.reason} : noAnswerReason());
         link_.AddLog(core::LoadResText(TextInstrumentFailedSerial,
                                        {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     };
@@ -307,7 +296,7 @@ bool Downloads::DownloadInstrument() {
             const QStringList reasons = inst.FailLine() == QLatin1String("HC,R")
                                             ? QStringList{core::LoadResText(TextBadClock)}
                                             : noAnswerReason();
-            appendFailed(core::LoadResText(TextInstrumentFailed), reasons);
+            status_.appendFailed(core::LoadResText(TextInstrumentFailed), reasons);
             link_.AddLog(core::LoadResText(TextInstrumentFailLineSerial));
             link_.AddLog(
                 core::LoadResText(TextInstrumentFailedSerial,
@@ -361,11 +350,6 @@ QStringList Downloads::noAnswerReason() const {
     if (!comm::AnswerSeen || !link_.Connected() || link_.RefusedFor())
         return {core::LoadResText(TextReasonNoAnswer)};
     return {core::LoadResText(TextReasonUnreadable)};
-}
-
-void Downloads::appendFailed(const QString& failed, const QStringList& reasons) {
-    for (const QString& line : failedWithReasons(failed, reasons))
-        status_.append(line, ColorStatusFailed);
 }
 
 void Downloads::LogAnalogValues() {

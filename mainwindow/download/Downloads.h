@@ -50,8 +50,6 @@ class Downloads {
     // The reason of a transfer that failed because the instrument stopped answering, in red.
     // The reason of a failure whose instrument stopped answering; none when it answered.
     QStringList noAnswerReason() const;
-    // A "Failed" line with its reasons, each in the colour of failures.
-    void appendFailed(const QString& failed, const QStringList& reasons);
 
     comm::uclVyif& link_;
     WindowLogs& logs_;

@@ -84,6 +84,7 @@ void LinkEvents::uclVY5103_OnConnect() {
     }
     if (!w_.link.Connected()) return;
     w_.page.statusLog().append(core::LoadResText(TextConnected), ColorStatusConnected);
+    w_.fields.ToldConnection = w_.link.Identity().connection;
     light(1, w_.fields.LampGreen);
     if (!core::AutoLoadMode) {
         std::vector<int> buttons = {0, 1, 8};

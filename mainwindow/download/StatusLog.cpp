@@ -60,6 +60,19 @@ void StatusLog::append(const QString& text, int32_t color) {
     box_->verticalScrollBar()->setValue(box_->verticalScrollBar()->maximum());
 }
 
+void StatusLog::appendFailed(const QString& failed, const QStringList& reasons) {
+    static const QString lineEnd = QStringLiteral("\r\n");
+    if (reasons.isEmpty() || !failed.endsWith(lineEnd)) {
+        append(failed, ColorStatusFailed);
+        for (const QString& reason : reasons)
+            append(reason, ColorStatusFailed);
+        return;
+    }
+    append(failed.chopped(lineEnd.size()), ColorStatusFailed);
+    for (qsizetype i = 0; i < reasons.size(); ++i)
+        append(i + 1 < reasons.size() ? reasons[i] : reasons[i] + lineEnd, ColorStatusFailed);
+}
+
 void StatusLog::alignTabsAfter(const QStringList& texts) {
     auto* stops =
         box_->findChild<TabStops*>(QStringLiteral("statusLogTabStops"), Qt::FindDirectChildrenOnly);

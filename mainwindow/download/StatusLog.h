@@ -29,6 +29,10 @@ class StatusLog {
     // Writes the text and a line break in one colour (a text that ends in a line break leaves
     // an empty line after it).
     void append(const QString& text, int32_t color);
+    // A "Failed" line and the lines of its reasons right after it, all in the colour of
+    // failures. A "Failed" text ends with a blank line, which closes the block of its command:
+    // the blank line comes after the reasons.
+    void appendFailed(const QString& failed, const QStringList& reasons);
     // Every line with the colour it was written in.
     std::vector<std::pair<QString, int32_t>> lines() const;
     // Puts the box's tab stops just beyond the widest of these texts, in the box's font now
