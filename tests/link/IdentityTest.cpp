@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "link/InstrumentTarget.h"
+#include "link/ShownSerialNo.h"
 #include "tests/support/EndToEndHost.h"
 
 using comm::InstrumentIdentity;
@@ -183,4 +184,22 @@ TEST(Identity, ARefusedTargetStaysRefusedAndEndsWithItsCommand) {
     EXPECT_FALSE(host.link.Target().has_value());
     EXPECT_TRUE(host.link.GetInstrument(host.instrument));
     EXPECT_EQ(host.instrument.SerialNo(), "QM73-000456");
+}
+
+// A serial number as the instrument gave it is shown on one line, printable and bounded.
+TEST(Identity, ASerialNumberIsShownPrintableAndBounded) {
+    const struct {
+        QString given, shown;
+    } cases[] = {
+        {"QM73-000123", "QM73-000123"},
+        {"", ""},
+        {"AB\r\nCD\x01\x7f", "AB??CD??"},
+        {QString(24, 'X'), QString(24, 'X')},
+        {QString(200, 'X'), QString(21, 'X') + "..."},
+        {QString(30, '\x02'), QString(21, '?') + "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        EXPECT_EQ(comm::ShownSerialNo(c.given), c.shown);
+    }
 }
