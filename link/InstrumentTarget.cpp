@@ -1,6 +1,7 @@
 #include "link/InstrumentTarget.h"
 
 #include "core/ModMain.h"
+#include "link/ShownSerialNo.h"
 #include "link/uclVyif.h"
 
 namespace comm {
@@ -13,14 +14,25 @@ enum Text : int {
     TextConnectedAgain = 5992,
     TextNoneMeant = 5993,
     TextNoneMeantAnotherConnected = 5994,
+    TextGone = 5904,
+    TextNoneShown = 5905,
+    TextShownNoneConnected = 5906,
+    TextShownAnotherConnected = 5907,
+    TextShownConnectedAgain = 5908,
+    TextShownGone = 5909,
+    TextReadSettings = 5037,  // the Download page's "Instrument Information"
     TextRunLost = 5995,
     TextRunLostAnotherConnected = 5996,
 };
 
+QString res(int id, std::initializer_list<rt::Variant> arguments = {}) {
+    return core::LoadResText(id, arguments);
+}
+
 }  // namespace
 
-InstrumentTarget::InstrumentTarget(uclVyif& link, InstrumentIdentity meant)
-    : link_(link), meant_(std::move(meant)), outer_(link.Target()) {
+InstrumentTarget::InstrumentTarget(uclVyif& link, InstrumentIdentity meant, Meant kind)
+    : link_(link), meant_(std::move(meant)), kind_(kind), outer_(link.Target()) {
     link_.setTarget(meant_);
 }
 
@@ -29,13 +41,10 @@ InstrumentTarget::~InstrumentTarget() {
 }
 
 bool InstrumentTarget::holds() {
+    // A page that shows no instrument's settings has nothing to send them to, whatever is
+    // connected.
+    if (kind_ == Meant::Shown && !meant_.connected()) return false;
     return link_.OnTarget();
-}
-
-bool InstrumentTarget::holds(const std::function<void(const QString&)>& tell) {
-    if (holds()) return true;
-    tell(refusal());
-    return false;
 }
 
 bool InstrumentTarget::refused() const {
@@ -46,15 +55,27 @@ InstrumentIdentity InstrumentTarget::found() const {
     return link_.RefusedFor().value_or(link_.Identity());
 }
 
-QString InstrumentTarget::refusal() const {
+QString InstrumentTarget::refusal(const QString& command, int64_t told) const {
     const InstrumentIdentity now = found();
+    // An instrument whose connection the user has not been told of yet is not named.
+    const bool nowTold = now.connected() && now.connection == told;
+    const QString meantNo = ShownSerialNo(meant_.serialNo), nowNo = ShownSerialNo(now.serialNo);
+    if (kind_ == Meant::Shown) {
+        const QString read = res(TextReadSettings);
+        if (!meant_.connected()) return res(TextNoneShown, {command, read});
+        if (!now.connected()) return res(TextShownNoneConnected, {command, meantNo, read});
+        if (!nowTold) return res(TextShownGone, {command, meantNo, read});
+        if (now.serialNo == meant_.serialNo)
+            return res(TextShownConnectedAgain, {command, meantNo, read});
+        return res(TextShownAnotherConnected, {command, meantNo, nowNo, read});
+    }
     if (!meant_.connected())
-        return now.connected() ? core::LoadResText(TextNoneMeantAnotherConnected, {now.serialNo})
-                               : core::LoadResText(TextNoneMeant);
-    if (!now.connected()) return core::LoadResText(TextNoneConnected, {meant_.serialNo});
-    if (now.serialNo == meant_.serialNo)
-        return core::LoadResText(TextConnectedAgain, {meant_.serialNo});
-    return core::LoadResText(TextAnotherConnected, {meant_.serialNo, now.serialNo});
+        return nowTold ? res(TextNoneMeantAnotherConnected, {command, nowNo})
+                       : res(TextNoneMeant, {command});
+    if (!now.connected()) return res(TextNoneConnected, {command, meantNo});
+    if (!nowTold) return res(TextGone, {command, meantNo});
+    if (now.serialNo == meant_.serialNo) return res(TextConnectedAgain, {command, meantNo});
+    return res(TextAnotherConnected, {command, meantNo, nowNo});
 }
 
 QString InstrumentTarget::runReason() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <optional>
 
 #include "link/InstrumentIdentity.h"
@@ -11,14 +10,21 @@ namespace comm {
 class uclVyif;
 
 // A command that changes an instrument or its data (an erase, a power off, a write of settings,
-// clock or defaults, a calibration, an automatic run) is meant for the instrument connected when
-// the user asked for it, or when the run began. While its target lives, the link sends only to
-// that instrument: once another one, or none, is connected, nothing more is sent, whatever the
-// command still had to do. The target then tells, in the user's words, which instrument it was
-// meant for and what is connected instead.
+// clock or defaults, a calibration, an automatic run) is meant for one instrument on one
+// connection: the one connected when the user asked for it or the run began, or the one whose
+// settings the page shows. While its target lives, the link sends only to that instrument: once
+// another one, or none, is connected, nothing more is sent, whatever the command still had to
+// do. The target then tells, in the user's words, which command was not carried out, the
+// instrument it was meant for, what is connected instead and what to do.
 class InstrumentTarget {
   public:
-    InstrumentTarget(uclVyif& link, InstrumentIdentity meant);
+    // What the command is meant for.
+    enum class Meant {
+        Connected,  // the instrument connected when it was asked for
+        Shown,      // the instrument whose settings the page shows: none when none was read whole
+    };
+
+    InstrumentTarget(uclVyif& link, InstrumentIdentity meant, Meant kind = Meant::Connected);
     ~InstrumentTarget();
     InstrumentTarget(const InstrumentTarget&) = delete;
     InstrumentTarget& operator=(const InstrumentTarget&) = delete;
@@ -27,13 +33,13 @@ class InstrumentTarget {
     // Whether the instrument meant is still the one connected. When it is not, this counts as a
     // refused send: nothing is sent from now on.
     bool holds();
-    // The same; when it is not, `tell` is given the refusal's line for the user.
-    bool holds(const std::function<void(const QString&)>& tell);
     // Whether the link refused to send for this target.
     bool refused() const;
-    // The red line of a command that was not carried out: the instrument it was meant for, and
-    // the one (or none) connected instead.
-    QString refusal() const;
+    // The red line of the command `command` (its button's caption) that was not carried out:
+    // the instrument it was meant for, the one (or none) connected instead, and the next step.
+    // `told` is the connection the user was last told of: an instrument that connected since is
+    // not named yet.
+    QString refusal(const QString& command, int64_t told) const;
     // The reason line of an automatic run that ended without its erase and its power off.
     QString runReason() const;
 
@@ -43,6 +49,7 @@ class InstrumentTarget {
 
     uclVyif& link_;
     InstrumentIdentity meant_;
+    Meant kind_;
     std::optional<InstrumentIdentity> outer_;
 };
 

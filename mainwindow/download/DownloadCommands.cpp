@@ -52,6 +52,10 @@ enum Text : int {
     TextProgressDownload = 6056,
     TextProgressUpload = 6057,
     TextUploading = 6001,
+    // The buttons' captions, which name the commands.
+    TextClearCommand = 5040,
+    TextPowerOffCommand = 5041,
+    TextInitializeCommand = 5044,
 };
 
 constexpr const char* FormerEnabled = "Tag";
@@ -79,9 +83,11 @@ void DownloadCommands::serial(int text, std::initializer_list<rt::Variant> argum
     w_.link.AddLog(core::LoadResText(text, arguments));
 }
 
-bool DownloadCommands::reaches(comm::InstrumentTarget& target) {
-    return target.holds(
-        [this](const QString& refusal) { w_.page.statusLog().append(refusal, ColorStatusFailed); });
+bool DownloadCommands::reaches(comm::InstrumentTarget& target, int command) {
+    if (target.holds()) return true;
+    w_.page.statusLog().append(target.refusal(core::LoadResText(command), w_.fields.ToldConnection),
+                               ColorStatusFailed);
+    return false;
 }
 
 bool DownloadCommands::ask(int text, int title) {
@@ -254,7 +260,7 @@ void DownloadCommands::clearLoggerData(comm::InstrumentTarget& target) {
         UnlockCommands();
         return;
     }
-    if (!reaches(target)) {
+    if (!reaches(target, TextClearCommand)) {
         UnlockCommands();
         CheckClockOffset();
         return;
@@ -282,7 +288,7 @@ void DownloadCommands::powerOff(comm::InstrumentTarget& target) {
         UnlockCommands();
         return;
     }
-    const bool reached = reaches(target);
+    const bool reached = reaches(target, TextPowerOffCommand);
     if (!reached || !w_.link.Connected()) {
         if (reached) log(TextPowerOffNoResponse, ColorStatusFailed);
         UnlockCommands();
@@ -305,7 +311,7 @@ void DownloadCommands::initialize(comm::InstrumentTarget& target) {
         CheckClockOffset();
     });
     if (!ask(TextInitializeReady, TextInitializeTitle)) return;
-    if (!reaches(target)) return;
+    if (!reaches(target, TextInitializeCommand)) return;
     w_.progress.Show(ActivityCode);
     w_.progress.setCaption(core::LoadResText(TextProgressUpload));
     w_.progress.lblUpload->setText(core::LoadResText(TextUploading));
@@ -345,6 +351,8 @@ void DownloadCommands::ResetAfterPowerOff() {
     step("defaults", [this] { w_.host.SetDefaults(); });
     step("settings file", [this] { w_.host.ReloadSettings(); });
     step("status labels", [this] { w_.host.UpdateStatusLabels(); });
+    // The instrument switched off is connected no more.
+    step("connection state", [this] { w_.host.ShowConnectionState(); });
     w_.fields.ActivationPending = true;
     enableAutomaticBoxes();
     step("activation", [this] { w_.host.Form_Activate(); });

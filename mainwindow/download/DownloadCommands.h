@@ -67,8 +67,9 @@ class DownloadCommands {
     void powerOff(comm::InstrumentTarget& target);
     void initialize(comm::InstrumentTarget& target);
     // Whether the instrument the command is meant for is still the one connected; when it is
-    // not, the status log says so in red and nothing is sent.
-    bool reaches(comm::InstrumentTarget& target);
+    // not, the status log says in red that the command (its caption's text id) was not carried
+    // out, and nothing is sent.
+    bool reaches(comm::InstrumentTarget& target, int command);
     void FinishCompleteDownload();
     bool ask(int text, int title);
     // About two seconds: 20 ticks of the window's clock, counted through the event pump.

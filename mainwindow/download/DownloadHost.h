@@ -14,6 +14,9 @@ class DownloadHost {
     virtual void deviceUpdateLog(core::clsInstrument& instrument) = 0;
     // The live readings in the calibration view.
     virtual void ShowLiveReading() = 0;
+    // What the pages that show the window's own instrument say of its connection, after one
+    // came or went: the Instrument Information page's title, the calibration view's reading.
+    virtual void ShowConnectionState() = 0;
     // The window's part of the reset after a power off, in this order: the display settings
     // saved, the defaults set, the settings file read again with its fonts and colours shown,
     // the status labels, the activation's start-up block run again, the port reopened.

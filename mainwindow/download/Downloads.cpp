@@ -287,7 +287,7 @@ bool Downloads::DownloadInstrument() {
                                        {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     };
 
-    if (!link_.GetInstrument(inst)) {
+    if (!logs_.shown.read(link_, inst)) {
         if (link_.Cancel()) {
             status_.append(core::LoadResText(TextCanceled), ColorStatusFailed);
             link_.AddLog(core::LoadResText(TextCanceledSerial, {comm::NowText()}));
@@ -306,7 +306,6 @@ bool Downloads::DownloadInstrument() {
     }
 
     inst.setCommFlags(-1);
-    logs_.readFrom = link_.Identity();
     host_.RefreshInstrumentPages();
     bool historyWhole = true;
     if (link_.GetLatestHistory(inst)) {

@@ -86,6 +86,7 @@ void LinkEvents::uclVY5103_OnConnect() {
     w_.page.statusLog().append(core::LoadResText(TextConnected), ColorStatusConnected);
     w_.fields.ToldConnection = w_.link.Identity().connection;
     light(1, w_.fields.LampGreen);
+    w_.host.ShowConnectionState();
     if (!core::AutoLoadMode) {
         std::vector<int> buttons = {0, 1, 8};
         if (core::SwitchR) buttons.insert(buttons.end(), {9, 10});
@@ -109,6 +110,7 @@ void LinkEvents::uclVY5103_Densty(float r0, float r1, float r2, float r3, float 
     for (int g = 0; g < 5; ++g)
         LiveReadings[g] = inst.GasEnabled(g) ? readings[g] : -101.0f;
     ReadingArrived = true;
+    // Shown only of the instrument whose settings the page shows (the host decides).
     if (w_.fields.CalibrationViewOpen) w_.host.ShowLiveReading();
 }
 
@@ -145,6 +147,7 @@ void LinkEvents::uclVY5103_CommLost() {
     w_.page.shpStatus[3]->hide();
     w_.page.lblStatus[8]->hide();
     w_.page.lblStatus[9]->hide();
+    w_.host.ShowConnectionState();
 }
 
 void LinkEvents::uclVY5103_IrDAError(int16_t code) {
@@ -160,6 +163,7 @@ void LinkEvents::uclVY5103_PortLost() {
     w_.page.statusLog().append(core::LoadResText(TextPortLost), ColorStatusFailed);
     light(0, w_.fields.LampRed);
     light(1, w_.fields.LampGrey);
+    w_.host.ShowConnectionState();
 }
 
 void LinkEvents::uclVY5103_PortPresence(bool there) {

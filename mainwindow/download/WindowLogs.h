@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/ClsInstrument.h"
-#include "link/InstrumentIdentity.h"
+#include "mainwindow/download/ShownInstrument.h"
 #include "records/ClsAlarms.h"
 #include "records/ClsHistorys.h"
 #include "records/ClsIntervals.h"
@@ -33,13 +33,8 @@ class WindowLogs {
     records::clsTroubleEvents troubleEvents;
     records::clsPowerEvents powerEvents;
 
-    // The instrument whose information was read last (none before the first read).
-    comm::InstrumentIdentity readFrom;
-    // The instrument the Set page's writes and calibrations are meant for: the one whose
-    // settings the page shows, when they were read from an instrument; else the one connected.
-    comm::InstrumentIdentity settingsTarget(const comm::InstrumentIdentity& connected) {
-        return readFrom.connected() && instrument().CommFlags() != 0 ? readFrom : connected;
-    }
+    // The instrument whose settings the object above holds.
+    ShownInstrument shown;
 
   private:
     std::unique_ptr<core::clsInstrument> instrument_;

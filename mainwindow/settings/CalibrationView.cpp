@@ -22,6 +22,9 @@ enum Text : int {
     TextCalibrationFail = 5413,
     TextSpanStarted = 5515,
     TextZeroFailed = 5516,
+    // The buttons' captions, which name the adjustments.
+    TextZeroCommand = 5218,
+    TextSpanCommand = 5219,
 };
 
 constexpr int16_t Gas = 3;
@@ -39,6 +42,8 @@ CalibrationView::CalibrationView(CalibrationWiring wiring) : w_(std::move(wiring
 void CalibrationView::Open() {
     SetPage& p = w_.page;
     w_.settings.SetupCalibrationGrid();
+    // No reading will come of an instrument that is gone: the view says so from the start.
+    if (!w_.logs.shown.connectedAs(w_.link.Identity())) w_.settings.ShowLiveReading();
     p.fraOption[SettingsFrame]->hide();
     p.fraOption[CalibrationFrame]->show();
     // The settings' buttons go with the settings (closing shows them again).
@@ -107,16 +112,22 @@ void CalibrationView::beginRun(int32_t activity) {
     w_.link.setRunDensty(false);
 }
 
-bool CalibrationView::reaches(comm::InstrumentTarget& target) {
-    return target.holds([this](const QString& refusal) {
-        w_.host.AppendStatusLog(refusal, download::ColorStatusFailed);
-    });
+bool CalibrationView::reaches(comm::InstrumentTarget& target, int command) {
+    const NotCarriedOut told(
+        w_.dialogs,
+        [this](const QString& text, int32_t color) { w_.host.AppendStatusLog(text, color); },
+        w_.fields.ToldConnection);
+    return told.reaches(target, command);
+}
+
+comm::InstrumentIdentity CalibrationView::meant() const {
+    return w_.logs.shown.identity();
 }
 
 void CalibrationView::zero() {
     // Meant for the instrument whose settings the page shows.
-    comm::InstrumentTarget target(w_.link, w_.logs.settingsTarget(w_.link.Identity()));
-    if (!reaches(target)) return;
+    comm::InstrumentTarget target(w_.link, meant(), comm::InstrumentTarget::Meant::Shown);
+    if (!reaches(target, TextZeroCommand)) return;
     const mainwindow::BusyScope running(w_.busy, platform::UserInput::Allowed);
     const auto done = qScopeGuard([this] { endRun(); });
     // The page's other buttons wait for the adjustment, as the menu does.
@@ -159,8 +170,8 @@ void CalibrationView::span() {
         return;
     }
     // Meant for the instrument whose settings (the span values among them) the page shows.
-    comm::InstrumentTarget target(w_.link, w_.logs.settingsTarget(w_.link.Identity()));
-    if (!reaches(target)) return;
+    comm::InstrumentTarget target(w_.link, meant(), comm::InstrumentTarget::Meant::Shown);
+    if (!reaches(target, TextSpanCommand)) return;
     const mainwindow::BusyScope running(w_.busy, platform::UserInput::Allowed);
     const auto done = qScopeGuard([this] { endRun(); });
     const mainwindow::WidgetLock others(w_.page.cmdOptionDisp);

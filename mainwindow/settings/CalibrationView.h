@@ -10,6 +10,7 @@
 #include "mainwindow/download/FrmUpload.h"
 #include "mainwindow/download/WindowLogs.h"
 #include "mainwindow/settings/InstrumentSettings.h"
+#include "mainwindow/settings/NotCarriedOut.h"
 #include "platform/Dialogs.h"
 #include "platform/gui/CommandButton.h"
 
@@ -56,9 +57,11 @@ class CalibrationView {
     QString SpanArgument() const;
 
   private:
-    // Whether the instrument meant is still the one connected; when it is not, the status log
-    // says so in red and nothing is sent.
-    bool reaches(comm::InstrumentTarget& target);
+    // Whether the instrument whose settings the page shows is still the one connected; when it
+    // is not, the user is told where they asked, and nothing is sent.
+    bool reaches(comm::InstrumentTarget& target, int command);
+    // The instrument the adjustments are meant for: the one whose settings the page shows.
+    comm::InstrumentIdentity meant() const;
     void zero();
     void span();
     void close();

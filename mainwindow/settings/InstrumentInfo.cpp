@@ -3,6 +3,7 @@
 #include "core/CalDue.h"
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
+#include "link/ShownSerialNo.h"
 #include "trendview/GridHelpers.h"
 
 namespace settings {
@@ -79,18 +80,22 @@ void InstrumentInfo::ShowInstrumentInfo(const core::clsInstrument& inst) {
     });
 
     const bool stored = &inst == &StoredInstrument;
-    const bool connected = !stored && &inst == &w_.host.instrument() && inst.CommFlags() != 0;
+    const bool read = !stored && &inst == &w_.host.instrument() && inst.CommFlags() != 0;
     w_.fields.StoredInfoShown = stored;
     for (int value : {SerialValue, StationValue, UserValue, RomValue, SumValue})
         p.lblInst[value]->clear();
     const QString none = QStringLiteral("-----");
-    if (!stored && !connected) {
+    if (!stored && !read) {
         trendview::FillGridRow(*p.vfgInst, 2, 0, false, {none, none, none, none, none, none});
         trendview::FillGridRow(*p.vfgInstSensor, 2, 0, false, {none, none, none, none, none});
         return;
     }
-    title->setTitle(res(stored ? TextSample : TextConnected));
-    p.lblInst[SerialValue]->setText(inst.SerialNo());
+    // "[Connected]" says that the instrument shown is the one in the cradle now.
+    if (stored)
+        title->setTitle(res(TextSample));
+    else if (w_.shown.connectedAs(w_.link.Identity()))
+        title->setTitle(res(TextConnected));
+    p.lblInst[SerialValue]->setText(comm::ShownSerialNo(inst.SerialNo()));
     p.lblInst[UserValue]->setText(inst.UserID());
     p.lblInst[RomValue]->setText(QString::number(inst.RomNumber()));
     p.lblInst[SumValue]->setText(inst.SUM());
@@ -113,6 +118,10 @@ void InstrumentInfo::ShowInstrumentInfo(const core::clsInstrument& inst) {
         {caption, core::ValueText(inst.Warning(Gas), point),
          core::ValueText(inst.Alarm(Gas), point), core::ValueText(inst.Stel(Gas), point),
          core::ValueText(inst.Twa(Gas), point)});
+}
+
+void InstrumentInfo::ShowConnectionState() {
+    if (!w_.fields.StoredInfoShown) ShowInstrumentInfo(w_.host.instrument());
 }
 
 void InstrumentInfo::RefreshInstrumentPages() {

@@ -5,6 +5,7 @@
 #include "core/ClsInstrument.h"
 #include "mainwindow/common/Controls.h"
 #include "mainwindow/common/WindowState.h"
+#include "mainwindow/download/ShownInstrument.h"
 #include "mainwindow/settings/InstrumentPage.h"
 
 namespace settings {
@@ -23,6 +24,8 @@ struct InstrumentInfoWiring {
     InstrumentPage& page;
     mainwindow::ControlArray<QGroupBox>& fraMenu;  // 1 is this page
     mainwindow::WindowFields& fields;
+    const comm::uclVyif& link;
+    const download::ShownInstrument& shown;  // whose settings the window's instrument holds
     InstrumentInfoHost& host;
 };
 
@@ -36,9 +39,14 @@ class InstrumentInfo {
     // instrument, whose settings the Set page, the uploads and the calibration use.
     core::clsInstrument StoredInstrument;
 
-    // Fills the page from `inst`: "[Sample data]" for the stored instrument, "[Connected]"
-    // for the connected one when it has answered, "[No connected]" otherwise.
+    // Fills the page from `inst`: "[Sample data]" for the stored instrument; for the window's
+    // own, its settings under "[Connected]" while the instrument they were read from is
+    // connected on that connection, under "[No connected]" once it is not, and none when none
+    // were read.
     void ShowInstrumentInfo(const core::clsInstrument& inst);
+    // The page again after a connection came or went, when it shows the window's own
+    // instrument.
+    void ShowConnectionState();
     // Both instrument pages again, after the instrument's data changed.
     void RefreshInstrumentPages();
 

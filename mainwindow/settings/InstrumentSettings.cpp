@@ -29,6 +29,7 @@ enum Text : int {
     TextCalHeader = 5656,
     TextCalHeaderFactory = 5666,
     TextAlarmBlock = 5672,
+    TextNoLongerConnected = 5911,
 };
 
 constexpr int16_t Gas = 3;
@@ -370,8 +371,15 @@ void InstrumentSettings::SetupCalibrationGrid() {
 void InstrumentSettings::ShowLiveReading() {
     platform::FlexGrid& grid = *w_.page.vfgCal;
     if (grid.Rows() < 2 || grid.Cols() < 3) return;
-    grid.setTextMatrix(1, 2,
-                       core::ValueText(w_.liveReadings[Gas], w_.host.instrument().GasPoint(Gas)));
+    const download::ShownInstrument& shown = w_.shown;
+    QString text;
+    if (shown.connectedAs(w_.link.Identity()))
+        text = core::ValueText(w_.liveReadings[Gas], w_.host.instrument().GasPoint(Gas));
+    else if (shown.identity().connected())
+        text = res(TextNoLongerConnected);
+    else
+        text = QStringLiteral("-----");
+    grid.setTextMatrix(1, 2, text);
     grid.Refresh();
 }
 

@@ -9,6 +9,7 @@
 #include "link/uclVyif.h"
 #include "mainwindow/common/Controls.h"
 #include "mainwindow/common/WindowState.h"
+#include "mainwindow/download/ShownInstrument.h"
 #include "mainwindow/settings/SetPage.h"
 
 namespace settings {
@@ -26,6 +27,7 @@ struct InstrumentSettingsWiring {
     QLineEdit* txtSuffix;  // on the Download page
     mainwindow::WindowFields& fields;
     comm::uclVyif& link;
+    const download::ShownInstrument& shown;  // whose settings the window's instrument holds
     // The last live readings of gases 0 to 4 (the link's events keep them).
     const std::array<float, 6>& liveReadings;
     InstrumentSettingsHost& host;
@@ -58,6 +60,8 @@ class InstrumentSettings {
 
     // The calibration view's grid: the span gas value and the live reading of gas 3.
     void SetupCalibrationGrid();
+    // The live reading of the instrument whose settings the page shows; none of another one:
+    // once that one is no longer connected, the cell says so.
     void ShowLiveReading();
     void vfgCal_BeforeEdit(int row, int col, bool& cancel);
     void vfgCal_ValidateEdit(int row, int col, bool& cancel);

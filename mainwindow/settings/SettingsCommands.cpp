@@ -39,6 +39,9 @@ enum Text : int {
     TextDumpProgress = 6018,
 };
 
+// The captions of the writes, which name them: "Update", "Date/Time Set", "Default Set".
+constexpr int CommandCaption[] = {5214, 5215, 0, 5221};
+
 // The activity of a write: its progress window offers Cancel.
 constexpr int32_t ActivityWrite = 1;
 
@@ -61,9 +64,18 @@ bool SettingsCommands::ask(int text, int title) {
 
 void SettingsCommands::cmdOption_Click(int index) {
     if (download::ActivityCode == 4 || download::ActivityCode == 7) return;
+    if (index == 2) {
+        w_.calibration.Open();
+        return;
+    }
+    if (index < 0 || index > 3) return;
     core::clsInstrument& inst = w_.logs.instrument();
-    // Meant for the instrument whose settings the page shows, as the user asks.
-    const comm::InstrumentIdentity meant = w_.logs.settingsTarget(w_.link.Identity());
+    // Meant for the instrument whose settings the page shows, as the user asks: refused at once
+    // when that one is gone already, and again when it goes while the user is asked.
+    comm::InstrumentTarget target(w_.link, w_.logs.shown.identity(),
+                                  comm::InstrumentTarget::Meant::Shown);
+    const int command = CommandCaption[index];
+    if (!reaches(target, command)) return;
     switch (index) {
         case 0: {
             for (int16_t gas = 0; gas <= 3; ++gas) {
@@ -84,7 +96,7 @@ void SettingsCommands::cmdOption_Click(int index) {
             if (!ask(TextUpdateReady, TextUpdate)) return;
             const bool changes = inst.AnyChange();
             runWrite(
-                meant,
+                target, command,
                 [this, &inst] {
                     const bool ok = w_.link.SetInstrument(inst);
                     if (ok && core::SwitchR) w_.host.deviceUpdateLog(inst);
@@ -96,7 +108,7 @@ void SettingsCommands::cmdOption_Click(int index) {
         case 1:
             if (!ask(TextUpdateReady, TextUpdate)) return;
             runWrite(
-                meant,
+                target, command,
                 [this, &inst] {
                     // The instrument's clock follows the computer's from now on.
                     inst.setSysDateOffset(rt::OleDate(0));
@@ -104,24 +116,29 @@ void SettingsCommands::cmdOption_Click(int index) {
                 },
                 true);
             return;
-        case 2:
-            w_.calibration.Open();
-            return;
-        case 3:
+        default:
             if (!ask(TextDefaultsReady, TextDefaults)) return;
             if (!ask(TextUpdateReady, TextUpdate)) return;
             runWrite(
-                meant,
+                target, command,
                 [this, &inst] {
-                    const bool ok = w_.link.SetInitValue(inst) && w_.link.GetInstrument(inst);
+                    // What the instrument holds now is read back: the page shows it, and its
+                    // commands stay meant for that instrument, once it is read whole.
+                    const bool ok = w_.link.SetInitValue(inst) && w_.logs.shown.read(w_.link, inst);
                     w_.host.RefreshInstrumentPages();
                     return ok;
                 },
                 true);
             return;
-        default:
-            return;
     }
+}
+
+bool SettingsCommands::reaches(comm::InstrumentTarget& target, int command) {
+    const NotCarriedOut told(
+        w_.dialogs,
+        [this](const QString& text, int32_t color) { w_.host.AppendStatusLog(text, color); },
+        w_.fields.ToldConnection);
+    return told.reaches(target, command);
 }
 
 void SettingsCommands::keepWritesToTheLink() {
@@ -132,12 +149,9 @@ mainwindow::WidgetLock SettingsCommands::lockButtons() const {
     return mainwindow::WidgetLock(w_.page.cmdOption, w_.page.cmdOptionDisp, w_.cmdInst);
 }
 
-void SettingsCommands::runWrite(const comm::InstrumentIdentity& meant,
+void SettingsCommands::runWrite(comm::InstrumentTarget& target, int command,
                                 const std::function<bool()>& write, bool sent) {
-    comm::InstrumentTarget target(w_.link, meant);
-    if (!target.holds([this](const QString& refusal) {
-            w_.host.AppendStatusLog(refusal, download::ColorStatusFailed);
-        })) {
+    if (!reaches(target, command)) {
         keepWritesToTheLink();
         return;
     }

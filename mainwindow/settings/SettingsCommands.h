@@ -8,6 +8,7 @@
 #include "mainwindow/download/WindowLogs.h"
 #include "mainwindow/settings/CalibrationView.h"
 #include "mainwindow/settings/InstrumentSettings.h"
+#include "mainwindow/settings/NotCarriedOut.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/gui/CommandButton.h"
@@ -27,6 +28,7 @@ struct SettingsCommandsWiring {
     SetPage& page;
     mainwindow::ControlArray<platform::CommandButton>& cmdInst;  // the left menu
     mainwindow::BusyCounter& busy;
+    mainwindow::WindowFields& fields;
     comm::uclVyif& link;
     download::WindowLogs& logs;
     download::FrmUpload& progress;
@@ -53,10 +55,13 @@ class SettingsCommands {
 
   private:
     // The frame of the three writes: the progress window, the log lines, the write itself and
-    // its result, sent only to the instrument `meant`. `write` returns whether it succeeded;
-    // `sent` is whether it sends anything at all.
-    void runWrite(const comm::InstrumentIdentity& meant, const std::function<bool()>& write,
+    // its result, sent only while `target` holds (`command`: its caption's text id). `write`
+    // returns whether it succeeded; `sent` is whether it sends anything at all.
+    void runWrite(comm::InstrumentTarget& target, int command, const std::function<bool()>& write,
                   bool sent);
+    // Whether the instrument whose settings the page shows is still the one connected; when it
+    // is not, the user is told where they asked, and nothing is sent.
+    bool reaches(comm::InstrumentTarget& target, int command);
     bool ask(int text, int title);
     void dumpList(int index);
     // The page's buttons and the menu off for as long as the returned lock lives.

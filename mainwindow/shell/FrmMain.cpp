@@ -178,15 +178,15 @@ void FrmMain::connectDownloads() {
 }
 
 void FrmMain::connectSettings() {
-    instrumentSettings =
-        std::make_unique<settings::InstrumentSettings>(settings::InstrumentSettingsWiring{
-            *setPage, downloadPage->txtSuffix, fields, uclVY5103, linkEvents->LiveReadings, *this});
+    instrumentSettings = std::make_unique<settings::InstrumentSettings>(
+        settings::InstrumentSettingsWiring{*setPage, downloadPage->txtSuffix, fields, uclVY5103,
+                                           logs.shown, linkEvents->LiveReadings, *this});
     calibrationView = std::make_unique<settings::CalibrationView>(settings::CalibrationWiring{
         *setPage, cmdInst, fields, busy, uclVY5103, logs, *frmUpload, linkEvents->LiveReadings,
         services_.dialogs, *instrumentSettings, *this});
     settingsCommands =
         std::make_unique<settings::SettingsCommands>(settings::SettingsCommandsWiring{
-            *setPage, cmdInst, busy, uclVY5103, logs, *frmUpload, services_.dialogs,
+            *setPage, cmdInst, busy, fields, uclVY5103, logs, *frmUpload, services_.dialogs,
             services_.paths, *instrumentSettings, *calibrationView, *this});
     setPage->cmdOption.onClicked(
         this, [this](int i) { guarded([this, i] { settingsCommands->cmdOption_Click(i); }); });
@@ -195,8 +195,8 @@ void FrmMain::connectSettings() {
                 [this, i] { guarded([this, i] { settingsCommands->cmdOptionDisp_Click(i); }); });
     setPage->cmdCal.onClicked(
         this, [this](int i) { guarded([this, i] { calibrationView->cmdCal_Click(i); }); });
-    instrumentInfo = std::make_unique<settings::InstrumentInfo>(
-        settings::InstrumentInfoWiring{*instrumentPage, fraMenu, fields, *this});
+    instrumentInfo = std::make_unique<settings::InstrumentInfo>(settings::InstrumentInfoWiring{
+        *instrumentPage, fraMenu, fields, uclVY5103, logs.shown, *this});
 }
 
 void FrmMain::connectDataView() {

@@ -97,6 +97,7 @@ class FrmMain : public QMainWindow,
     void RefreshInstrumentPages() override;
     void deviceUpdateLog(core::clsInstrument& instrument) override;
     void ShowLiveReading() override;
+    void ShowConnectionState() override;
 
     // ---- closing ----
     // The close request: refused without a question while a command runs, else asked.

@@ -1,6 +1,7 @@
 #include <QScopeGuard>
 
 #include "core/ModMain.h"
+#include "link/ShownSerialNo.h"
 #include "mainwindow/settings/SettingsRecord.h"
 #include "mainwindow/shell/FrmMain.h"
 
@@ -62,7 +63,7 @@ void FrmMain::UpdateStatusLabels() {
         downloadPage->lblStatus[5]->clear();
         downloadPage->lblStatus[7]->clear();
     } else {
-        downloadPage->lblStatus[5]->setText(inst.SerialNo());
+        downloadPage->lblStatus[5]->setText(comm::ShownSerialNo(inst.SerialNo()));
         downloadPage->lblStatus[7]->setText(inst.UserID());
     }
     page->setVisible(wasShown);
@@ -120,6 +121,11 @@ void FrmMain::deviceUpdateLog(core::clsInstrument& instrument) {
 
 void FrmMain::ShowLiveReading() {
     instrumentSettings->ShowLiveReading();
+}
+
+void FrmMain::ShowConnectionState() {
+    instrumentInfo->ShowConnectionState();
+    if (fields.CalibrationViewOpen) instrumentSettings->ShowLiveReading();
 }
 
 void FrmMain::RefreshInstrumentPages() {

@@ -118,16 +118,18 @@ TEST(Identity, ACommandIsSentOnlyToTheInstrumentItIsMeantFor) {
     };
     const std::vector<Change> changes = {
         {"another instrument", "QM73-000456",
-         "Not carried out: the instrument it was asked for (serial number SN000001) is no longer "
-         "connected; another instrument (serial number QM73-000456) is connected now, and "
-         "nothing was sent to it."},
+         "\"Erase\" was not carried out: the instrument it was meant for (serial number SN000001) "
+         "is no longer connected; another instrument (serial number QM73-000456) is connected "
+         "now, and nothing was sent to it. Ask again if it is meant for the instrument connected "
+         "now."},
         {"the same instrument on a new connection", "SN000001",
-         "Not carried out: the instrument (serial number SN000001) was connected anew after this "
-         "was asked, and what it holds may have changed since. Nothing was sent; try again if "
-         "it is still wanted."},
+         "\"Erase\" was not carried out: the instrument (serial number SN000001) was connected "
+         "anew after it was asked, and what it holds may have changed since. Nothing was sent. "
+         "Ask again if it is still wanted."},
         {"no instrument", nullptr,
-         "Not carried out: the instrument it was asked for (serial number SN000001) is no longer "
-         "connected, and no instrument is connected now. Nothing was sent."},
+         "\"Erase\" was not carried out: the instrument it was meant for (serial number SN000001) "
+         "is no longer connected, and no instrument is connected now. Nothing was sent. Put that "
+         "instrument back in its cradle and ask again once it has connected."},
     };
     for (const Operation& op : operations) {
         for (const Change& change : changes) {
@@ -146,7 +148,8 @@ TEST(Identity, ACommandIsSentOnlyToTheInstrumentItIsMeantFor) {
             EXPECT_FALSE(op.run(host));
             EXPECT_TRUE(target.refused());
             EXPECT_EQ(requestsFrom(host, from), QStringList());
-            EXPECT_EQ(target.refusal(), change.refusal);
+            // The user has been told of the connection now (none: nothing to tell).
+            EXPECT_EQ(target.refusal("Erase", host.link.Identity().connection), change.refusal);
             EXPECT_FALSE(host.fake.poweredOff);
             EXPECT_FALSE(host.fake.intervals.empty());
         }
@@ -202,4 +205,109 @@ TEST(Identity, ASerialNumberIsShownPrintableAndBounded) {
         SCOPED_TRACE(c.given.toStdString());
         EXPECT_EQ(comm::ShownSerialNo(c.given), c.shown);
     }
+}
+
+// A refusal names the command, the instrument it was meant for and what is connected instead,
+// with the next step: for a page's settings, reading them (again). An instrument that connected
+// since is named only once the user has been told of its connection; an odd serial number is
+// shown printable and bounded.
+TEST(Identity, ARefusalNamesTheCommandTheInstrumentsAndTheNextStep) {
+    using Meant = InstrumentTarget::Meant;
+    // Control bytes are dropped with the frame's own; DEL is not.
+    const QString odd = "A\x7f" + QString(100, 'Z');
+    const QString oddShown = "A?" + QString(19, 'Z') + "...";
+    struct Case {
+        const char* name;
+        Meant kind;
+        bool meantNone;   // the command was meant for no instrument (a page that shows none)
+        const char* now;  // the instrument connected when it runs; none: taken out
+        bool told;        // the user has been told of that connection
+        QString refusal;
+    };
+    const QString update = "\"Update\" was not carried out: ";
+    const QString readAgain =
+        "Read its settings again with \"Instrument Information\" on the Download page, then ask "
+        "again.";
+    const std::vector<Case> cases = {
+        {"another, not yet told", Meant::Connected, false, "QM73-000456", false,
+         "\"Update\" was not carried out: the instrument it was meant for (serial number "
+         "SN000001) is no longer connected. Nothing was sent. Once the instrument in the cradle "
+         "has connected, ask again if it is meant for that one."},
+        {"none meant, another told", Meant::Connected, true, "QM73-000456", true,
+         update + "no instrument was connected when it was asked, and nothing was sent to the "
+                  "instrument connected now (serial number QM73-000456). Ask again if it is meant "
+                  "for that instrument."},
+        {"none meant, another not told", Meant::Connected, true, "QM73-000456", false,
+         update + "no instrument was connected when it was asked. Nothing was sent. Ask again "
+                  "once the instrument has connected."},
+        {"page shows none, the same connected", Meant::Shown, true, nullptr, true,
+         update + "this page shows no settings read whole from an instrument (none were read, "
+                  "or their reading was cut short). Nothing was sent. Read the settings of the "
+                  "instrument connected with \"Instrument Information\" on the Download page, "
+                  "then ask again."},
+        {"page's instrument gone, none connected", Meant::Shown, false, nullptr, false,
+         update + "the settings on this page were read from the instrument (serial number "
+                  "SN000001), which is no longer connected, and no instrument is connected now. "
+                  "Nothing was sent. To change that instrument, put it back in its cradle and "
+                  "read its settings again with \"Instrument Information\" on the Download page, "
+                  "then ask again."},
+        {"page's instrument gone, another told", Meant::Shown, false, "QM73-000456", true,
+         update + "the settings on this page were read from the instrument (serial number "
+                  "SN000001), which is no longer connected; another instrument (serial number "
+                  "QM73-000456) is connected now, and nothing was sent to it. To change the "
+                  "instrument connected now, first read its settings with \"Instrument "
+                  "Information\" on the Download page."},
+        {"page's instrument gone, another not told", Meant::Shown, false, "QM73-000456", false,
+         update + "the settings on this page were read from the instrument (serial number "
+                  "SN000001), which is no longer connected. Nothing was sent. Read the settings "
+                  "of the instrument to be changed with \"Instrument Information\" on the "
+                  "Download page, then ask again."},
+        {"page's instrument connected anew", Meant::Shown, false, "SN000001", true,
+         update +
+             "the settings on this page were read from the instrument (serial number "
+             "SN000001) before it was connected anew, and what it holds may have changed "
+             "since. Nothing was sent. " +
+             readAgain},
+        {"an odd serial number", Meant::Connected, false, "ODD", true,
+         update +
+             "the instrument it was meant for (serial number SN000001) is no longer "
+             "connected; another instrument (serial number " +
+             oddShown +
+             ") is connected now, and nothing was sent to it. Ask again if it is meant for the "
+             "instrument connected now."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndToEndHost host;
+        ASSERT_TRUE(host.connect());
+        const InstrumentIdentity meant = c.meantNone ? InstrumentIdentity{} : host.link.Identity();
+        if (c.now && QString(c.now) == "ODD") {
+            ASSERT_TRUE(replaceInstrument(host, odd));
+        } else if (c.now && !(c.meantNone && c.kind == Meant::Shown)) {
+            ASSERT_TRUE(replaceInstrument(host, c.now));
+        } else if (!c.now) {
+            ASSERT_TRUE(takeOut(host));
+        }
+        const int64_t told = c.told ? host.link.Identity().connection : 0;
+        const qsizetype from = host.port.engine.requests.size();
+        InstrumentTarget target(host.link, meant, c.kind);
+        EXPECT_FALSE(target.holds());
+        EXPECT_FALSE(host.link.BodyDataClear());
+        EXPECT_EQ(requestsFrom(host, from), QStringList());
+        EXPECT_EQ(target.refusal("Update", told), c.refusal);
+    }
+}
+
+// A page that shows no instrument's settings sends them nowhere, with or without an instrument
+// connected; the settings it shows read whole on the connection still there go out.
+TEST(Identity, APageThatShowsNoInstrumentsSettingsSendsNothing) {
+    EndToEndHost host;
+    ASSERT_TRUE(host.connect());
+    {
+        InstrumentTarget target(host.link, {}, InstrumentTarget::Meant::Shown);
+        EXPECT_FALSE(target.holds());
+    }
+    InstrumentTarget target(host.link, host.link.Identity(), InstrumentTarget::Meant::Shown);
+    EXPECT_TRUE(target.holds());
+    EXPECT_TRUE(host.link.SetDateTime(rt::OleDate::now()));
 }

@@ -64,6 +64,17 @@ struct SwapWindow : InstrumentWindow {
     }
 };
 
+// The texts of the boxes that told a command was not carried out.
+QStringList refusalBoxes(const SwapWindow& w) {
+    QStringList texts;
+    for (const auto& m : w.rig.dialogs.messages)
+        if (m.title == "Not carried out") {
+            EXPECT_EQ(m.icon, platform::MsgIcon::Exclamation);
+            texts << m.text;
+        }
+    return texts;
+}
+
 // One command that changes the instrument, with the question it asks first.
 struct Command {
     const char* name;
@@ -72,6 +83,8 @@ struct Command {
     std::vector<MsgAnswer> answers;
     int swapAtTitle;      // the question during which the instrument changes (its title's text)
     const char* request;  // what it sends first on its own connection
+    const char* caption;  // its button's caption, which names it
+    bool setPage;         // meant for the instrument whose settings the Set page shows
 };
 
 const std::vector<Command>& commands() {
@@ -81,19 +94,25 @@ const std::vector<Command>& commands() {
          [](SwapWindow& w) { w.click(7); },
          {MsgAnswer::Yes},
          5344,
-         "XC,W,"},
+         "XC,W,",
+         "Clear Logger Data",
+         false},
         {"Download page, power off",
          false,
          [](SwapWindow& w) { w.click(8); },
          {MsgAnswer::Yes},
          5348,
-         "RO,W,"},
+         "RO,W,",
+         "Power Off",
+         false},
         {"Download page, default settings",
          true,
          [](SwapWindow& w) { w.click(9); },
          {MsgAnswer::Yes},
          5364,
-         "XZ,W,"},
+         "XZ,W,",
+         "Initialize",
+         false},
         {"Set page, update",
          false,
          [](SwapWindow& w) {
@@ -102,37 +121,77 @@ const std::vector<Command>& commands() {
          },
          {MsgAnswer::Yes},
          5310,
-         "XZ,W,NEWUSER"},
+         "XZ,W,NEWUSER",
+         "Update",
+         true},
         {"Set page, clock",
          false,
          [](SwapWindow& w) { w.window->settingsCommands->cmdOption_Click(1); },
          {MsgAnswer::Yes},
          5310,
-         "HC,W,"},
+         "HC,W,",
+         "Date/Time Set",
+         true},
         {"Set page, default set",
          true,
          [](SwapWindow& w) { w.window->settingsCommands->cmdOption_Click(3); },
          {MsgAnswer::Yes, MsgAnswer::Yes},
          5310,
-         "XZ,W,"},
+         "XZ,W,",
+         "Default Set",
+         true},
     };
     return all;
 }
 
-QString refusal(Swap kind) {
+// The line that tells `c` was not carried out. The Download page's questions hold the window
+// busy, so the instrument connected meanwhile is told only after the refusal, which does not name
+// it; the Set page's scripted question lets its connection be told first.
+QString refusal(const Command& c, Swap kind) {
+    const QString head = QStringLiteral("\"%1\" was not carried out: ").arg(c.caption);
+    if (!c.setPage) {
+        if (kind == Swap::None)
+            return head + "the instrument it was meant for (serial number " + SerialA +
+                   ") is no longer connected, and no instrument is connected now. Nothing was "
+                   "sent. Put that instrument back in its cradle and ask again once it has "
+                   "connected.";
+        return head + "the instrument it was meant for (serial number " + SerialA +
+               ") is no longer connected. Nothing was sent. Once the instrument in the cradle "
+               "has connected, ask again if it is meant for that one.";
+    }
+    const QString read = "\"Instrument Information\" on the Download page";
     switch (kind) {
         case Swap::Another:
-            return "Not carried out: the instrument it was asked for (serial number " + SerialA +
-                   ") is no longer connected; another instrument (serial number " + SerialB +
-                   ") is connected now, and nothing was sent to it.";
+            return head +
+                   "the settings on this page were read from the instrument (serial "
+                   "number " +
+                   SerialA +
+                   "), which is no longer connected; another "
+                   "instrument (serial number " +
+                   SerialB +
+                   ") is connected now, and "
+                   "nothing was sent to it. To change the instrument connected now, first "
+                   "read its settings with " +
+                   read + ".";
         case Swap::Again:
-            return "Not carried out: the instrument (serial number " + SerialA +
-                   ") was connected anew after this was asked, and what it holds may have "
-                   "changed since. Nothing was sent; try again if it is still wanted.";
+            return head +
+                   "the settings on this page were read from the instrument (serial "
+                   "number " +
+                   SerialA +
+                   ") before it was connected anew, and what it "
+                   "holds may have changed since. Nothing was sent. Read its settings "
+                   "again with " +
+                   read + ", then ask again.";
         case Swap::None:
-            return "Not carried out: the instrument it was asked for (serial number " + SerialA +
-                   ") is no longer connected, and no instrument is connected now. Nothing was "
-                   "sent.";
+            return head +
+                   "the settings on this page were read from the instrument (serial "
+                   "number " +
+                   SerialA +
+                   "), which is no longer connected, and no "
+                   "instrument is connected now. Nothing was sent. To change that "
+                   "instrument, put it back in its cradle and read its settings again "
+                   "with " +
+                   read + ", then ask again.";
         case Swap::Stay:
             break;
     }
@@ -166,10 +225,13 @@ TEST(InstrumentSwap, ACommandAnsweredAfterTheInstrumentChangedSendsNothingAndSay
             SwapWindow w(c.switchR);
             runWithSwap(w, c, kind);
             EXPECT_EQ(w.sentAfterSwap(), QStringList());
-            EXPECT_TRUE(w.hasRedLine(refusal(kind))) << w.statusTexts().join('\n').toStdString();
-            // Nothing told done: no completion box, no completion line.
+            EXPECT_TRUE(w.hasRedLine(refusal(c, kind))) << w.statusTexts().join('\n').toStdString();
+            // Nothing told done: no completion box, no completion line. The Set page tells its
+            // refusal where it was asked, in a box of its own.
             for (const auto& m : w.rig.dialogs.messages)
                 EXPECT_NE(m.icon, platform::MsgIcon::Information) << m.text.toStdString();
+            const auto boxes = refusalBoxes(w);
+            EXPECT_EQ(boxes, c.setPage ? QStringList{refusal(c, kind)} : QStringList());
             EXPECT_FALSE(w.statusTexts().contains("QM-73 Data Removal Complete."));
             EXPECT_FALSE(w.statusTexts().contains("QM-73 Upload Complete."));
             EXPECT_FALSE(w.window->busy.busy());
@@ -192,7 +254,8 @@ TEST(InstrumentSwap, ACommandAnsweredOnTheSameConnectionGoesOut) {
         SwapWindow w(c.switchR);
         runWithSwap(w, c, Swap::Stay);
         EXPECT_FALSE(w.requests.filter(c.request).isEmpty());
-        EXPECT_FALSE(w.hasRedLine(refusal(Swap::Another)));
+        EXPECT_FALSE(w.hasRedLine(refusal(c, Swap::Another)));
+        EXPECT_EQ(refusalBoxes(w), QStringList());
     }
 }
 
@@ -204,6 +267,7 @@ TEST(InstrumentSwap, TheSetPageWritesOnlyToTheInstrumentWhoseSettingsItShows) {
         const char* name;
         std::function<void(SwapWindow&)> press;
         const char* request;
+        const char* caption;
     };
     const std::vector<Case> cases = {
         {"update",
@@ -212,21 +276,21 @@ TEST(InstrumentSwap, TheSetPageWritesOnlyToTheInstrumentWhoseSettingsItShows) {
              w.rig.dialogs.answers = {MsgAnswer::Yes};
              w.window->settingsCommands->cmdOption_Click(0);
          },
-         "XZ,W,"},
+         "XZ,W,", "Update"},
         {"zero calibration",
          [](SwapWindow& w) {
              w.window->settingsCommands->cmdOption_Click(2);
              w.window->setPage->cmdCal[0]->click();
              w.window->setPage->cmdCal[2]->click();
          },
-         "SZ,W,"},
+         "SZ,W,", "Zero"},
         {"span calibration",
          [](SwapWindow& w) {
              w.window->settingsCommands->cmdOption_Click(2);
              w.window->setPage->cmdCal[1]->click();
              w.window->setPage->cmdCal[2]->click();
          },
-         "S2,W,"},
+         "S2,W,", "Span"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +301,9 @@ TEST(InstrumentSwap, TheSetPageWritesOnlyToTheInstrumentWhoseSettingsItShows) {
         c.press(w);
         w.settle();
         EXPECT_EQ(w.sentAfterSwap().filter(",W,"), QStringList());
-        EXPECT_TRUE(w.hasRedLine(refusal(Swap::Another)));
+        const Command asked{c.name, false, {}, {}, 0, c.request, c.caption, true};
+        EXPECT_TRUE(w.hasRedLine(refusal(asked, Swap::Another)));
+        EXPECT_EQ(refusalBoxes(w), QStringList{refusal(asked, Swap::Another)});
         EXPECT_EQ(w.fake.user, "USER-B");
         EXPECT_FALSE(w.window->busy.busy());
 
