@@ -37,7 +37,12 @@ QString res(int id, std::initializer_list<rt::Variant> arguments = {}) {
 
 }  // namespace
 
-CalibrationView::CalibrationView(CalibrationWiring wiring) : w_(std::move(wiring)) {}
+CalibrationView::CalibrationView(CalibrationWiring wiring)
+    : w_(std::move(wiring)),
+      notCarriedOut_(
+          w_.dialogs,
+          [this](const QString& text, int32_t color) { w_.host.AppendStatusLog(text, color); },
+          w_.fields.ToldConnection) {}
 
 void CalibrationView::Open() {
     SetPage& p = w_.page;
@@ -112,14 +117,6 @@ void CalibrationView::beginRun(int32_t activity) {
     w_.link.setRunDensty(false);
 }
 
-bool CalibrationView::reaches(comm::InstrumentTarget& target, int command) {
-    const NotCarriedOut told(
-        w_.dialogs,
-        [this](const QString& text, int32_t color) { w_.host.AppendStatusLog(text, color); },
-        w_.fields.ToldConnection);
-    return told.reaches(target, command);
-}
-
 comm::InstrumentIdentity CalibrationView::meant() const {
     return w_.logs.shown.identity();
 }
@@ -127,7 +124,7 @@ comm::InstrumentIdentity CalibrationView::meant() const {
 void CalibrationView::zero() {
     // Meant for the instrument whose settings the page shows.
     comm::InstrumentTarget target(w_.link, meant(), comm::InstrumentTarget::Meant::Shown);
-    if (!reaches(target, TextZeroCommand)) return;
+    if (!notCarriedOut_.reaches(target, TextZeroCommand)) return;
     const mainwindow::BusyScope running(w_.busy, platform::UserInput::Allowed);
     const auto done = qScopeGuard([this] { endRun(); });
     // The page's other buttons wait for the adjustment, as the menu does.
@@ -171,7 +168,7 @@ void CalibrationView::span() {
     }
     // Meant for the instrument whose settings (the span values among them) the page shows.
     comm::InstrumentTarget target(w_.link, meant(), comm::InstrumentTarget::Meant::Shown);
-    if (!reaches(target, TextSpanCommand)) return;
+    if (!notCarriedOut_.reaches(target, TextSpanCommand)) return;
     const mainwindow::BusyScope running(w_.busy, platform::UserInput::Allowed);
     const auto done = qScopeGuard([this] { endRun(); });
     const mainwindow::WidgetLock others(w_.page.cmdOptionDisp);

@@ -57,9 +57,6 @@ class CalibrationView {
     QString SpanArgument() const;
 
   private:
-    // Whether the instrument whose settings the page shows is still the one connected; when it
-    // is not, the user is told where they asked, and nothing is sent.
-    bool reaches(comm::InstrumentTarget& target, int command);
     // The instrument the adjustments are meant for: the one whose settings the page shows.
     comm::InstrumentIdentity meant() const;
     void zero();
@@ -75,6 +72,8 @@ class CalibrationView {
     void endRun();
 
     CalibrationWiring w_;
+    // Tells a refused adjustment where the user asked.
+    NotCarriedOut notCarriedOut_;
 };
 
 }  // namespace settings

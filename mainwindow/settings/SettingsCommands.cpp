@@ -51,7 +51,12 @@ QString res(int id, std::initializer_list<rt::Variant> arguments = {}) {
 
 }  // namespace
 
-SettingsCommands::SettingsCommands(SettingsCommandsWiring wiring) : w_(std::move(wiring)) {
+SettingsCommands::SettingsCommands(SettingsCommandsWiring wiring)
+    : w_(std::move(wiring)),
+      notCarriedOut_(
+          w_.dialogs,
+          [this](const QString& text, int32_t color) { w_.host.AppendStatusLog(text, color); },
+          w_.fields.ToldConnection) {
     optionDialog = [this](core::clsInstrument& inst) {
         ShowOptionDialog(inst, w_.page.vfgOption->window());
     };
@@ -75,7 +80,7 @@ void SettingsCommands::cmdOption_Click(int index) {
     comm::InstrumentTarget target(w_.link, w_.logs.shown.identity(),
                                   comm::InstrumentTarget::Meant::Shown);
     const int command = CommandCaption[index];
-    if (!reaches(target, command)) return;
+    if (!notCarriedOut_.reaches(target, command)) return;
     switch (index) {
         case 0: {
             for (int16_t gas = 0; gas <= 3; ++gas) {
@@ -133,14 +138,6 @@ void SettingsCommands::cmdOption_Click(int index) {
     }
 }
 
-bool SettingsCommands::reaches(comm::InstrumentTarget& target, int command) {
-    const NotCarriedOut told(
-        w_.dialogs,
-        [this](const QString& text, int32_t color) { w_.host.AppendStatusLog(text, color); },
-        w_.fields.ToldConnection);
-    return told.reaches(target, command);
-}
-
 void SettingsCommands::keepWritesToTheLink() {
     if (!w_.link.Connected()) download::EnableSetPageWrites(w_.page.cmdOption, false);
 }
@@ -151,7 +148,7 @@ mainwindow::WidgetLock SettingsCommands::lockButtons() const {
 
 void SettingsCommands::runWrite(comm::InstrumentTarget& target, int command,
                                 const std::function<bool()>& write, bool sent) {
-    if (!reaches(target, command)) {
+    if (!notCarriedOut_.reaches(target, command)) {
         keepWritesToTheLink();
         return;
     }

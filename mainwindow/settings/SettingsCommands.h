@@ -59,9 +59,6 @@ class SettingsCommands {
     // returns whether it succeeded; `sent` is whether it sends anything at all.
     void runWrite(comm::InstrumentTarget& target, int command, const std::function<bool()>& write,
                   bool sent);
-    // Whether the instrument whose settings the page shows is still the one connected; when it
-    // is not, the user is told where they asked, and nothing is sent.
-    bool reaches(comm::InstrumentTarget& target, int command);
     bool ask(int text, int title);
     void dumpList(int index);
     // The page's buttons and the menu off for as long as the returned lock lives.
@@ -70,6 +67,8 @@ class SettingsCommands {
     void keepWritesToTheLink();
 
     SettingsCommandsWiring w_;
+    // Tells a refused write where the user asked.
+    NotCarriedOut notCarriedOut_;
 };
 
 }  // namespace settings
