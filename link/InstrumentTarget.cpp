@@ -13,8 +13,6 @@ enum Text : int {
     TextConnectedAgain = 5992,
     TextNoneMeant = 5993,
     TextNoneMeantAnotherConnected = 5994,
-    TextRunLost = 5995,
-    TextRunLostAnotherConnected = 5996,
 };
 
 }  // namespace
@@ -55,14 +53,6 @@ QString InstrumentTarget::refusal() const {
     if (now.serialNo == meant_.serialNo)
         return core::LoadResText(TextConnectedAgain, {meant_.serialNo});
     return core::LoadResText(TextAnotherConnected, {meant_.serialNo, now.serialNo});
-}
-
-QString InstrumentTarget::runReason() const {
-    // A run ends some time after its first refused send: what is connected by then is told.
-    const InstrumentIdentity now = link_.Identity();
-    if (now.connected() && now.serialNo != meant_.serialNo)
-        return core::LoadResText(TextRunLostAnotherConnected, {meant_.serialNo, now.serialNo});
-    return core::LoadResText(TextRunLost, {meant_.serialNo});
 }
 
 }  // namespace comm

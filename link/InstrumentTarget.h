@@ -34,8 +34,6 @@ class InstrumentTarget {
     // The red line of a command that was not carried out: the instrument it was meant for, and
     // the one (or none) connected instead.
     QString refusal() const;
-    // The reason line of an automatic run that ended without its erase and its power off.
-    QString runReason() const;
 
   private:
     // What was connected when the link refused to send.
