@@ -275,6 +275,7 @@ TEST(AutomaticRun, NothingIsErasedThatWasNotStoredWhole) {
              w.fake.history.push_back({"241399", "250000", "  0.0", " 50.0", "CH4"});
          },
          AutoComplete},
+        // The information download fails without its calibrations, and the run with it.
         {"a latest calibration that did not arrive",
          [](AutomaticWindow& w) {
              w.onRequest = [&w](const QString& body) {
@@ -282,7 +283,7 @@ TEST(AutomaticRun, NothingIsErasedThatWasNotStoredWhole) {
                      w.rig.serial.engine.faults.assign(1, Fault{Fault::BadChecksum, 0});
              };
          },
-         AutoComplete},
+         AutoFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
