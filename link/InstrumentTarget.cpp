@@ -21,8 +21,6 @@ enum Text : int {
     TextShownConnectedAgain = 5908,
     TextShownGone = 5909,
     TextReadSettings = 5037,  // the Download page's "Instrument Information"
-    TextRunLost = 5995,
-    TextRunLostAnotherConnected = 5996,
 };
 
 QString res(int id, std::initializer_list<rt::Variant> arguments = {}) {
@@ -76,14 +74,6 @@ QString InstrumentTarget::refusal(const QString& command, int64_t told) const {
     if (!nowTold) return res(TextGone, {command, meantNo});
     if (now.serialNo == meant_.serialNo) return res(TextConnectedAgain, {command, meantNo});
     return res(TextAnotherConnected, {command, meantNo, nowNo});
-}
-
-QString InstrumentTarget::runReason() const {
-    // A run ends some time after its first refused send: what is connected by then is told.
-    const InstrumentIdentity now = link_.Identity();
-    if (now.connected() && now.serialNo != meant_.serialNo)
-        return core::LoadResText(TextRunLostAnotherConnected, {meant_.serialNo, now.serialNo});
-    return core::LoadResText(TextRunLost, {meant_.serialNo});
 }
 
 }  // namespace comm

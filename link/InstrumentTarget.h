@@ -40,8 +40,6 @@ class InstrumentTarget {
     // `told` is the connection the user was last told of: an instrument that connected since is
     // not named yet.
     QString refusal(const QString& command, int64_t told) const;
-    // The reason line of an automatic run that ended without its erase and its power off.
-    QString runReason() const;
 
   private:
     // What was connected when the link refused to send.

@@ -1,7 +1,8 @@
 // The instrument's services: zero and span calibration and the memory clear, each written and
 // then polled until the instrument reports it done, the user cancels or a ceiling of five
-// minutes passes; the power off, after which the lines count as down; and the live readings,
-// one poll at a time on their own timer while no other request waits for its answer.
+// minutes passes (an erase the instrument accepted is known as such, confirmed or not); the
+// power off, after which the lines count as down; and the live readings, one poll at a time on
+// their own timer while no other request waits for its answer.
 
 #include <QElapsedTimer>
 
@@ -82,11 +83,13 @@ bool uclVyif::SpanStatus(int index) const {
 }
 
 bool uclVyif::BodyDataClear() {
+    eraseAcknowledged_ = false;
     if (!linkReady()) return false;
     operationOk_ = true;
     cancel_ = false;
     WriteLog(core::LoadResText(21019));
     operationOk_ = sendAndWait(QStringLiteral("XC,W,")) == StatusDone;
+    eraseAcknowledged_ = operationOk_;
     if (operationOk_) {
         clearDone_ = false;
         operationOk_ = confirm(QStringLiteral("XC,C,"), [this] { return clearDone_; });

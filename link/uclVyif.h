@@ -189,6 +189,9 @@ class uclVyif : public QObject {
     QString ZeroResult() const { return zeroResult_; }
     QString SpanResult() const { return spanResult_; }
     bool ClearDone() const { return clearDone_; }
+    // Whether the instrument accepted the last erase ("XC,W" acknowledged): from then on it
+    // erases its data whether or not the polls that confirm it are answered.
+    bool EraseAcknowledged() const { return eraseAcknowledged_; }
     bool OperationOk() const { return operationOk_; }
 
     // The read commands of GetInstrument, in their order ("" for an unused entry).
@@ -404,6 +407,7 @@ class uclVyif : public QObject {
     int16_t historyRequestNo_ = 0;
     QString zeroResult_, spanResult_;
     bool clearDone_ = false;
+    bool eraseAcknowledged_ = false;
     bool operationOk_ = false;
     QChar resultChar_;
     QTimer tmrDenst_;

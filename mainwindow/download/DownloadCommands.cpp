@@ -7,6 +7,7 @@
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "link/InstrumentTarget.h"
+#include "mainwindow/download/RunReason.h"
 
 namespace download {
 
@@ -438,18 +439,10 @@ void DownloadCommands::RunAutomaticDownload() {
     // The instrument's data are erased only after everything was downloaded and stored whole,
     // and only when no Cancel came, in the pause before the removal too: the removal lowers the
     // link's cancel flag as it starts, so the progress window's flag is the one that tells.
+    bool erased = false;
     if (ok && core::AutoRemoveData && downloads_.RunWhole()) {
         waitTwoSeconds();
-        if (w_.progress.Canceled() || !target.holds()) {
-            ok = false;
-        } else if (w_.link.BodyDataClear()) {
-            log(TextRemovalComplete, ColorStatusProgress);
-            serial(TextRemovalFinishedSerial);
-        } else {
-            log(TextRemovalFailed, ColorStatusFailed);
-            serial(TextRemovalFailedSerial);
-            ok = false;
-        }
+        ok = !w_.progress.Canceled() && target.holds() && removeRunData(target, erased);
     }
     waitTwoSeconds();
     // Switched off only while it is still the run's instrument on the run's connection.
@@ -461,11 +454,30 @@ void DownloadCommands::RunAutomaticDownload() {
         log(TextAutomaticComplete, ColorStatusDone);
         serial(TextAutomaticCompleteSerial, {comm::NowText()});
     } else {
-        log(TextAutomaticFailed, ColorStatusFailed);
-        if (!switchedOff) w_.page.statusLog().append(target.runReason(), ColorStatusFailed);
+        // Only a run that lost its instrument has more to tell: what became of it.
+        QStringList reasons;
+        if (!switchedOff)
+            reasons << RunLostReason(target.meant(), erased, w_.link.Identity(),
+                                     w_.fields.ToldConnection);
+        w_.page.statusLog().appendFailed(core::LoadResText(TextAutomaticFailed), reasons);
         serial(TextAutomaticFailedSerial, {comm::NowText()});
     }
     w_.fields.LogTreeDirty = true;
+}
+
+bool DownloadCommands::removeRunData(comm::InstrumentTarget& target, bool& erased) {
+    const bool cleared = w_.link.BodyDataClear();
+    erased = w_.link.EraseAcknowledged();
+    if (cleared) {
+        log(TextRemovalComplete, ColorStatusProgress);
+        serial(TextRemovalFinishedSerial);
+        return true;
+    }
+    // An erase the instrument accepted before it was lost is not told as failed: the run's
+    // reason says that its data were erased.
+    if (!erased || target.holds()) log(TextRemovalFailed, ColorStatusFailed);
+    serial(TextRemovalFailedSerial);
+    return false;
 }
 
 }  // namespace download

@@ -66,6 +66,9 @@ class DownloadCommands {
     void clearLoggerData(comm::InstrumentTarget& target);
     void powerOff(comm::InstrumentTarget& target);
     void initialize(comm::InstrumentTarget& target);
+    // The erase of an automatic run; False unless the instrument confirmed it. `erased`: whether
+    // the instrument accepted it, and so erases its data, confirmed or not.
+    bool removeRunData(comm::InstrumentTarget& target, bool& erased);
     // Whether the instrument the command is meant for is still the one connected; when it is
     // not, the status log says in red that the command (its caption's text id) was not carried
     // out, and nothing is sent.

@@ -286,48 +286,51 @@ bool Downloads::DownloadInstrument() {
         link_.AddLog(core::LoadResText(TextInstrumentFailedSerial,
                                        {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     };
-
-    if (!logs_.shown.read(link_, inst)) {
+    // A read that did not come whole: cancelled by the user, or failed with its reason.
+    const auto notRead = [&](const QStringList& reasons) {
         if (link_.Cancel()) {
             status_.append(core::LoadResText(TextCanceled), ColorStatusFailed);
             link_.AddLog(core::LoadResText(TextCanceledSerial, {comm::NowText()}));
-        } else {
-            // A clock the instrument gave in a form that is no date has a reason of its own.
-            const QStringList reasons = inst.FailLine() == QLatin1String("HC,R")
-                                            ? QStringList{core::LoadResText(TextBadClock)}
-                                            : noAnswerReason();
-            status_.appendFailed(core::LoadResText(TextInstrumentFailed), reasons);
-            link_.AddLog(core::LoadResText(TextInstrumentFailLineSerial));
-            link_.AddLog(
-                core::LoadResText(TextInstrumentFailedSerial,
-                                  {comm::NowText(), comm::ElapsedText(started.elapsed())}));
+            return;
         }
+        status_.appendFailed(core::LoadResText(TextInstrumentFailed), reasons);
+        link_.AddLog(core::LoadResText(TextInstrumentFailLineSerial));
+        link_.AddLog(core::LoadResText(TextInstrumentFailedSerial,
+                                       {comm::NowText(), comm::ElapsedText(started.elapsed())}));
+    };
+
+    if (!logs_.shown.read(link_, inst)) {
+        // A clock the instrument gave in a form that is no date has a reason of its own.
+        notRead(inst.FailLine() == QLatin1String("HC,R")
+                    ? QStringList{core::LoadResText(TextBadClock)}
+                    : noAnswerReason());
         return false;
     }
 
     inst.setCommFlags(-1);
     host_.RefreshInstrumentPages();
-    bool historyWhole = true;
-    if (link_.GetLatestHistory(inst)) {
-        try {
-            inst.HistoryUpdate();
-        } catch (const std::exception& e) {
-            link_.AddLog(QStringLiteral("<<< The latest calibration cannot be stored: %1 >>>")
-                             .arg(QString::fromUtf8(e.what())));
-            stored.reason = storeFailureReason(e);
-            stored.storeFailed = true;
-        }
-        logs_.history.setInstruments(&inst);
-        historyWhole = link_.GetHistory(logs_.history);
-        const Stored history = storeRecords(logs_.history, inst, true, link_,
-                                            [](records::clsHistory& r) { r.HistoryUpdate(); });
-        if (!stored.storeFailed) stored.reason = history.reason;
-        stored.storeFailed = stored.storeFailed || history.storeFailed;
-        stored.recordError = history.recordError;
-    } else {
-        // The download still succeeds; but what the instrument holds is not stored whole.
+    // The settings were read whole and count as read; but the download is whole only with the
+    // instrument's calibrations, of which nothing is stored without the latest one.
+    if (!link_.GetLatestHistory(inst)) {
+        notRead(noAnswerReason());
         runWhole_ = false;
+        return false;
     }
+    try {
+        inst.HistoryUpdate();
+    } catch (const std::exception& e) {
+        link_.AddLog(QStringLiteral("<<< The latest calibration cannot be stored: %1 >>>")
+                         .arg(QString::fromUtf8(e.what())));
+        stored.reason = storeFailureReason(e);
+        stored.storeFailed = true;
+    }
+    logs_.history.setInstruments(&inst);
+    const bool historyWhole = link_.GetHistory(logs_.history);
+    const Stored history = storeRecords(logs_.history, inst, true, link_,
+                                        [](records::clsHistory& r) { r.HistoryUpdate(); });
+    if (!stored.storeFailed) stored.reason = history.reason;
+    stored.storeFailed = stored.storeFailed || history.storeFailed;
+    stored.recordError = history.recordError;
     LogAnalogValues();
     const bool ok = historyWhole && !stored.storeFailed;
     if (ok) {

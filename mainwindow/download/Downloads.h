@@ -38,8 +38,8 @@ class Downloads {
     void LogAnalogValues();
 
     // False once a download of this run left something behind on the instrument that is not
-    // stored whole: a record that did not decode or did not store, or a latest calibration
-    // that did not arrive. The automatic data removal follows only a whole run.
+    // stored whole: a record that did not decode or did not store, or calibrations that did
+    // not arrive. The automatic data removal follows only a whole run.
     bool RunWhole() const { return runWhole_; }
     void StartRun() { runWhole_ = true; }
 

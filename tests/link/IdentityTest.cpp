@@ -178,11 +178,6 @@ TEST(Identity, ARefusedTargetStaysRefusedAndEndsWithItsCommand) {
         const qsizetype from = host.port.engine.requests.size();
         EXPECT_FALSE(host.link.BodyDataClear());
         EXPECT_EQ(requestsFrom(host, from), QStringList());
-        EXPECT_EQ(target.runReason(),
-                  "Reason: the connection to the instrument (serial number SN000001) was lost "
-                  "during the run, and another instrument (serial number QM73-000456) is "
-                  "connected now. Nothing was erased or switched off; what was stored stays "
-                  "stored, and the instrument connected now gets a run of its own.");
     }
     EXPECT_FALSE(host.link.Target().has_value());
     EXPECT_TRUE(host.link.GetInstrument(host.instrument));

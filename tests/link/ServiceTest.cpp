@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <csignal>
+#include <functional>
+#include <string>
 
 #include "link/Frame.h"
 #include "runtime/RuntimeError.h"
@@ -17,6 +19,7 @@ using core::GasFlag;
 using core::InstrumentFlag;
 using testsupport::EndToEndHost;
 using testsupport::FakeQM73;
+using testsupport::Fault;
 
 namespace {
 
@@ -280,6 +283,44 @@ TEST(MemoryClear, CancelStopsThePolls) {
     EXPECT_EQ(host.link.Status(), uclVyif::StatusCancelled);
     EXPECT_LE(polls, 6);
     EXPECT_TRUE(serialLog(host).contains("--- Data Remove Failed---."));
+}
+
+// Once the instrument accepted an erase it erases its data, whether or not the polls that
+// confirm it are answered: the link tells whether it did, for its last erase only.
+TEST(MemoryClear, TellsWhetherTheInstrumentAcceptedItsLastErase) {
+    const struct {
+        const char* name;
+        std::function<void(ReadHost&)> trouble;
+        bool accepted;
+    } cases[] = {
+        {"confirmed", [](ReadHost&) {}, true},
+        {"lost before its confirmation",
+         [](ReadHost& host) {
+             host.port.engine.faults = {{Fault::None}, {Fault::DropLines}};
+         },
+         true},
+        {"refused", [](ReadHost& host) { host.fake.refusedWrites << "XC"; }, false},
+        {"lost before its answer",
+         [](ReadHost& host) { host.port.engine.faults = {{Fault::DropLines}}; }, false},
+        {"not connected",
+         [](ReadHost& host) {
+             host.port.plugged = false;
+             int ticks = 0;
+             host.pump.waitWhile([&] { return host.link.Connected() && ++ticks < 20; });
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadHost host;
+        // An erase accepted before tells nothing of the next one.
+        ASSERT_TRUE(host.link.BodyDataClear());
+        ASSERT_TRUE(host.link.EraseAcknowledged());
+        c.trouble(host);
+        const bool confirmed = host.link.BodyDataClear();
+        EXPECT_EQ(confirmed, std::string(c.name) == "confirmed");
+        EXPECT_EQ(host.link.EraseAcknowledged(), c.accepted);
+    }
 }
 
 TEST(PowerOff, ClosesThePortsAndResetsTheLinkAnsweredOrNot) {

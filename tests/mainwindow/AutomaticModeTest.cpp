@@ -10,78 +10,13 @@
 
 #include "core/ModMain.h"
 #include "platform/gui/QtDialogs.h"
+#include "tests/mainwindow/AutomaticWindow.h"
 #include "tests/support/FolderTroubles.h"
 #include "tests/support/InstrumentWindow.h"
-#include "tests/support/Pictures.h"
 
-using download::ColorStatusConnected;
-using download::ColorStatusDone;
-using download::ColorStatusFailed;
-using download::ColorStatusProgress;
-using download::ColorStatusStart;
-using platform::MsgAnswer;
-using testsupport::FakeQM73;
-using testsupport::Fault;
-using testsupport::inOrder;
-using testsupport::InstrumentWindow;
-using testsupport::joined;
-using testsupport::Lines;
-using testsupport::ownLines;
-using testsupport::serialLines;
+// The automatic mode: its boxes, and the runs that download, erase and switch off an instrument.
 
-namespace {
-
-const QString Connected = "QM-73...Connection Successful.";
-const QString AutoStart = "QM-73 Start Automatic Download.";
-const QString AutoComplete = "QM-73 Automatic Download Complete.";
-const QString AutoFailed = "QM-73 Automatic Download Failed.";
-const QString RemovalComplete = "QM-73 Data Removal Complete.";
-const QString PowerOffComplete = "QM-73 Auto Power OFF Complete.";
-const QString SerialStart = "---Start Automatic Download---. Date = <date>";
-const QString SerialComplete = "---Automatic Mode Camplate Finished---. Date = <date>";
-const QString SerialFailed = "---Automatic Mode Failed Finished---. Date = <date>";
-const QString SerialRemoved = "--- Data Remove Finished---.";
-
-const int32_t Green = ColorStatusProgress;
-const int32_t Red = ColorStatusFailed;
-
-Lines stored(const char* kind) {
-    const QString k = QString::fromLatin1(kind);
-    return {{"QM-73 " + k + " Download.", Green},
-            {k + " Update Database.", Green},
-            {"QM-73 " + k + " Download Complete.", Green}};
-}
-
-const Lines InstrumentRead = {{"QM-73 Instrument Information Download.", Green},
-                              {"QM-73 Instrument Information Download Complete.", Green}};
-
-// A window in automatic mode, switched on by its boxes as the user does it.
-struct AutomaticWindow : InstrumentWindow {
-    explicit AutomaticWindow(bool removal, FakeQM73 contents = FakeQM73::Typical(),
-                             bool switchR = false)
-        : InstrumentWindow(std::move(contents),
-                           [switchR](testsupport::WindowRig&) { core::SwitchR = switchR; }) {
-        rig.dialogs.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
-        window->downloadPage->chkAutoLoad[0]->click();
-        if (removal) window->downloadPage->chkAutoLoad[1]->click();
-        rig.dialogs.messages.clear();
-    }
-    // Ticks until an automatic run has ended (its result line is written).
-    bool runOnce(int limit = 200) {
-        const auto ended = [this] {
-            const QStringList texts = statusTexts(from_);
-            return texts.contains(AutoComplete) || texts.contains(AutoFailed);
-        };
-        for (int i = 0; i < limit && !ended(); ++i)
-            tick();
-        return ended();
-    }
-    // Where the status lines of the next run start.
-    void mark() { from_ = statusLines().size(); }
-    size_t from_ = 0;
-};
-
-}  // namespace
+using namespace automatictest;
 
 // ---- the boxes ------------------------------------------------------------------------------
 
@@ -340,6 +275,7 @@ TEST(AutomaticRun, NothingIsErasedThatWasNotStoredWhole) {
              w.fake.history.push_back({"241399", "250000", "  0.0", " 50.0", "CH4"});
          },
          AutoComplete},
+        // The information download fails without its calibrations, and the run with it.
         {"a latest calibration that did not arrive",
          [](AutomaticWindow& w) {
              w.onRequest = [&w](const QString& body) {
@@ -347,7 +283,7 @@ TEST(AutomaticRun, NothingIsErasedThatWasNotStoredWhole) {
                      w.rig.serial.engine.faults.assign(1, Fault{Fault::BadChecksum, 0});
              };
          },
-         AutoComplete},
+         AutoFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -608,214 +544,5 @@ TEST(AutomaticRun, ACancelAtAnyMomentFailsTheRunAndStopsWhatHasNotStarted) {
         EXPECT_EQ(w.statusTexts().contains(RemovalComplete), c.erased);
         EXPECT_EQ(w.statusLines().back(), std::make_pair(AutoFailed, Red));
         EXPECT_TRUE(w.fake.poweredOff);
-    }
-}
-
-// ---- the run's instrument ------------------------------------------------------------------
-
-namespace {
-
-const QString SerialA = "SN000001";
-const QString SerialB = "QM73-000456";
-
-// When during a run the instrument in the cradle changes: looked at before every tick and
-// after every status line.
-struct SwapMoment {
-    const char* name;
-    std::function<bool(AutomaticWindow&)> due;
-};
-
-std::vector<SwapMoment> swapMoments() {
-    return {
-        {"as the last log is stored",
-         [](AutomaticWindow& w) {
-             return w.statusTexts(w.from_).contains("Trouble Events Update Database.");
-         }},
-        {"in the pause before the removal",
-         [pauseBegan = false, lastTicks = int64_t(0)](AutomaticWindow& w) mutable {
-             const int64_t ticks = w.window->fields.TimerTicks;
-             if (w.statusTexts(w.from_).contains("QM-73 Trouble Events Download Complete.") &&
-                 ticks < lastTicks)
-                 pauseBegan = true;
-             lastTicks = ticks;
-             return pauseBegan && ticks >= 5;
-         }},
-    };
-}
-
-// Takes the instrument out at the moment `moment` says, and puts `next` in once the link has
-// seen it go; requests from then on are kept.
-struct Swapper {
-    AutomaticWindow& w;
-    SwapMoment moment;
-    FakeQM73 next;
-    bool out = false, in = false, ended = false;
-    // What was sent after the instrument was taken out, until the run ended.
-    QStringList sentAfter{};
-    // Called once the run has told its end.
-    std::function<void()> onEnded{};
-
-    void look() {
-        // The run's last line is its reason, after "failed" in the language in force.
-        const Lines lines = w.statusLines();
-        if (out && !ended && lines.size() >= 2 &&
-            lines[lines.size() - 2].first == core::LoadResText(5411).trimmed() &&
-            lines.back().second == Red) {
-            ended = true;
-            w.onRequest = nullptr;
-            if (onEnded) onEnded();
-        }
-        if (!out && w.window->frmUpload->isVisible() && moment.due(w)) {
-            out = true;
-            w.rig.serial.plugged = false;
-            w.onRequest = [this](const QString& body) { sentAfter << body; };
-        } else if (out && !in && !w.window->uclVY5103.Connected()) {
-            in = true;
-            next.clock = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
-            w.fake = next;
-            w.rig.serial.plugged = true;
-        }
-    }
-    void arm() {
-        QObject::connect(w.window->downloadPage->rtbLog->document(),
-                         &QTextDocument::contentsChanged, [this] { look(); });
-        const auto tick = w.rig.pump.tick;
-        w.rig.pump.tick = [this, tick] {
-            look();
-            tick();
-        };
-    }
-};
-
-}  // namespace
-
-// The erase and the power off follow only a whole run of one instrument: taken out as its last
-// log is stored or in the pause after, and replaced by another (or put back, a new connection),
-// nothing is erased or switched off, the run fails with the reason, what was stored stays, and
-// the instrument now in the cradle gets a run of its own.
-TEST(AutomaticRun, AnInstrumentThatTookTheRunsPlaceIsNeitherErasedNorSwitchedOff) {
-    for (const SwapMoment& moment : swapMoments()) {
-        for (const bool another : {true, false}) {
-            SCOPED_TRACE(std::string(moment.name) + (another ? ", another" : ", the same again"));
-            AutomaticWindow w(true);
-            Swapper swapper{w, moment, another ? FakeQM73::Another() : FakeQM73::Typical()};
-            swapper.arm();
-            ASSERT_TRUE(w.runOnce());
-            ASSERT_TRUE(swapper.in);
-            const QString reason =
-                another ? "Reason: the connection to the instrument (serial number " + SerialA +
-                              ") was lost during the run, and another instrument (serial number " +
-                              SerialB +
-                              ") is connected now. Nothing was erased or switched off; what was "
-                              "stored stays stored, and the instrument connected now gets a run "
-                              "of its own."
-                        : "Reason: the connection to the instrument (serial number " + SerialA +
-                              ") was lost during the run. Its data were not erased and it was not "
-                              "switched off; what was stored stays stored.";
-            ASSERT_TRUE(swapper.ended);
-            // The first run: told failed with its reason, nothing erased or switched off, and
-            // nothing but the next instrument's connection sent after it was taken out.
-            const Lines lines = ownLines(w.statusLines());
-            const auto failed =
-                std::find(lines.begin(), lines.end(), std::make_pair(AutoFailed, Red));
-            ASSERT_LT(std::distance(failed, lines.end()), std::ptrdiff_t(lines.size()));
-            ASSERT_NE(failed + 1, lines.end());
-            EXPECT_EQ(failed[1], std::make_pair(reason, Red));
-            const Lines firstRun(lines.begin(), failed);
-            for (const QString& done : {RemovalComplete, PowerOffComplete})
-                EXPECT_EQ(std::count(firstRun.begin(), firstRun.end(), std::make_pair(done, Green)),
-                          0);
-            EXPECT_TRUE(std::none_of(firstRun.begin(), firstRun.end(),
-                                     [](const auto& line) { return line.first == AutoComplete; }));
-            for (const QString& r : swapper.sentAfter)
-                EXPECT_TRUE(r == "RC,R," || r == "IN,R,") << r.toStdString();
-            // Everything of the first instrument that was read is stored.
-            // (Each of a run's downloads has its row: the first instrument's two interval
-            // trends and five others, the second's one and five.)
-            const QString first = "Select SeqNo From Log_Head Where SerialNo=?";
-            EXPECT_EQ(w.db().query(first, {SerialA}).rowCount(), 7);
-
-            // The instrument in the cradle now was downloaded, erased and switched off by a run
-            // of its own, once the first had ended.
-            EXPECT_EQ(w.statusTexts().last(), AutoComplete);
-            EXPECT_EQ(w.statusTexts().count(AutoStart), 2);
-            EXPECT_EQ(w.statusTexts().count(RemovalComplete), 1);
-            EXPECT_TRUE(w.fake.intervals.empty());
-            EXPECT_TRUE(w.fake.poweredOff);
-            if (another) {
-                EXPECT_EQ(w.db().query(first, {SerialB}).rowCount(), 6);
-            }
-        }
-    }
-}
-
-// Without the removal, the power off is the run's only command to the instrument: another one
-// that connected in the pause before it stays on.
-TEST(AutomaticRun, WithoutRemovalAnotherInstrumentIsNotSwitchedOff) {
-    AutomaticWindow w(false);
-    Swapper swapper{w, swapMoments()[1], FakeQM73::Another()};
-    swapper.arm();
-    ASSERT_TRUE(w.runOnce());
-    ASSERT_TRUE(swapper.ended);
-    for (const QString& r : swapper.sentAfter)
-        EXPECT_TRUE(r == "RC,R," || r == "IN,R,") << r.toStdString();
-    const QStringList texts = w.statusTexts();
-    const qsizetype failed = texts.indexOf(AutoFailed);
-    ASSERT_GE(failed, 0);
-    EXPECT_TRUE(texts.value(failed + 1).startsWith("Reason: the connection to the instrument"));
-    EXPECT_FALSE(texts.mid(0, failed).contains(PowerOffComplete));
-    // Its own run switches it off.
-    EXPECT_EQ(texts.last(), AutoComplete);
-    EXPECT_TRUE(w.fake.poweredOff);
-    EXPECT_EQ(w.fake.intervals.size(), 1u);
-}
-
-// An instrument that takes the place of the one that connected before its run's first request
-// is simply the run's instrument: it is downloaded, erased and switched off.
-TEST(AutomaticRun, AnInstrumentSwappedBeforeTheFirstRequestIsTheOneDownloaded) {
-    AutomaticWindow w(true);
-    {
-        mainwindow::BusyScope command(w.window->busy, platform::UserInput::Allowed);
-        ASSERT_TRUE(w.connect());
-        ASSERT_TRUE(w.takeOut());
-        ASSERT_TRUE(w.putIn(FakeQM73::Another()));
-        EXPECT_FALSE(w.statusTexts().contains(AutoStart));
-    }
-    ASSERT_TRUE(w.runOnce());
-    EXPECT_EQ(w.statusTexts().last(), AutoComplete);
-    EXPECT_EQ(w.statusTexts().count(AutoStart), 1);
-    EXPECT_TRUE(w.fake.intervals.empty());
-    EXPECT_TRUE(w.fake.poweredOff);
-    EXPECT_EQ(w.db().query("Select SeqNo From Log_Head Where SerialNo=?", {SerialA}).rowCount(), 0);
-    EXPECT_GT(w.db().query("Select SeqNo From Log_Head Where SerialNo=?", {SerialB}).rowCount(), 0);
-}
-
-TEST(AutomaticRun, PicturesOfARunThatLostItsInstrument) {
-    for (const auto& [language, suffix] :
-         {std::pair{platform::StringTable::Language::English, "en"},
-          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
-        const testsupport::LanguageScope scope(language);
-        AutomaticWindow w(true);
-        w.window->resize(1024, 720);
-        // In the pause before the removal, told apart from the texts of either language.
-        bool lastAsked = false;
-        w.onRequest = [&lastAsked](const QString& body) { lastAsked |= body == "TV,R,"; };
-        const SwapMoment pause = {
-            "in the pause", [&lastAsked, lastTicks = int64_t(0)](AutomaticWindow& aw) mutable {
-                const int64_t ticks = aw.window->fields.TimerTicks;
-                const bool began = lastAsked && ticks < lastTicks;
-                lastTicks = ticks;
-                return began;
-            }};
-        Swapper swapper{w, pause, FakeQM73::Another()};
-        // Taken as the run ends, before the next instrument's run writes its lines.
-        swapper.onEnded = [&w, suffix = QString::fromLatin1(suffix)] {
-            testsupport::savePicture(*w.window,
-                                     QStringLiteral("frmMain-automatic-instrument-lost-") + suffix);
-        };
-        swapper.arm();
-        for (int i = 0; i < 200 && !swapper.ended; ++i)
-            w.tick();
-        EXPECT_TRUE(swapper.ended);
     }
 }

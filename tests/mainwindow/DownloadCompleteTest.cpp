@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "core/ModMain.h"
 #include "tests/mainwindow/ReadWindow.h"
 #include "tests/support/InstrumentWindow.h"
 
 // The complete download: every log in its order, a step that fails or is cancelled, the
-// commands locked while it runs.
+// commands locked while it runs; and the instrument information, whole only with the
+// instrument's calibrations.
 
 using namespace downloadtest;
 
@@ -236,4 +240,61 @@ TEST(CompleteDownload, ACloseRequestWhileItRunsIsRefusedWithoutAQuestion) {
     EXPECT_TRUE(w.window->isVisible());
     EXPECT_TRUE(w.rig.dialogs.messages.empty());
     EXPECT_EQ(w.statusTexts().last(), kinds()[3].complete);  // the download went on to its end
+}
+
+// ---- the instrument information ------------------------------------------------------------
+
+// An information download is whole only with the instrument's calibrations: when the line is
+// lost before the latest calibration is read, the download fails with its reason right after
+// its "Failed" line, stores nothing of the calibrations, and ends a complete download there.
+// The settings read whole before still count as read.
+TEST(InstrumentDownload, FailsWhenTheLatestCalibrationIsNotRead) {
+    const QString stoppedAnswering =
+        "Reason: the instrument stopped answering. Check the adapter, the cable and the "
+        "instrument, then download again.";
+    const std::pair<const char*, Fault::Kind> losses[] = {
+        {"taken out as it is asked", Fault::DropLines},
+        {"no answer", Fault::Silence},
+    };
+    for (const int button : {1, 0}) {
+        for (const auto& [loss, fault] : losses) {
+            SCOPED_TRACE(std::string(button == 0 ? "complete download, " : "information, ") + loss);
+            InstrumentWindow w;
+            ASSERT_TRUE(w.connect());
+            w.onRequest = [&w, fault = fault](const QString& body) {
+                if (body == "SO,R,") w.rig.serial.engine.faults.assign(50, Fault{fault, 0});
+            };
+            const size_t from = w.window->downloadPage->statusLog().lines().size();
+            const qsizetype serialFrom = serialLines(w.serialLog()).size();
+            w.click(button);
+            w.settle();
+
+            const Lines all = w.window->downloadPage->statusLog().lines();
+            const Lines shown = ownLines(Lines(all.begin() + from, all.end()));
+            // The reason right after "Failed", then the empty line that closes the download.
+            EXPECT_EQ(shown, (Lines{{InstrumentStart, Green},
+                                    {InstrumentFailed, Red},
+                                    {stoppedAnswering, Red},
+                                    {QString(), Red}}));
+            for (const auto& line : shown)
+                EXPECT_NE(line.first, InstrumentComplete);
+            const QStringList log = serialLines(w.serialLog()).mid(serialFrom);
+            EXPECT_TRUE(
+                inOrder(log, {"---Instrument Download Start Sequence---. Date = <date>",
+                              "---Instrument Download Failed---. Date = <date>[Time = <time>]"}));
+            EXPECT_FALSE(
+                log.contains("---Instrument Download Finished---. Date = <date>[Time = <time>]"));
+            EXPECT_FALSE(log.contains(AllFinished));
+            // Nothing of the calibrations, nor anything after them, was asked for or stored.
+            for (const char* request : {"IH,R,4,", "DR,R,"})
+                EXPECT_FALSE(w.rig.serial.engine.requests.contains(request)) << request;
+            EXPECT_EQ(w.rows("cHistory"), 0);
+            EXPECT_EQ(w.rows("cLatestHist"), 0);
+            EXPECT_EQ(w.rows("Log_Head"), 0);
+            // The settings were read whole: the pages still show them as the instrument's.
+            EXPECT_EQ(w.window->logs.shown.identity().serialNo, "SN000001");
+            EXPECT_EQ(download::ActivityCode, 0);
+            EXPECT_FALSE(w.window->frmUpload->isVisible());
+        }
+    }
 }
