@@ -1,5 +1,6 @@
 // The identity of the instrument connected: read as it connects, and held against the target
-// of a command before anything is sent.
+// of a command before anything is sent. An instrument that gives no serial number is never
+// connected: it is told once and asked again only at spaced intervals.
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "link/LinkTexts.h"
@@ -18,6 +19,8 @@ bool uclVyif::parseConnect(const QString& frame) {
     return true;
 }
 
+// A sound answer with no field, or a blank one, is taken in: it names no instrument, and asking
+// again at once would bring the same.
 bool uclVyif::parseIdentity() {
     pendingSerial_ = rt::Trim(token(0));
     return true;
@@ -27,6 +30,8 @@ void uclVyif::advanceConnect() {
     if (linkState_ != LinkConnecting) return;
     if (identify_ == Identify::Due)
         askSerialNo();
+    else if (identify_ == Identify::Asked && pendingSerial_.isEmpty())
+        identificationFailed();
     else if (identify_ == Identify::Asked)
         finishConnect();
 }
@@ -45,8 +50,31 @@ void uclVyif::finishConnect() {
     linkState_ = LinkConnected;
     ++connectCount_;
     serialNo_ = pendingSerial_;
+    forgetUnidentified();
     raise([this] { emit OnConnect(); });
     WriteLog(core::LoadResText(TextConnectFinished));
+}
+
+// An instrument that never identifies itself is never connected, so nothing but the connect
+// attempts reaches it. After the first few, which may only have met a frame lost on the line, it
+// is told once and asked once an interval: neither it nor the serial log is flooded, and an
+// answer late by less than the interval cannot be taken for that of the next attempt.
+void uclVyif::identificationFailed() {
+    identify_ = Identify::None;
+    status_ = StatusNone;
+    // It answered the connect request: the attempts that go unanswered count anew.
+    retryCount_ = 0;
+    ++unidentified_;
+    AddLog(QStringLiteral("<<< No serial number given: the instrument is not connected >>>"));
+    if (unidentified_ >= QuickIdentifyAttempts)
+        nextAttemptTick_ = attemptStartTick_ + IdentifyIntervalTicks;
+    if (unidentified_ == QuickIdentifyAttempts) raise([this] { emit Unidentified(); });
+    closeForReopen();
+}
+
+void uclVyif::forgetUnidentified() {
+    unidentified_ = 0;
+    nextAttemptTick_ = 0;
 }
 
 InstrumentIdentity uclVyif::Identity() const {

@@ -1,7 +1,8 @@
 // The link's 100 ms tick. Each tick moves the connect sequence on (a connect request, the wait
-// for its answer, the reopening of the port), asks again for an answer that is late and fails
-// the exchange once the retries are spent, lets the port keeper probe and search, and keeps the
-// infrared link alive. It never waits: it looks at the state and moves it on.
+// for its answer, the reopening of the port, the pause before the next attempt at an instrument
+// that does not identify itself), asks again for an answer that is late and fails the exchange
+// once the retries are spent, lets the port keeper probe and search, and keeps the infrared link
+// alive. It never waits: it looks at the state and moves it on.
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
@@ -41,7 +42,13 @@ void uclVyif::tmrTimer_Timer() {
 }
 
 void uclVyif::tickConnect() {
-    if (linkState_ == LinkConnecting && status_ != StatusSingleRead) {
+    if (linkState_ == LinkConnecting && status_ != StatusSingleRead &&
+        identify_ == Identify::Asked) {
+        // The serial number's answer could not be read, however often it was asked for.
+        identificationFailed();
+    } else if (linkState_ == LinkConnecting && status_ != StatusSingleRead) {
+        // An instrument that does not identify itself waits for its next attempt.
+        if (tickTotal_ < nextAttemptTick_) return;
         WriteLog(core::LoadResText(TextConnectStarted));
         if (retryCount_ >= retry_) {
             status_ = StatusNone;
@@ -59,18 +66,18 @@ void uclVyif::tickConnect() {
             }
             status_ = StatusSingleRead;
             identify_ = Identify::None;
+            attemptStartTick_ = tickTotal_;
             DataSend(connectRequest(), false);
         }
         tickCount_ = 0;
     } else if (linkState_ == LinkConnecting && status_ == StatusSingleRead) {
-        if (tickCount_ > ConnectAnswerTicks) {
+        if (tickCount_ <= ConnectAnswerTicks) return;
+        if (identify_ == Identify::Asked) {
+            identificationFailed();
+        } else {
             status_ = StatusNone;
             identify_ = Identify::None;
-            if (!infrared_.ownLinkActive()) {
-                if (serial_.portOpen()) serial_.close();
-                linkState_ = LinkReopen;
-            }
-            tickCount_ = 0;
+            closeForReopen();
         }
     } else if (linkState_ == LinkReopen) {
         status_ = StatusNone;
@@ -83,6 +90,14 @@ void uclVyif::tickConnect() {
             keeper_.gone(keeper_.lastOpenError());
         }
     }
+}
+
+void uclVyif::closeForReopen() {
+    if (!infrared_.ownLinkActive()) {
+        if (serial_.portOpen()) serial_.close();
+        linkState_ = LinkReopen;
+    }
+    tickCount_ = 0;
 }
 
 void uclVyif::tickRequestTimeOut() {

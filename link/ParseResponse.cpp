@@ -35,7 +35,10 @@ uclVyif::Verdict uclVyif::ParseResponse(QString& frame) {
         AddLog(QStringLiteral("<<< Check SUM error >>>"));
         return Verdict::Refused;
     }
-    if (frame.size() < 15) {
+    // The key with its comma and no field (14 characters) is the whole of an answer only to the
+    // request for the serial number: one that gives none, which asking again would not change.
+    const bool bareIdentity = frame.size() == 14 && identify_ == Identify::Asked;
+    if (frame.size() < 15 && !bareIdentity) {
         AddLog(QStringLiteral("<<< Format error >>>"));
         return Verdict::Refused;
     }

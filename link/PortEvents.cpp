@@ -38,6 +38,7 @@ void uclVyif::serialPortLost() {
     restPending_ = false;
     linkState_ = LinkNone;
     retryCount_ = 0;
+    forgetUnidentified();
     if (!linesOff_) {
         linesOff_ = true;
         raise([this] { emit CommLost(); });
@@ -64,6 +65,7 @@ void uclVyif::mscComm_OnComm(int code) {
                     if (linesOff_) break;
                     linesOff_ = true;
                     keeper_.linesDropped();
+                    forgetUnidentified();
                     linkState_ = LinkNone;
                     // A line drop during an exchange is a failure, never a success.
                     status_ = exchangeRunning() ? StatusFailed : StatusDone;

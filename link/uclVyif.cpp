@@ -85,6 +85,7 @@ bool uclVyif::PortOpen() const {
 }
 
 void uclVyif::setPortOpen(bool open) {
+    forgetUnidentified();
     if (infraredCarriesLink()) {
         infrared_.setPortOpen(open);
     } else if (open) {

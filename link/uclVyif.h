@@ -87,6 +87,10 @@ class uclVyif : public QObject {
     bool PortThere() const { return keeper_.adapterThere(); }
     // Ticks between two look-ups for a lost port: the spacing of the connect attempts.
     static constexpr int ReopenTicks = PortKeeper::IntervalTicks;
+    // An instrument that answers the connect request but gives no serial number is asked again
+    // at once for the first attempts (a frame lost on the line), then once an interval.
+    static constexpr int QuickIdentifyAttempts = 2;
+    static constexpr int IdentifyIntervalTicks = 50;
     bool DTREnable() const;
     void setDTREnable(bool on);
     int Handshaking() const;
@@ -228,6 +232,10 @@ class uclVyif : public QObject {
     void PortReopened();
     // An adapter of the instrument's kind is there again, or none is any more.
     void PortPresence(bool there);
+    // The instrument answers the connect request but does not give its serial number: it is
+    // not connected, and nothing else is sent to it. Raised once until something changes (it
+    // gives its serial number, its lines drop, the port is lost or opened anew).
+    void Unidentified();
 
   private:
     // What became of one received frame.
@@ -296,6 +304,14 @@ class uclVyif : public QObject {
     void advanceConnect();
     void askSerialNo();
     void finishConnect();
+    // The instrument answered the connect request but gave no serial number: not connected,
+    // told once, and asked again later (see QuickIdentifyAttempts).
+    void identificationFailed();
+    // A new episode (a line drop, a lost port, the host opening the port): an instrument that
+    // does not identify itself is told again and asked at once again.
+    void forgetUnidentified();
+    // Closes the port after an unanswered connect attempt, to open it again at the next tick.
+    void closeForReopen();
     bool parseSetting(const QString& key);
     // The steps of parseSetting, one a kind of settings answer: each takes the answer into the
     // instrument being read and tells whether it was sound.
@@ -385,6 +401,11 @@ class uclVyif : public QObject {
     Identify identify_ = Identify::None;
     QString serialNo_;       // of the instrument connected now
     QString pendingSerial_;  // of the one connecting
+    // Connect attempts in a row that the instrument answered without its serial number; the
+    // tick the last attempt began at, and the one before which no other begins.
+    int unidentified_ = 0;
+    int64_t attemptStartTick_ = 0;
+    int64_t nextAttemptTick_ = 0;
     std::optional<InstrumentIdentity> target_;
     std::optional<InstrumentIdentity> refusedFor_;  // what was connected when a send was refused
     int32_t status_ = StatusNone;

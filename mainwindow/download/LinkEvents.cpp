@@ -13,6 +13,7 @@ enum Text : int {
     TextPortLost = 5495,
     TextConnectRetry = 5412,
     TextConnected = 5432,
+    TextUnidentified = 5997,
 };
 
 // Runs one handler; an error is shown and the window goes on.
@@ -58,6 +59,8 @@ LinkEvents::LinkEvents(DownloadWiring wiring, DownloadCommands& commands, QObjec
             [this, &d] { guarded(d, [this] { uclVY5103_PortReopened(); }); });
     connect(link, &comm::uclVyif::PortPresence, this,
             [this, &d](bool there) { guarded(d, [&] { uclVY5103_PortPresence(there); }); });
+    connect(link, &comm::uclVyif::Unidentified, this,
+            [this, &d] { guarded(d, [this] { uclVY5103_Unidentified(); }); });
     w_.busy.whenIdle([this] { connectWhenIdle(); });
 }
 
@@ -170,6 +173,12 @@ void LinkEvents::uclVY5103_PortPresence(bool there) {
     // The port lamp shows whether an adapter of the instrument's kind is there; whether the
     // instrument answers on it is the second lamp's.
     light(0, there ? w_.fields.LampGreen : w_.fields.LampRed);
+}
+
+void LinkEvents::uclVY5103_Unidentified() {
+    // It may have given its serial number since the link raised the event.
+    if (w_.link.Connected()) return;
+    w_.page.statusLog().append(core::LoadResText(TextUnidentified), ColorStatusFailed);
 }
 
 void LinkEvents::uclVY5103_PortReopened() {

@@ -28,6 +28,9 @@ class LinkEvents : public QObject {
     void uclVY5103_PortLost();
     void uclVY5103_PortReopened();
     void uclVY5103_PortPresence(bool there);
+    // The instrument answers but does not give its serial number: it is told once in red, since
+    // the link sends it nothing else until it does.
+    void uclVY5103_Unidentified();
     void uclVY5103_StsTransmit() {}
     void uclVY5103_StsIdle() {}
 
