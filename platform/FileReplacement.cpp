@@ -34,32 +34,6 @@ QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
 }
 
-// Syncs what the descriptor of `path` opened with `flags` refers to.
-void syncOpened(FileStep step, const QString& path, int flags, const QString& what) {
-    const QByteArray name = nameOf(path);
-    RunOffWindowThread([&] {
-        PassFileStep(step, path);
-        const int fd = ::open(name.constData(), flags | O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) fail(what, errno);
-        // A file system that cannot sync this kind of file (EINVAL) has nothing to keep.
-        const int result = ::fsync(fd);
-        const int error = errno;
-        ::close(fd);
-        if (result != 0 && error != EINVAL) fail(what, error);
-    });
-}
-
-// A new file made by this process alone: never an existing file, never through a link, with
-// `mode` less the umask. The descriptor, or -1 with the system's reason in errno.
-int createExclusive(const QString& path, mode_t mode) {
-    if (const int refused = FileStepRefusal(FileStep::Create, path)) {
-        errno = refused;
-        return -1;
-    }
-    return ::open(nameOf(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                  mode);
-}
-
 // What follows a file's name in the name of its own temporary file: the mark, then so many
 // letters or digits at random.
 constexpr char OwnMark[] = ".~QM73-";
@@ -99,7 +73,7 @@ void removeIfLeft(const QString& path) {
     struct stat opened;
     // A living writer holds its file locked.
     if (::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        LockFile(fd, path) == 0) {
         QString reason;
         if (!RemoveFile(path, &reason))
             qWarning("The temporary file %s left by an earlier write could not be removed: %s",
@@ -109,60 +83,6 @@ void removeIfLeft(const QString& path) {
 }
 
 }  // namespace
-
-void SyncFile(const QString& path) {
-    syncOpened(FileStep::SyncFile, path, O_NONBLOCK,
-               QStringLiteral("Cannot sync %1 to the disk").arg(path));
-}
-
-void SyncFolder(const QString& folder) {
-    syncOpened(FileStep::SyncFolder, folder, O_DIRECTORY,
-               QStringLiteral("Cannot sync the folder %1 to the disk").arg(folder));
-}
-
-void RenameFile(const QString& from, const QString& to) {
-    const QString what = QStringLiteral("Cannot rename %1 to %2").arg(from, to);
-    if (const int refused = FileStepRefusal(FileStep::Rename, from)) fail(what, refused);
-    if (::rename(nameOf(from).constData(), nameOf(to).constData()) != 0) fail(what, errno);
-}
-
-void RenameToNewName(const QString& from, const QString& to) {
-    const QString what = QStringLiteral("Cannot rename %1 to %2").arg(from, to);
-    if (const int refused = FileStepRefusal(FileStep::Rename, from)) fail(what, refused);
-    const QByteArray source = nameOf(from), target = nameOf(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
-        0)
-        return;
-    if (errno != EINVAL && errno != ENOSYS) fail(what, errno);
-    // A file system that cannot rename so: a second name made where none is (a link there
-    // counts), then the first one let go. A kill between the two leaves both names on the one
-    // file, the new one whole.
-    if (::link(source.constData(), target.constData()) == 0) {
-        if (::unlink(source.constData()) != 0) fail(what, errno);
-        return;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP) fail(what, errno);
-    // Nor a second name (a file system of one name a file): looked at, then renamed.
-    struct stat st;
-    if (::lstat(target.constData(), &st) == 0) fail(what, EEXIST);
-    if (::rename(source.constData(), target.constData()) != 0) fail(what, errno);
-}
-
-bool RemoveFile(const QString& path, QString* reason, int* systemError) {
-    int error = FileStepRefusal(FileStep::Remove, path);
-    if (!error && ::unlink(nameOf(path).constData()) != 0 && errno != ENOENT) error = errno;
-    if (error && reason) *reason = qt_error_string(error);
-    if (systemError) *systemError = error;
-    return error == 0;
-}
-
-bool RemoveFileNamed(const QByteArray& systemName, QString* reason, int* systemError) {
-    int error = FileStepRefusal(FileStep::Remove, QFile::decodeName(systemName));
-    if (!error && ::unlink(systemName.constData()) != 0 && errno != ENOENT) error = errno;
-    if (error && reason) *reason = qt_error_string(error);
-    if (systemError) *systemError = error;
-    return error == 0;
-}
 
 QString LinkTargetOf(const QString& path) {
     QString at = path;
@@ -207,7 +127,7 @@ OwnTemporaryFile::OwnTemporaryFile(const QString& path, mode_t mode) {
     int error = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         path_ = path + QLatin1String(OwnMark) + randomPart();
-        fd_ = createExclusive(path_, mode);
+        fd_ = CreateNewFile(path_, mode);
         error = errno;
         if (fd_ < 0 && error != EEXIST) break;
     }
@@ -218,7 +138,7 @@ OwnTemporaryFile::OwnTemporaryFile(const QString& path, mode_t mode) {
     // Held while this writer lives, so that another's cleaning leaves the file alone. A file
     // system without locks leaves it unlocked: another writer for the same file may then
     // remove it, and this one fails with its reason, the file as it was.
-    ::flock(fd_, LOCK_EX | LOCK_NB);
+    LockFile(fd_, path_);
 }
 
 OwnTemporaryFile::~OwnTemporaryFile() {
@@ -231,25 +151,8 @@ OwnTemporaryFile::~OwnTemporaryFile() {
 }
 
 void OwnTemporaryFile::write(const QByteArray& bytes) {
-    const QString what = QStringLiteral("Cannot write %1").arg(path_);
-    if (fd_ < 0) fail(what, EBADF);
-    int error = 0;
-    RunOffWindowThread([&] {
-        error = FileStepRefusal(FileStep::Write, path_);
-        qsizetype written = 0;
-        while (!error && written < bytes.size()) {
-            const ssize_t n = ::write(fd_, bytes.constData() + written,
-                                      static_cast<size_t>(bytes.size() - written));
-            if (n > 0)
-                written += n;
-            else if (n == 0)
-                // Taken in part only: a file system without room that says nothing more.
-                error = ENOSPC;
-            else if (errno != EINTR)
-                error = errno;
-        }
-    });
-    if (error) fail(what, error);
+    // A write can take long on a slow disk: it runs off the window thread, which only waits.
+    RunOffWindowThread([&] { WriteAll(fd_, path_, bytes); });
 }
 
 void OwnTemporaryFile::letGo() noexcept {
@@ -267,7 +170,7 @@ FileReplacement::FileReplacement(const QString& path, const QString& temporarySu
         int error = 0;
         if (!RemoveFile(temporary_, nullptr, &error)) fail(what, error);
         // The usual mode: the umask makes it the user's.
-        fd = createExclusive(temporary_, 0666);
+        fd = CreateNewFile(temporary_, 0666);
     } else {
         own_ = std::make_unique<OwnTemporaryFile>(target_);
         temporary_ = own_->path();
@@ -282,7 +185,7 @@ FileReplacement::FileReplacement(const QString& path, const QString& temporarySu
     struct stat st;
     const int found = links == Links::Follow ? ::stat(nameOf(target_).constData(), &st)
                                              : ::lstat(nameOf(target_).constData(), &st);
-    if (found == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    if (found == 0 && S_ISREG(st.st_mode)) SetFileMode(fd, temporary_, st.st_mode & 07777);
     file_ = std::make_unique<QFile>();
     // The own temporary file's descriptor holds its lock: it stays open with it.
     if (!file_->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
@@ -303,29 +206,17 @@ void FileReplacement::write(const QByteArray& bytes) {
     const QString what = QStringLiteral("Cannot write %1").arg(target_);
     if (!file_)
         throw FileStepError(QStringLiteral("%1: the file is no longer written").arg(what), EBADF);
-    // A write can take long on a slow disk: it runs off the window thread, which only waits.
-    int refused = 0, writeError = 0;
-    qint64 written = 0;
+    // A write can take long on a slow disk: it runs off the window thread, which only waits. A
+    // write the system takes only in part (a full disk, a size limit) is no success.
+    int error = 0;
     RunOffWindowThread([&] {
-        refused = FileStepRefusal(FileStep::Write, temporary_);
-        if (refused) return;
-        errno = 0;
-        written = file_->write(bytes);
-        writeError = errno;
+        try {
+            WriteAll(static_cast<int>(file_->handle()), temporary_, bytes);
+        } catch (const FileStepError& e) {
+            error = e.systemError();
+        }
     });
-    if (refused) fail(what, refused);
-    // A write the system takes only in part (a full disk, a size limit) is no success; its
-    // cause is the system's number of the refused write, else a disk without room.
-    if (written != bytes.size()) {
-        if (!writeError)
-            writeError =
-                file_->error() == QFileDevice::ResourceError || written >= 0 ? ENOSPC : EIO;
-        throw FileStepError(
-            QStringLiteral("%1: %2").arg(what, file_->error() != QFileDevice::NoError
-                                                   ? file_->errorString()
-                                                   : QStringLiteral("written in part only")),
-            writeError);
-    }
+    if (error) fail(what, error);
 }
 
 QString FileReplacement::handOver() {

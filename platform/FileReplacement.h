@@ -6,31 +6,12 @@
 #include <QString>
 #include <memory>
 
+#include "platform/Disk.h"
+
 namespace platform {
 
-// ---- steps that keep a file on the disk ---------------------------------------------------
-// Each raises FileStepError (error 75) with the system's reason, and goes through the
-// file-step watcher. A sync can take long on a slow disk: it runs off the window thread while
-// the window waits for it.
+// The steps themselves (syncs, renames, removals) are the disk layer's: platform/Disk.h.
 
-// Syncs a file's content to the disk.
-void SyncFile(const QString& path);
-// Syncs a folder's entries (the names created, renamed and removed in it) to the disk.
-void SyncFolder(const QString& folder);
-// Renames a file in one step; a file at `to` is replaced whole (a link there is replaced as
-// the link, never followed).
-void RenameFile(const QString& from, const QString& to);
-// Renames a file in one step to a name at which nothing stands: a file, a folder or a link
-// that is there (however it came) is never replaced, and the rename fails with EEXIST.
-void RenameToNewName(const QString& from, const QString& to);
-// Removes a file, a link as the link; one that is not there counts as removed. False with
-// the system's reason (and its error number) when it stays.
-bool RemoveFile(const QString& path, QString* reason = nullptr, int* systemError = nullptr);
-// The same for a file known by the system's own bytes of its name: a name that is not valid in
-// the system's encoding (written by another program) is removed all the same, where its text
-// would name another file or none.
-bool RemoveFileNamed(const QByteArray& systemName, QString* reason = nullptr,
-                     int* systemError = nullptr);
 // The file a path leads to through its symbolic links (the path itself when it is none); a
 // link whose target does not exist leads to where the target would be.
 QString LinkTargetOf(const QString& path);

@@ -7,15 +7,29 @@
 
 namespace platform {
 
-// The steps by which the program changes what the disk keeps: the making of a temporary file
-// (a replacement's new content, a printer's spool file), a write of a file that is kept, the
-// sync of a file or of a folder, a rename, a removal, a database COMMIT. Each goes through this
-// one place, so that the order of the steps can be watched, the thread that takes each seen,
-// and every state a kill or a failure leaves between two of them can be tried.
-enum class FileStep { Create, Write, SyncFile, SyncFolder, Rename, Remove, Commit };
+// The steps by which the program changes what the disk keeps: the making or opening of a file
+// for writing (a replacement's new content, a printer's spool file, a log), a write, the mode
+// given to a file, the sync of a file or of a folder, a rename, a removal, a folder made or
+// removed, a file's lock taken, a database COMMIT. Each goes through this one place (the disk
+// layer, platform/Disk.h, announces them), so that the order of the steps can be watched, the
+// thread that takes each seen, and every state a kill or a failure leaves between two of them
+// can be tried.
+enum class FileStep {
+    Create,
+    Write,
+    SyncFile,
+    SyncFolder,
+    Rename,
+    Remove,
+    Commit,
+    SetMode,
+    MakeFolder,
+    RemoveFolder,
+    Lock,
+};
 
 // Sees a step before it is taken, with the path it changes (a making's: the new file; a
-// rename's: the file renamed; a folder sync's: the folder; a COMMIT's: the database). It
+// rename's: the file renamed; a folder's: the folder; a COMMIT's: the database). It
 // returns 0 to let the step go, or a system error number that the step then fails with, as the
 // system would have refused it. Steps may come from a worker thread (a sync); the watcher is
 // called for one at a time.

@@ -49,10 +49,10 @@ TEST(ExportFileSteps, EveryStepOfAnExportsFilesIsTakenOffTheWindowThread) {
         std::optional<FileStep> refused;  // by the disk
         std::vector<FileStep> steps;      // in order, a run of writes as one
     } cases[] = {
-        {"text whole", text, {}, placed},
-        {"text not written", text, S::Write, removed},
-        {"picture whole", picture, {}, placed},
-        {"picture not renamed", picture, S::Rename, notRenamed},
+        {"text whole", text, {}, replacing(placed)},
+        {"text not written", text, S::Write, replacing(removed)},
+        {"picture whole", picture, {}, replacing(placed)},
+        {"picture not renamed", picture, S::Rename, replacing(notRenamed)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -99,6 +99,14 @@ const char* stepName(FileStep step) {
             return "remove";
         case FileStep::Commit:
             return "commit";
+        case FileStep::SetMode:
+            return "set mode";
+        case FileStep::MakeFolder:
+            return "make folder";
+        case FileStep::RemoveFolder:
+            return "remove folder";
+        case FileStep::Lock:
+            return "lock";
     }
     return "?";
 }

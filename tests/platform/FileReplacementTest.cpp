@@ -78,9 +78,10 @@ TEST(FileReplacement, TheOldFileStaysWholeUntilTheNewOneTakesItsPlace) {
         file.write("contents");
         file.commit();
     }
-    EXPECT_EQ(steps, (std::vector<FileStep>{FileStep::Remove, FileStep::Create, FileStep::Write,
-                                            FileStep::Write, FileStep::SyncFile, FileStep::Rename,
-                                            FileStep::SyncFolder}));
+    // The new file takes the old one's permissions as it is made.
+    EXPECT_EQ(steps, (std::vector<FileStep>{FileStep::Remove, FileStep::Create, FileStep::SetMode,
+                                            FileStep::Write, FileStep::Write, FileStep::SyncFile,
+                                            FileStep::Rename, FileStep::SyncFolder}));
     for (size_t i = 0; i + 1 < seen.size(); ++i)
         EXPECT_EQ(seen[i], "old contents") << i;
     EXPECT_EQ(seen.back(), "new contents");

@@ -38,7 +38,8 @@ TEST(OffWindowFile, ItIsMadeAndEndedOffTheWindowThread) {
     file.end();
     EXPECT_FALSE(file);
     EXPECT_EQ(slow.kinds(),
-              (std::vector<FileStep>{FileStep::Remove, FileStep::Create, FileStep::Remove}));
+              (std::vector<FileStep>{FileStep::Lock, FileStep::Remove, FileStep::Create,
+                                     FileStep::Lock, FileStep::Remove}));
     EXPECT_EQ(slow.onWindowThread(), 0);
     EXPECT_EQ(slow.windowHeld(), 0);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());

@@ -407,13 +407,15 @@ TEST(PdfReport, AReplacedPdfStaysWholeUntilTheNewOneIsAndPermissionsAreTheUsualO
     rig.print();
     ASSERT_TRUE(rig.dialogs.messages.size() == 1u)
         << rig.dialogs.messages.back().text.toStdString();
-    // The temporary file is made, the pages are written into it (in one piece, a small
-    // document), and it is synced and then renamed over the old file.
-    EXPECT_EQ(steps, (std::vector<platform::FileStep>{
-                         platform::FileStep::Create, platform::FileStep::Write,
-                         platform::FileStep::SyncFile, platform::FileStep::Rename,
-                         platform::FileStep::SyncFolder}));
-    EXPECT_EQ(seen, (QList<QByteArray>{"old", "old", "old", "old", "%PDF"}));
+    // The temporary file is made (locked, with the old file's permissions), the pages are
+    // written into it (in one piece, a small document), and it is synced and then renamed over
+    // the old file.
+    EXPECT_EQ(steps,
+              (std::vector<platform::FileStep>{
+                  platform::FileStep::Create, platform::FileStep::Lock, platform::FileStep::SetMode,
+                  platform::FileStep::Write, platform::FileStep::SyncFile,
+                  platform::FileStep::Rename, platform::FileStep::SyncFolder}));
+    EXPECT_EQ(seen, (QList<QByteArray>{"old", "old", "old", "old", "old", "old", "%PDF"}));
     EXPECT_EQ(pageCount(rig.file), 1);
     EXPECT_EQ(QDir(rig.out.path()).entryList(QDir::Files), QStringList({"report.pdf"}));
 

@@ -90,13 +90,20 @@ class SlowSteps {
 namespace temporarysteps {
 using S = platform::FileStep;
 // ...synced and renamed into place, its folder synced;
-inline const std::vector<S> placed = {S::Remove,   S::Create, S::Write,
-                                      S::SyncFile, S::Rename, S::SyncFolder};
+// (what a killed writer left is first looked at under its lock, and the new file is locked
+// as it is made)
+inline const std::vector<S> placed = {S::Lock,  S::Remove,   S::Create, S::Lock,
+                                      S::Write, S::SyncFile, S::Rename, S::SyncFolder};
 // ...removed (not written whole, or a spool file the print system has had);
-inline const std::vector<S> removed = {S::Remove, S::Create, S::Write, S::Remove};
+inline const std::vector<S> removed = {S::Lock, S::Remove, S::Create, S::Lock, S::Write, S::Remove};
 // ...synced, its rename refused, and removed.
-inline const std::vector<S> notRenamed = {S::Remove,   S::Create, S::Write,
-                                          S::SyncFile, S::Rename, S::Remove};
+inline const std::vector<S> notRenamed = {S::Lock,  S::Remove,   S::Create, S::Lock,
+                                          S::Write, S::SyncFile, S::Rename, S::Remove};
+// The same for a file that replaces one: the new file takes its permissions once locked.
+inline std::vector<S> replacing(std::vector<S> steps) {
+    steps.insert(steps.begin() + 4, S::SetMode);
+    return steps;
+}
 }  // namespace temporarysteps
 
 }  // namespace testsupport

@@ -1,0 +1,203 @@
+#include "platform/Disk.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+
+#include "platform/FileSteps.h"
+#include "platform/Waiting.h"
+
+namespace platform {
+
+namespace {
+
+QByteArray nameOf(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+[[noreturn]] void fail(const QString& what, int error) {
+    throw FileStepError(QStringLiteral("%1: %2").arg(what, qt_error_string(error)), error);
+}
+
+// Opens what `path` names with `flags` and syncs it: 0, or the system's error number; `opened`
+// says whether it could be opened at all. A file system that cannot sync this kind of file
+// (EINVAL) has nothing to keep.
+int syncOpened(const QString& path, int flags, bool& opened) {
+    const int fd = ::open(nameOf(path).constData(), flags | O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    opened = fd >= 0;
+    if (!opened) return errno;
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    return result != 0 && error != EINVAL ? error : 0;
+}
+
+// A sync, off the window thread when it is called there: a sync can take long on a slow disk.
+void sync(FileStep step, const QString& path, int flags, const QString& what) {
+    RunOffWindowThread([&] {
+        PassFileStep(step, path);
+        bool opened = false;
+        if (const int error = syncOpened(path, flags, opened)) fail(what, error);
+    });
+}
+
+}  // namespace
+
+int CreateNewFile(const QString& path, mode_t mode) {
+    if (const int refused = FileStepRefusal(FileStep::Create, path)) {
+        errno = refused;
+        return -1;
+    }
+    return ::open(nameOf(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                  mode);
+}
+
+int OpenForWriting(const QString& path, mode_t mode, bool append) {
+    if (const int refused = FileStepRefusal(FileStep::Create, path)) {
+        errno = refused;
+        return -1;
+    }
+    const int flags =
+        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | (append ? O_APPEND : 0);
+    return ::open(nameOf(path).constData(), flags, mode);
+}
+
+int SetFileMode(int fd, const QString& path, mode_t mode) {
+    if (const int refused = FileStepRefusal(FileStep::SetMode, path)) return refused;
+    return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+void WriteAll(int fd, const QString& path, const QByteArray& bytes) {
+    const QString what = QStringLiteral("Cannot write %1").arg(path);
+    if (fd < 0) fail(what, EBADF);
+    int error = FileStepRefusal(FileStep::Write, path);
+    qsizetype written = 0;
+    while (!error && written < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n > 0)
+            written += n;
+        else if (n == 0)
+            // Taken in part only: a file system without room that says nothing more.
+            error = ENOSPC;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (error) fail(what, error);
+}
+
+int WriteAt(int fd, const QString& path, const char* bytes, qint64 size, qint64 position) {
+    if (const int refused = FileStepRefusal(FileStep::Write, path)) return refused;
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, bytes, static_cast<size_t>(size), position);
+        if (n < 0 && errno == EINTR) continue;
+        // A write that takes nothing is a disk without room for it.
+        if (n <= 0) return n < 0 ? errno : ENOSPC;
+        bytes += n;
+        size -= n;
+        position += n;
+    }
+    return 0;
+}
+
+void SyncFile(const QString& path) {
+    sync(FileStep::SyncFile, path, O_NONBLOCK,
+         QStringLiteral("Cannot sync %1 to the disk").arg(path));
+}
+
+void SyncFolder(const QString& folder) {
+    sync(FileStep::SyncFolder, folder, O_DIRECTORY,
+         QStringLiteral("Cannot sync the folder %1 to the disk").arg(folder));
+}
+
+int TrySyncFolder(const QString& folder, bool missingIsSynced) {
+    if (const int refused = FileStepRefusal(FileStep::SyncFolder, folder)) return refused;
+    bool opened = false;
+    const int error = syncOpened(folder, O_DIRECTORY, opened);
+    return !opened && missingIsSynced ? 0 : error;
+}
+
+void RenameFile(const QString& from, const QString& to) {
+    const QString what = QStringLiteral("Cannot rename %1 to %2").arg(from, to);
+    if (const int refused = FileStepRefusal(FileStep::Rename, from)) fail(what, refused);
+    if (::rename(nameOf(from).constData(), nameOf(to).constData()) != 0) fail(what, errno);
+}
+
+void RenameToNewName(const QString& from, const QString& to) {
+    const QString what = QStringLiteral("Cannot rename %1 to %2").arg(from, to);
+    if (const int refused = FileStepRefusal(FileStep::Rename, from)) fail(what, refused);
+    const QByteArray source = nameOf(from), target = nameOf(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS) fail(what, errno);
+    // A file system that cannot rename so: a second name made where none is (a link there
+    // counts), then the first one let go. A kill between the two leaves both names on the one
+    // file, the new one whole.
+    if (::link(source.constData(), target.constData()) == 0) {
+        if (::unlink(source.constData()) != 0) fail(what, errno);
+        return;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) fail(what, errno);
+    // Nor a second name (a file system of one name a file): looked at, then renamed.
+    struct stat st;
+    if (::lstat(target.constData(), &st) == 0) fail(what, EEXIST);
+    if (::rename(source.constData(), target.constData()) != 0) fail(what, errno);
+}
+
+bool RemoveFile(const QString& path, QString* reason, int* systemError) {
+    return RemoveFileNamed(nameOf(path), reason, systemError);
+}
+
+bool RemoveFileNamed(const QByteArray& systemName, QString* reason, int* systemError) {
+    int error = FileStepRefusal(FileStep::Remove, QFile::decodeName(systemName));
+    if (!error && ::unlink(systemName.constData()) != 0 && errno != ENOENT) error = errno;
+    if (error && reason) *reason = qt_error_string(error);
+    if (systemError) *systemError = error;
+    return error == 0;
+}
+
+int MakeFolder(const QString& path, mode_t mode) {
+    if (const int refused = FileStepRefusal(FileStep::MakeFolder, path)) return refused;
+    return ::mkdir(nameOf(path).constData(), mode) == 0 ? 0 : errno;
+}
+
+bool MakeFolders(const QString& path, QString* reason, int* systemError) {
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    int error = 0;
+    struct stat st;
+    if (::stat(nameOf(folder).constData(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) error = ENOTDIR;
+    } else if (errno != ENOENT) {
+        error = errno;
+    } else {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent != folder && !MakeFolders(parent, reason, systemError)) return false;
+        error = MakeFolder(folder);
+        // Made meanwhile by someone else: it is there.
+        if (error == EEXIST && ::stat(nameOf(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            error = 0;
+    }
+    if (error && reason) *reason = qt_error_string(error);
+    if (systemError) *systemError = error;
+    return error == 0;
+}
+
+int RemoveFolderNamed(const QByteArray& systemName) {
+    if (const int refused = FileStepRefusal(FileStep::RemoveFolder, QFile::decodeName(systemName)))
+        return refused;
+    return ::rmdir(systemName.constData()) == 0 ? 0 : errno;
+}
+
+int LockFile(int fd, const QString& path) {
+    if (const int refused = FileStepRefusal(FileStep::Lock, path)) return refused;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
+
+}  // namespace platform
