@@ -2,12 +2,17 @@
 // arrive, a page of sixteen lines of sixteen bytes at a time, between the list's header and its
 // total time. A list file that cannot be written ends the read, and the caller is told why.
 
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "link/uclVyif.h"
+#include "platform/Disk.h"
+#include "platform/FileSteps.h"
+#include "platform/Waiting.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
@@ -29,12 +34,12 @@ QString address(int32_t a) {
 
 }  // namespace
 
-void uclVyif::writeList(QFile& file, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        throw ListFileError(
-            rt::ErrPathAccess,
-            QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+void uclVyif::writeList(const QString& text) {
+    try {
+        platform::WriteAll(dumpFile_, dumpPath_, text.toUtf8());
+    } catch (const platform::FileStepError& e) {
+        throw ListFileError(rt::ErrPathAccess, e.description());
+    }
 }
 
 QString uclVyif::FormatDumpLine(const QString& digits) {
@@ -53,14 +58,14 @@ QString uclVyif::FormatDumpLine(const QString& digits) {
 }
 
 void uclVyif::WriteDumpList() {
-    if (!dumpFile_) return;
+    if (dumpFile_ < 0) return;
     QString block = DumpHeader + QStringLiteral("\r\n") + QString(74, QLatin1Char('-')) +
                     QStringLiteral("\r\n");
     for (int i = 0; i < 16; ++i)
         block += address(dumpAddress_[i]) + QLatin1Char(' ') + FormatDumpLine(dumpData_[i]) +
                  QStringLiteral("\r\n");
     block += QStringLiteral("\r\n");
-    writeList(*dumpFile_, block);
+    writeList(block);
     const QString text = QStringLiteral("Get Dump ") + address(dumpAddress_[0]) + QLatin1Char('-') +
                          address(dumpAddress_[15] + 15);
     raise([this, text] { emit DumpMessage(text); });
@@ -93,19 +98,28 @@ bool uclVyif::GetRomDump(const QString& fileName, const QString& cmd) {
     WriteLog(core::LoadResText(21025, {NowText()}));
     QElapsedTimer started;
     started.start();
-    // Unbuffered, so that a device that refuses the list fails the write that asked for it.
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    // Each page goes to the file as it arrives, so that a device that refuses the list fails the
+    // write that asked for it.
+    int fd = -1, error = 0;
+    platform::RunOffWindowThread([&] {
+        fd = platform::OpenEmptied(fileName, 0666, platform::AtLink::Follow);
+        error = errno;
+    });
+    if (fd < 0)
         throw rt::RuntimeError(
             rt::ErrPathAccess,
-            QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+            QStringLiteral("Cannot write %1: %2").arg(fileName, qt_error_string(error)));
+    // The answers write through the descriptor only while this call runs.
+    dumpFile_ = fd;
+    dumpPath_ = fileName;
+    const auto release = qScopeGuard([this] {
+        ::close(dumpFile_);
+        dumpFile_ = -1;
+    });
     const QString header = QStringLiteral(";\tQM-73 Data Logger Program\r\n;\tFlush ROM Dump (") +
                            cmd + QStringLiteral(") List") + NowText() +
                            QStringLiteral("\r\n;\tZevra Duvra Co.,Ltd.\r\n\r\n");
-    writeList(file, header);
-    // The answers write through this pointer only while this call runs.
-    dumpFile_ = &file;
-    const auto release = qScopeGuard([this] { dumpFile_ = nullptr; });
+    writeList(header);
     listError_.reset();
     dumpLineCount_ = 0;
     dumpData_.fill(QString());
@@ -131,9 +145,8 @@ bool uclVyif::GetRomDump(const QString& fileName, const QString& cmd) {
         dumpLineCount_ = 0;
         WriteDumpList();
     }
-    writeList(file, QStringLiteral("\r\n;\tTotal Download Time = ") +
-                        ElapsedText(started.elapsed()) + QStringLiteral("\r\n"));
-    file.close();
+    writeList(QStringLiteral("\r\n;\tTotal Download Time = ") + ElapsedText(started.elapsed()) +
+              QStringLiteral("\r\n"));
     if (status_ == StatusDone && operationOk_) return true;
     status_ = StatusIdle;
     return false;

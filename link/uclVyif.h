@@ -344,8 +344,8 @@ class uclVyif : public QObject {
     bool calibrate(const QString& command, const QString& gasFlag, QString& result);
     bool parseDump();
     void WriteDumpList();
-    // Raises ListFileError when the file takes less than the whole text.
-    static void writeList(QFile& file, const QString& text);
+    // Writes to the open list file; raises ListFileError when it takes less than the whole text.
+    void writeList(const QString& text);
     // Events reach the host from the event loop, never from inside a tick or a receive.
     template <class F>
     void raise(F&& emitter) {
@@ -438,7 +438,8 @@ class uclVyif : public QObject {
     std::array<QString, 17> dumpData_;
     std::array<int32_t, 17> dumpAddress_{};
     int16_t dumpLineCount_ = 0;
-    QFile* dumpFile_ = nullptr;
+    int dumpFile_ = -1;  // the list file's descriptor while a dump is read
+    QString dumpPath_;
     std::optional<rt::RuntimeError> listError_;  // the list file's failure, raised after the wait
 };
 

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "platform/Disk.h"
+#include "platform/Waiting.h"
 #include "runtime/RuntimeError.h"
 
 namespace platform {
@@ -16,7 +18,9 @@ AppPaths AppPaths::forProgram() {
     if (userFolder.isEmpty())
         throw rt::RuntimeError(rt::ErrPathAccess,
                                QStringLiteral("The system names no data folder for this user"));
-    QDir().mkpath(userFolder);
+    // Made at the first start. A folder that cannot be made is told by the lock file that
+    // cannot be made in it, the first thing the program writes there.
+    RunOffWindowThread([&userFolder] { MakeFolders(userFolder); });
     return AppPaths(userFolder);
 }
 

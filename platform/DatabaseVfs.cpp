@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/Disk.h"
 #include "platform/FileSteps.h"
 
 namespace platform {
@@ -53,16 +54,11 @@ QString folderOf(const char* name) {
     return QFileInfo(pathOf(name)).absolutePath();
 }
 
-// Syncs a folder, telling its failure. A folder that cannot be opened has nothing to sync (as
-// the real layer has it); a file system that cannot sync a folder (EINVAL) has nothing to keep.
+// Syncs a folder through the disk layer, telling its failure. A folder that cannot be opened has
+// nothing to sync (as the real layer has it); a file system that cannot sync a folder (EINVAL)
+// has nothing to keep.
 int syncFolderNamed(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return SQLITE_OK;
-    const int synced = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    return synced == 0 || error == EINVAL ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
+    return TrySyncFolder(folder, true) == 0 ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
 }
 
 // ---- the file's methods: each goes on to the real one --------------------------------------
@@ -91,8 +87,6 @@ int stepSync(sqlite3_file* file, int flags) {
     StepFile* step = stepOf(file);
     if (step->watched) {
         if (FileStepRefusal(FileStep::SyncFile, pathOf(step->name))) return SQLITE_IOERR_FSYNC;
-        if (step->folderSyncPending && FileStepRefusal(FileStep::SyncFolder, folderOf(step->name)))
-            return SQLITE_IOERR_DIR_FSYNC;
     }
     // The real layer syncs the folder too at that first sync, but goes on as if done when the
     // system refuses it: the COMMIT would be told stored with its log's name not on the disk.
@@ -226,9 +220,7 @@ int stepDelete(sqlite3_vfs*, const char* name, int syncFolder) {
     if (FileStepRefusal(FileStep::Remove, pathOf(name))) return SQLITE_IOERR_DELETE;
     const int result = realVfs->xDelete(realVfs, name, 0);
     if (result != SQLITE_OK || !syncFolder) return result;
-    const QString folder = folderOf(name);
-    if (FileStepRefusal(FileStep::SyncFolder, folder)) return SQLITE_IOERR_DIR_FSYNC;
-    return syncFolderNamed(folder);
+    return syncFolderNamed(folderOf(name));
 }
 
 int stepAccess(sqlite3_vfs*, const char* name, int flags, int* result) {

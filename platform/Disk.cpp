@@ -58,13 +58,23 @@ int CreateNewFile(const QString& path, mode_t mode) {
                   mode);
 }
 
-int OpenForWriting(const QString& path, mode_t mode, bool append) {
+int OpenForWriting(const QString& path, mode_t mode, bool append, AtLink atLink) {
     if (const int refused = FileStepRefusal(FileStep::Create, path)) {
         errno = refused;
         return -1;
     }
-    const int flags =
-        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | (append ? O_APPEND : 0);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (append ? O_APPEND : 0) |
+                      (atLink == AtLink::Refuse ? O_NOFOLLOW : 0);
+    return ::open(nameOf(path).constData(), flags, mode);
+}
+
+int OpenEmptied(const QString& path, mode_t mode, AtLink atLink) {
+    if (const int refused = FileStepRefusal(FileStep::Create, path)) {
+        errno = refused;
+        return -1;
+    }
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY |
+                      (atLink == AtLink::Refuse ? O_NOFOLLOW : 0);
     return ::open(nameOf(path).constData(), flags, mode);
 }
 

@@ -24,9 +24,17 @@ namespace platform {
 // `mode` less the umask, open for writing. The descriptor, or -1 with the system's reason in
 // errno.
 int CreateNewFile(const QString& path, mode_t mode);
-// Opens a file for writing, made when missing with `mode` less the umask (a link at the path is
-// refused); `append` writes at its end. The descriptor, or -1 with the system's reason in errno.
-int OpenForWriting(const QString& path, mode_t mode, bool append);
+// What opening a file does with a symbolic link at its path.
+enum class AtLink {
+    Refuse,  // the open fails (ELOOP): the program's own files are never written through a link
+    Follow,  // the file it leads to is opened (a file the user may keep elsewhere)
+};
+// Opens a file for writing, made when missing with `mode` less the umask; `append` writes at its
+// end. The descriptor, or -1 with the system's reason in errno.
+int OpenForWriting(const QString& path, mode_t mode, bool append, AtLink atLink = AtLink::Refuse);
+// Opens a file for writing from its start, emptied (made when missing with `mode` less the
+// umask). The descriptor, or -1 with the system's reason in errno.
+int OpenEmptied(const QString& path, mode_t mode, AtLink atLink = AtLink::Refuse);
 // Gives an open file the permission bits `mode`; 0, or the system's error number.
 int SetFileMode(int fd, const QString& path, mode_t mode);
 // Writes bytes after those written before, whole, or raises error 75 with the system's reason.

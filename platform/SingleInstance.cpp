@@ -1,31 +1,52 @@
 #include "platform/SingleInstance.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <cerrno>
 
+#include "platform/Disk.h"
+#include "platform/Waiting.h"
 #include "runtime/RuntimeError.h"
 
 namespace platform {
 
-SingleInstance::SingleInstance(const QString& lockPath) : lockPath_(lockPath), lock_(lockPath) {
-    // Only a dead owner makes the lock stale; a long-running instance keeps it.
-    lock_.setStaleLockTime(0);
+SingleInstance::SingleInstance(const QString& lockPath) : lockPath_(lockPath) {}
+
+SingleInstance::~SingleInstance() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool SingleInstance::acquire() {
-    if (lock_.isLocked() || lock_.tryLock(0)) return true;
-    if (lock_.error() == QLockFile::LockFailedError) return false;
-    // The lock file could not be made: the system's reason comes from a file made the same way
-    // in the same folder (removed again at once).
-    const QString folder = QFileInfo(lockPath_).absolutePath();
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("QM73.XXXXXX")));
-    const QString reason =
-        probe.open() ? QStringLiteral("the lock file cannot be written") : probe.errorString();
-    throw rt::RuntimeError(
-        rt::ErrPathAccess,
-        QStringLiteral("The lock file of the program cannot be created in %1: %2")
-            .arg(QDir::toNativeSeparators(folder), reason));
+    if (fd_ >= 0) return true;
+    int fd = -1, openError = 0, lockError = 0;
+    // A disk that hangs holds a worker, never the title screen.
+    RunOffWindowThread([&] {
+        fd = OpenForWriting(lockPath_, 0666, false);
+        if (fd < 0) {
+            openError = errno;
+            return;
+        }
+        lockError = LockFile(fd, lockPath_);
+    });
+    if (fd < 0) {
+        const QString folder = QFileInfo(lockPath_).absolutePath();
+        throw rt::RuntimeError(
+            rt::ErrPathAccess,
+            QStringLiteral("The lock file of the program cannot be created in %1: %2")
+                .arg(QDir::toNativeSeparators(folder), qt_error_string(openError)));
+    }
+    if (lockError == EWOULDBLOCK) {
+        ::close(fd);
+        return false;
+    }
+    // A file system that keeps no locks cannot tell another copy: this one runs.
+    if (lockError)
+        qWarning("The lock file %s cannot be locked: %s", qPrintable(lockPath_),
+                 qPrintable(qt_error_string(lockError)));
+    fd_ = fd;
+    return true;
 }
 
 }  // namespace platform

@@ -1,9 +1,13 @@
 #include "mainwindow/settings/SettingsRecord.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <cerrno>
+#include <exception>
 
 #include "core/CalDue.h"
 #include "core/ErrorText.h"
@@ -12,6 +16,7 @@
 #include "core/TrendPaths.h"
 #include "platform/FileReplacement.h"
 #include "platform/FileSteps.h"
+#include "platform/Waiting.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
@@ -109,31 +114,53 @@ QByteArray lineStart(const QString& path, qint64 size) {
 
 bool AppendSettingsRecord(const QString& path, const core::clsInstrument& inst, rt::OleDate now,
                           QString* error) {
-    // The cause in the user's words; the system's own go to the serial log.
-    const auto failed = [error](int systemError, const QString& detail) {
+    const QByteArray captions = CsvLine(SettingsRecordCaptions()).toUtf8();
+    const QByteArray line = CsvLine(SettingsRecordFields(inst, now)).toUtf8();
+    // The steps are the disk's: they run on a worker while the window waits with its events
+    // going on. The cause is told in the user's words; the system's own go to the serial log.
+    int systemError = 0;
+    QString detail;
+    std::exception_ptr notSynced;
+    platform::RunOffWindowThread([&] {
+        // The file the user keeps elsewhere through a link is written where it leads.
+        const int fd = platform::OpenForWriting(path, 0666, true, platform::AtLink::Follow);
+        if (fd < 0) {
+            systemError = errno;
+            detail = qt_error_string(systemError);
+            return;
+        }
+        struct stat st {};
+        const qint64 size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
+        QByteArray text = lineStart(path, size);
+        if (size == 0) text += captions;
+        text += line;
+        try {
+            platform::WriteAll(fd, path, text);
+        } catch (const platform::FileStepError& e) {
+            systemError = e.systemError();
+            detail = e.description();
+        }
+        ::close(fd);
+        if (systemError) return;
+        // The line counts as written once it is on the disk, and a new file once its name is.
+        try {
+            platform::SyncFile(path);
+            if (size == 0)
+                platform::SyncFolder(QFileInfo(platform::LinkTargetOf(path)).absolutePath());
+        } catch (const rt::RuntimeError&) {
+            notSynced = std::current_exception();
+        }
+    });
+    if (systemError) {
         if (error) *error = core::ShownSystemCause(systemError, detail);
         return false;
-    };
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return failed(errno ? errno : EIO, file.errorString());
-    const qint64 size = file.size();
-    QByteArray text = lineStart(path, size);
-    if (size == 0) text += CsvLine(SettingsRecordCaptions()).toUtf8();
-    text += CsvLine(SettingsRecordFields(inst, now)).toUtf8();
-    if (const int refused = platform::FileStepRefusal(platform::FileStep::Write, path))
-        return failed(refused, qt_error_string(refused));
-    errno = 0;
-    if (file.write(text) != text.size() || !file.flush())
-        return failed(errno ? errno : ENOSPC, file.errorString());
-    file.close();
-    // The line counts as written once it is on the disk, and a new file once its name is.
-    try {
-        platform::SyncFile(path);
-        if (size == 0) platform::SyncFolder(QFileInfo(platform::LinkTargetOf(path)).absolutePath());
-    } catch (const rt::RuntimeError& e) {
-        if (error) *error = core::ShownCause(e);
+    }
+    if (notSynced) {
+        try {
+            std::rethrow_exception(notSynced);
+        } catch (const rt::RuntimeError& e) {
+            if (error) *error = core::ShownCause(e);
+        }
         return false;
     }
     return true;

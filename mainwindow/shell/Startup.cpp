@@ -14,9 +14,11 @@
 #include "mainwindow/shell/SerialLogs.h"
 #include "platform/Causes.h"
 #include "platform/Database.h"
+#include "platform/Disk.h"
 #include "platform/FileReplacement.h"
 #include "platform/TableWords.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Waiting.h"
 #include "records/TrendRecovery.h"
 #include "runtime/RuntimeError.h"
 
@@ -89,8 +91,13 @@ void FrmMain::loadFolders() {
         core::AppPath = services_.paths.programFolder();
         core::DataFolder = services_.paths.dataFolder();
         if (tellLinkLeadingNowhere(services_.paths.dataFolder())) return;
-        if (!QDir(services_.paths.dataFolder()).exists())
-            QDir().mkpath(services_.paths.dataFolder());
+        const QString data = services_.paths.dataFolder();
+        QString reason;
+        bool made = true;
+        platform::RunOffWindowThread([&] { made = platform::MakeFolders(data, &reason); });
+        // The first store that needs the folder tells why it cannot be used.
+        if (!made)
+            qWarning("The data folder %s cannot be made: %s", qPrintable(data), qPrintable(reason));
     });
     // A store or a deletion cut short (a kill, a power cut, a failed rename) is finished as its
     // rows in the database tell, before the database is touched.
