@@ -1,7 +1,11 @@
 #include "platform/Causes.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 #include "platform/DatabaseErrors.h"
@@ -63,7 +67,48 @@ Cause causeOfEngineCode(int code) {
     }
 }
 
+// Less room than this is none: a database page, a log's index or a trend file's block no longer
+// fits, and the system says so as often by a failed write as by its own number.
+constexpr qint64 NoRoomBytes = 1024 * 1024;
+
+std::function<std::optional<qint64>(const QString&)>& freeSpaceProbe() {
+    static std::function<std::optional<qint64>(const QString&)> probe;
+    return probe;
+}
+
+std::optional<qint64> freeBytesAt(const QString& path) {
+    if (const auto& probe = freeSpaceProbe()) return probe(path);
+    // The nearest folder that stands on the way: a file not made yet is on its folder's disk.
+    QString at = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 64 && !at.isEmpty(); ++hops) {
+        struct statvfs disk {};
+        if (::statvfs(QFile::encodeName(at).constData(), &disk) == 0)
+            return static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
+        const QString parent = QFileInfo(at).absolutePath();
+        if (parent == at) break;
+        at = parent;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+bool DiskIsFull(const QString& path) {
+    const std::optional<qint64> free = freeBytesAt(path);
+    return free && *free < NoRoomBytes;
+}
+
+void setFreeSpaceProbe(std::function<std::optional<qint64>(const QString& path)> probe) {
+    freeSpaceProbe() = std::move(probe);
+}
+
+Cause CauseOf(const std::exception& error, const QString& where) {
+    const Cause cause = CauseOf(error);
+    if ((cause == Cause::DiskError || cause == Cause::Other) && !where.isEmpty() &&
+        DiskIsFull(where))
+        return Cause::NoRoom;
+    return cause;
+}
 
 Cause CauseOfSystemError(int systemError) {
     switch (systemError) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -25,6 +27,14 @@ Cause CauseOfSystemError(int systemError);
 // The cause of an error raised by the program's file and database layers (a refused file step,
 // a database error, a Basic error 53 or 61); Other when it says none.
 Cause CauseOf(const std::exception& error);
+// The same, knowing where it was met: a disk that could not write (an engine's or the system's
+// I/O error, or one without a cause) on a file system with next to no room left was full.
+Cause CauseOf(const std::exception& error, const QString& where);
+// Whether the file system that holds `path` (or would hold it) has next to no room left.
+bool DiskIsFull(const QString& path);
+// Tests only: the free bytes of the file system that holds a path (nullopt: not known); empty
+// for the system's own count.
+void setFreeSpaceProbe(std::function<std::optional<qint64>(const QString& path)> probe);
 // The cause in the user's words, a part of a sentence ("its file system is read-only").
 QString CauseText(Cause cause);
 // The same of an error, raised or a system error number.

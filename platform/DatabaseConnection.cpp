@@ -106,9 +106,7 @@ Database Database::open(const QString& path) {
         throw rt::RuntimeError(rt::ErrPathAccess,
                                QStringLiteral("The database %1 is a folder").arg(key));
     if (isLinkLeadingNowhere(key)) throw linkLeadingNowhere(key);
-    if (!QFileInfo(key).isFile())
-        throw rt::RuntimeError(rt::ErrFileNotFound,
-                               QStringLiteral("The database %1 does not exist").arg(key));
+    if (!QFileInfo(key).isFile()) throw MissingDatabase(key);
     connect(key, QStringLiteral("rw"));
     Database db(key, connections().value(key));
     // A file of that name that holds something else is refused at once, not at its first use.

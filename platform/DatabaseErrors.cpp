@@ -62,4 +62,9 @@ void RaiseStoreRunning() {
     throw DatabaseError(DatabaseError::Kind::Busy, LoadResText(TextStoreRunning));
 }
 
+MissingDatabase::MissingDatabase(const QString& path)
+    : rt::RuntimeError(rt::ErrFileNotFound,
+                       QStringLiteral("The database %1 does not exist").arg(path)),
+      path_(path) {}
+
 }  // namespace platform

@@ -40,6 +40,17 @@ class DatabaseError : public rt::RuntimeError {
     int engineCode_ = 0;
 };
 
+// The database file is not there when it is opened: it could not be made at the start, or it
+// was moved away since. Error 53, naming the file.
+class MissingDatabase : public rt::RuntimeError {
+  public:
+    explicit MissingDatabase(const QString& path);
+    const QString& path() const { return path_; }
+
+  private:
+    QString path_;
+};
+
 // The kind of an error number of the engine (its extended numbers included): Other for the
 // numbers that are no kind of their own.
 DatabaseError::Kind KindOfEngineError(int engineCode);

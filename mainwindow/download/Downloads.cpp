@@ -40,6 +40,7 @@ enum Text : int {
     TextReasonOther = 5486,
     TextReasonReadOnly = 5883,
     TextReasonDatabase = 5884,
+    TextReasonNoDatabase = 5985,
 };
 
 // The texts and the parts of one kind of log download.
@@ -83,7 +84,11 @@ QString asReason(QString sentence) {
 // everywhere (platform/Causes.h). The error's own words (the engine's, the system's, a statement)
 // are in the serial log already.
 QString storeFailureReason(const std::exception& e) {
-    const platform::Cause cause = platform::CauseOf(e);
+    // A database that could not be made, or went away, is told with how to get a new one.
+    if (const auto* missing = dynamic_cast<const platform::MissingDatabase*>(&e))
+        return core::LoadResText(TextReasonNoDatabase, {missing->path()});
+    const auto* db = dynamic_cast<const platform::DatabaseError*>(&e);
+    const platform::Cause cause = platform::CauseOf(e, db ? db->path() : QString());
     // However the disk came to be full (the engine, a file step, the trend store), the user
     // makes room on it.
     if (cause == platform::Cause::NoRoom) return core::LoadResText(TextReasonDiskFull);
@@ -92,7 +97,7 @@ QString storeFailureReason(const std::exception& e) {
     const auto* error = dynamic_cast<const rt::RuntimeError*>(&e);
     if (error && !core::HasSystemWords(e))
         return core::LoadResText(TextReasonOther, {asReason(error->description())});
-    if (const auto* db = dynamic_cast<const platform::DatabaseError*>(&e)) {
+    if (db) {
         switch (cause) {
             case platform::Cause::Locked:
                 return core::LoadResText(TextReasonLocked);

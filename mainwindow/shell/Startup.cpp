@@ -41,6 +41,7 @@ enum StartupText : int {
     TextLinkLeadsNowhere = 5880,
     TextDatabaseReadOnly = 5882,
     TextDatabaseNotMade = 5885,
+    TextDatabaseNotMadeNoRoom = 5986,
     TextSettingsNotSavedAtTheEnd = 5900,
     TextSettingsBackupCut = 5901,
     TextSettingsDamagedFirstLine = 5970,
@@ -126,8 +127,13 @@ void FrmMain::createDatabase(const QString& path) {
         core::CreateDatabase(path);
     } catch (const rt::RuntimeError& e) {
         core::LogDetail(e.description());
-        AppendStatusLog(core::LoadResText(TextDatabaseNotMade, {path, platform::CauseText(e)}),
-                        download::ColorStatusFailed);
+        // A disk without room is told with what to do about it: nothing else works on it.
+        const platform::Cause cause = platform::CauseOf(e, path);
+        AppendStatusLog(
+            cause == platform::Cause::NoRoom
+                ? core::LoadResText(TextDatabaseNotMadeNoRoom, {path})
+                : core::LoadResText(TextDatabaseNotMade, {path, platform::CauseText(cause)}),
+            download::ColorStatusFailed);
         throw;
     }
 }
