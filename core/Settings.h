@@ -77,7 +77,8 @@ QString SettingsTemporaryPath(const QString& path);
 // Removes what a save that was cut short left: the temporary file (SettingsTemporaryPath) of
 // the settings file and of its backup, and the one beside the file a settings file that is a
 // link leads to. Only those names: any other "<file>.<something>" is the user's. A file that cannot
-// be removed is noted in the program's warnings.
+// be removed is noted in the program's warnings. The removals run off the window thread, which
+// waits with its events going on.
 void RemoveTemporarySettingsFiles(const QString& path);
 
 // Replaces the settings file whole with every key (platform::FileReplacement): the content is
@@ -85,9 +86,12 @@ void RemoveTemporarySettingsFiles(const QString& path);
 // that a failure, a kill or a power loss leaves the old file or the new one. A settings file
 // that is a symbolic link stays one; the file it leads to gets the settings.
 // After a read that stopped at a damaged line, the first save copies the file as it was to
-// SettingsBackupPath first (at most SettingsBackupLimit bytes of it). Raises rt::RuntimeError when
-// a file cannot be written, and for a file that could not be read when it was last loaded (it is
-// left as it is).
+// SettingsBackupPath first (at most SettingsBackupLimit bytes of it). Every step on the disk (the
+// backup's and the replacement's, from the making of the temporary file to its end) runs on a
+// worker while the window thread waits with its events going on (platform::RunOffWindowThread);
+// the call returns once the file is saved whole, or raises. Raises rt::RuntimeError when a file
+// cannot be written, and for a file that could not be read when it was last loaded (it is left
+// as it is).
 void SaveSettings(const QString& path, SettingsWindow& window,
                   rt::OleDate now = rt::OleDate::now());
 

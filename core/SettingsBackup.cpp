@@ -1,6 +1,7 @@
 // The backup of a damaged settings file: before the first save after a reading that stopped
 // at a damaged line, the file as it was (its beginning, at most SettingsBackupLimit bytes) is
-// kept beside it, so that the settings after the damage are not lost with the rewrite.
+// kept beside it, so that the settings after the damage are not lost with the rewrite. The copy
+// takes its steps on the save's worker; its failure is told in the user's words by the caller.
 #include <QFile>
 #include <cerrno>
 
@@ -30,23 +31,23 @@ QString SettingsBackupPath(const QString& path) {
 // of it would look at, and the copy costs no more time or memory than a real one.
 void settingsfile::keepDamagedFile(const QString& path) {
     if (!QFile::exists(path)) return;
-    const QString backup = SettingsBackupPath(path);
     QFile source(path);
-    try {
-        errno = 0;
-        if (!source.open(QIODevice::ReadOnly))
-            throw platform::FileStepError(source.errorString(), errno ? errno : EIO);
-        platform::FileReplacement copy(backup, settingsfile::temporarySuffix());
-        const QByteArray head = source.read(SettingsBackupLimit);
-        if (head.isEmpty() && source.error() != QFileDevice::NoError)
-            throw platform::FileStepError(source.errorString(), EIO);
-        copy.write(head);
-        copy.commit();
-    } catch (const rt::RuntimeError& e) {
-        // The user reads the files and the cause; the system's words go to the serial log.
-        throw rt::RuntimeError(rt::ErrPathAccess,
-                               LoadResText(TextBackupNotKept, {path, backup, ShownCause(e)}));
-    }
+    errno = 0;
+    if (!source.open(QIODevice::ReadOnly))
+        throw platform::FileStepError(source.errorString(), errno ? errno : EIO);
+    platform::FileReplacement copy(SettingsBackupPath(path), settingsfile::temporarySuffix());
+    const QByteArray head = source.read(SettingsBackupLimit);
+    if (head.isEmpty() && source.error() != QFileDevice::NoError)
+        throw platform::FileStepError(source.errorString(), EIO);
+    copy.write(head);
+    copy.commit();
+}
+
+rt::RuntimeError settingsfile::backupNotKept(const QString& path, const std::exception& error) {
+    // The user reads the files and the cause; the system's words go to the serial log.
+    return rt::RuntimeError(
+        rt::ErrPathAccess,
+        LoadResText(TextBackupNotKept, {path, SettingsBackupPath(path), ShownCause(error)}));
 }
 
 }  // namespace core

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <exception>
 
 #include "core/Settings.h"
 #include "runtime/OleDate.h"
+#include "runtime/RuntimeError.h"
 
 // What the files of the settings file share among themselves; the rest of the program goes
 // through core/Settings.h.
@@ -35,8 +37,12 @@ void applyLine(const QString& key, const clsToken& token, SettingsWindow& window
 // with CR LF line ends.
 QByteArray content(SettingsWindow& window, rt::OleDate now);
 
-// Copies a settings file whose reading stopped at a damaged line to its backup.
+// Copies a settings file whose reading stopped at a damaged line to its backup. Its steps on the
+// disk are taken on the calling thread (the save's worker), and raise what the disk raises.
 void keepDamagedFile(const QString& path);
+// What a backup that failed with `error` tells the user: the files and the cause. On the window
+// thread: the system's own words go to the serial log.
+rt::RuntimeError backupNotKept(const QString& path, const std::exception& error);
 
 }  // namespace settingsfile
 

@@ -48,6 +48,12 @@ qint64 steadyMs() {
            1;
 }
 
+// What LimitTheClose() writes to the pipe beside the numbers of the signals handled, which are
+// all below them.
+constexpr unsigned char CloseLimited = 0xFE;
+constexpr unsigned char CloseUnlimited = 0xFF;
+static_assert(SIGTERM < CloseLimited && SIGINT < CloseLimited && SIGHUP < CloseLimited);
+
 std::mutex unsavedMutex;
 std::string unsavedLine;
 
@@ -62,6 +68,14 @@ void setUnsavedAtTheEnd(const QString& line) {
 bool unsavedAtTheEnd() {
     const std::lock_guard<std::mutex> lock(unsavedMutex);
     return !unsavedLine.empty();
+}
+
+void LimitTheClose(bool limited) {
+    // Through the signals' own pipe: the limit's thread hears of it as it hears of them.
+    const int fd = writeEnd.load();
+    if (fd < 0) return;
+    const unsigned char mark = limited ? CloseLimited : CloseUnlimited;
+    [[maybe_unused]] const ssize_t written = ::write(fd, &mark, 1);
 }
 
 void TerminationSignals::exitNow(int status) {
@@ -156,10 +170,20 @@ void TerminationSignals::watch(int limitMs, const EndProcess& endProcess) {
         unsigned char numbers[64];
         const ssize_t got = ::read(pipe_[0], numbers, sizeof numbers);
         for (ssize_t i = 0; i < got; ++i) {
+            if (numbers[i] == CloseLimited) {
+                if (endAt == 0) endAt = steadyMs() + limitMs;
+                continue;
+            }
+            if (numbers[i] == CloseUnlimited) {
+                // A signal's limit is never taken back.
+                if (firstSignalMs_.load() == 0) endAt = 0;
+                continue;
+            }
             if (firstSignalMs_.load() == 0) {
                 const qint64 now = steadyMs();
                 firstSignalMs_.store(now);
-                endAt = now + limitMs;
+                // A close under way keeps its own limit when that one comes first.
+                if (endAt == 0 || now + limitMs < endAt) endAt = now + limitMs;
             }
             const int signal = numbers[i];
             QMetaObject::invokeMethod(

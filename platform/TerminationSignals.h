@@ -18,6 +18,8 @@ namespace platform {
 // process is ended, whatever holds the window thread meanwhile (a slow write, a sync that does
 // not return, a box). It ends with status 0, or, when something is still unsaved
 // (setUnsavedAtTheEnd), with status 1 after writing that line to the standard error.
+// The user's own close from the window is bounded by the same limit (LimitTheClose): once it is
+// confirmed, the process ends at the limit as after a signal, whatever holds its save.
 // A signal the program was started with ignored (under nohup, or as a background job of a
 // shell) stays ignored: that is what its user asked for. One it was started with blocked is
 // unblocked: nobody asked for a program that cannot be ended.
@@ -25,7 +27,8 @@ namespace platform {
 class TerminationSignals : public QObject {
     Q_OBJECT
   public:
-    // The time from the first termination signal to the end of the process.
+    // The time from the first termination signal (or the user's confirmed close) to the end of
+    // the process.
     static constexpr int EndLimitMs = 10000;
     using EndProcess = std::function<void(int status)>;
 
@@ -76,5 +79,14 @@ class TerminationSignals : public QObject {
 // process's end is. Empty: nothing.
 void setUnsavedAtTheEnd(const QString& line);
 bool unsavedAtTheEnd();
+
+// The program's own close, from its window, is bounded as a signal's end is. `true`: the user
+// confirmed the close: the limit runs from now (unless it runs already), and ends the process as
+// it does after a signal; nothing is received, the close being under way already. `false`: a box
+// of the close waits for the user's answer (a save that failed, told): the close's limit is
+// taken back for as long as the user reads it, unless a signal's runs; the close calls `true`
+// again once the box is answered. Process-wide, as the process's end is: nothing while no object
+// handles the signals. Any thread.
+void LimitTheClose(bool limited);
 
 }  // namespace platform

@@ -1,3 +1,8 @@
+// The window's end: the user's close (asked, then confirmed) and the end the system asks for (a
+// termination signal) both save the settings once, off the window thread, the window showing
+// that it saves; both are bounded by the process's limit (platform/TerminationSignals), so that
+// a save that hangs cannot keep the program from ending, and an end that lost the settings says
+// so.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -13,12 +18,14 @@
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/TerminationSignals.h"
 #include "platform/gui/QtDialogs.h"
+#include "platform/gui/WaitCursor.h"
 
 namespace shell {
 
 namespace {
 
 constexpr int TextEndQuestion = 5373;
+constexpr int TextSavingSettings = 5912;
 
 }  // namespace
 
@@ -33,7 +40,15 @@ bool FrmMain::Form_QueryUnload() {
 
 void FrmMain::Form_Unload() {
     uclVY5103.setTimerEnabled(false);
-    SaveDisplaySettings();
+    {
+        // The save goes on with the window's events: the window shows that it saves, until the
+        // save has ended.
+        const platform::WaitCursor hourglass;
+        const QString title = windowTitle();
+        setWindowTitle(core::LoadResText(TextSavingSettings, {title}));
+        const auto titleBack = qScopeGuard([this, title] { setWindowTitle(title); });
+        SaveDisplaySettings();
+    }
     platform::setUnsavedAtTheEnd({});
     // What this run kept aside is gone: the next start need not look through the data folder.
     core::RenewNothingKeptAside(services_.paths.dataFolder());
@@ -69,14 +84,20 @@ void FrmMain::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
+        // From the user's answer on, the close is bounded as a signal's end is: a save that
+        // hangs ends at the process's limit, which tells the settings lost.
+        platform::LimitTheClose(true);
         Form_Unload();
     } catch (const std::exception& e) {
         // The settings could not be saved: the user is told, and the program still ends. A
         // settings file that could not be read was told at the start, and that the settings are
-        // kept unsaved is no new failure.
+        // kept unsaved is no new failure. The limit does not take the box from the user who
+        // reads it.
+        platform::LimitTheClose(false);
         services_.dialogs.message(
             core::ShownError(e), QStringLiteral("QM-73"),
             settingsUnreadable_ ? platform::MsgIcon::Information : platform::MsgIcon::Critical);
+        platform::LimitTheClose(true);
         unloaded_ = true;
     }
     event->accept();

@@ -102,7 +102,9 @@ class FrmMain : public QMainWindow,
     // ---- closing ----
     // The close request: refused without a question while a command runs, else asked.
     bool Form_QueryUnload();
-    // The accepted close: the link's timer stops, then the display settings are saved.
+    // The accepted close: the link's timer stops, then the display settings are saved. The save
+    // runs off the window thread, whose events go on meanwhile; the window shows that it saves
+    // (the hourglass, its title).
     void Form_Unload();
     void SaveDisplaySettings() override;
     // The end the system asks for (a termination signal, which came `msSinceSignal` before):

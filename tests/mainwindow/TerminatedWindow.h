@@ -144,9 +144,12 @@ struct TerminatedWindow : InstrumentWindow {
     // How often the window told the program to end.
     int ends = 0;
 
+    // `prepare` readies the program folder before the window starts (a settings file there).
     explicit TerminatedWindow(bool removal = true,
-                              int limitMs = platform::TerminationSignals::EndLimitMs)
-        : termination(limitMs, limitEnds.recorder(log)) {
+                              int limitMs = platform::TerminationSignals::EndLimitMs,
+                              const std::function<void(WindowRig&)>& prepare = {})
+        : InstrumentWindow(FakeQM73::Typical(), prepare),
+          termination(limitMs, limitEnds.recorder(log)) {
         wireAsTheProgram(*window, termination, log, [this] { ++received; });
         window->endProcess = [this](int status) {
             windowEnds.push_back(status);

@@ -13,12 +13,14 @@
 #include <csignal>
 #include <thread>
 
+#include "core/ModMain.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/Database.h"
 #include "platform/FileSteps.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Waiting.h"
 #include "tests/mainwindow/TerminatedWindow.h"
+#include "tests/support/CapturedStderr.h"
 #include "tests/support/SignalDispositions.h"
 #include "tests/support/WindowRig.h"
 
@@ -263,6 +265,88 @@ TEST(TerminationLimits, TheLimitsCountFromTheFirstSignalAndALostSaveIsNoSuccess)
         if (c.saveBeforeTheLimit) {
             EXPECT_GE(saveBeganMs, 0);
             EXPECT_LT(saveBeganMs, c.limitMs);
+        }
+    }
+}
+
+// The user's close is bounded as a signal's end is: from the answer to its question on, the
+// process's limit runs. A save that hangs ends the program at the limit with status 1, the
+// standard error saying that the settings were not saved; a save that ended whole leaves
+// nothing to tell, and whatever holds the end after it, the end is a success. A save refused
+// is told in a box, which the limit does not take from the user who reads it. A close the user
+// does not confirm starts no limit.
+TEST(TerminationLimits, TheUsersCloseIsBoundedByTheLimitAsASignalsEndIs) {
+    constexpr int LimitMs = 1500;
+    enum class Save { Hung, Slow, Refused };
+    const struct {
+        const char* name;
+        platform::MsgAnswer answer;
+        Save save;
+        // How long the user reads a box that tells of a failure.
+        int readMs;
+        std::vector<int> limitEnds;
+    } cases[] = {
+        {"the save hung", platform::MsgAnswer::Yes, Save::Hung, 0, {1}},
+        {"the save slow but whole, the end held after it",
+         platform::MsgAnswer::Yes,
+         Save::Slow,
+         0,
+         {0}},
+        {"the save refused, its box read longer than the limit",
+         platform::MsgAnswer::Yes,
+         Save::Refused,
+         LimitMs + 500,
+         {1}},
+        {"the close not confirmed", platform::MsgAnswer::No, Save::Slow, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::CapturedStderr captured;
+        TerminatedWindow w(true, LimitMs);
+        const QString settings = w.rig.folder.paths().settingsFile();
+        const QByteArray lost =
+            core::LoadResText(5900, {settings, platform::TerminationSignals::EndLimitMs / 1000})
+                .toLocal8Bit() +
+            "\n";
+        std::atomic<bool> held{false};
+        platform::setFileStepWatcher([&](FileStep step, const QString& path) {
+            if (!path.startsWith(settings)) return 0;
+            if (c.save == Save::Refused && step == FileStep::Write) return ENOSPC;
+            // The first step held until the limit has ended the program (at most a while, so
+            // that the test ends); each step slow otherwise.
+            const bool hang = c.save == Save::Hung && !held.exchange(true);
+            const QDeadlineTimer deadline(hang ? 6000 : 100);
+            while (!deadline.hasExpired() && (!hang || w.limitEnds.taken().empty()))
+                sleepMs(5);
+            return 0;
+        });
+        std::vector<int> endsWhileRead = {-1};
+        w.rig.dialogs.onMessage = [&](const testsupport::ScriptedDialogs::Message& message) {
+            if (message.icon != platform::MsgIcon::Critical) return;
+            settleUntil([] { return false; }, c.readMs);
+            endsWhileRead = w.limitEnds.taken();
+        };
+        w.rig.dialogs.answers = {c.answer};
+        w.log.signalSent();
+        w.window->close();
+        // Whatever holds the end after the close (the test records the limit's end only).
+        settleUntil([&w] { return !w.limitEnds.taken().empty(); }, LimitMs + 1500);
+        platform::setFileStepWatcher({});
+        EXPECT_EQ(w.limitEnds.taken(), c.limitEnds);
+        EXPECT_EQ(w.window->isVisible(), c.answer == platform::MsgAnswer::No);
+        EXPECT_EQ(captured.text().contains(lost), c.limitEnds == std::vector<int>{1});
+        if (const auto first = w.log.first(); first && !c.limitEnds.empty()) {
+            EXPECT_STREQ(testsupport::nameOf(first->by),
+                         testsupport::nameOf(ProgramEnds::By::Limit));
+            EXPECT_LT(first->msAfterSignal, c.readMs + LimitMs + 1000);
+        }
+        if (c.save == Save::Refused) {
+            EXPECT_EQ(endsWhileRead, std::vector<int>{});
+        }
+        if (c.save == Save::Slow && c.answer == platform::MsgAnswer::Yes) {
+            // main() ends with status 0.
+            EXPECT_FALSE(platform::unsavedAtTheEnd());
+            EXPECT_TRUE(w.settingsFile().contains(SessionSettings));
         }
     }
 }

@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 
 #include <QDeadlineTimer>
-#include <QTemporaryFile>
 #include <chrono>
 #include <csignal>
 #include <mutex>
@@ -15,9 +14,11 @@
 
 #include "platform/TerminationSignals.h"
 #include "runtime/RuntimeError.h"
+#include "tests/support/CapturedStderr.h"
 #include "tests/support/SignalDispositions.h"
 
 using platform::TerminationSignals;
+using testsupport::CapturedStderr;
 using testsupport::SignalDispositions;
 
 namespace {
@@ -37,27 +38,6 @@ void settle() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
-
-// What the standard error received while it lived.
-class CapturedStderr {
-  public:
-    CapturedStderr() : saved_(::dup(STDERR_FILENO)) {
-        file_.open();
-        ::dup2(file_.handle(), STDERR_FILENO);
-    }
-    ~CapturedStderr() {
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-    QByteArray text() {
-        file_.seek(0);
-        return file_.readAll();
-    }
-
-  private:
-    int saved_;
-    QTemporaryFile file_;
-};
 
 // The program ends as the object's limit ends it: its status, and whether on the thread that
 // made the object.
@@ -215,6 +195,59 @@ TEST(TerminationSignals, TheFirstSignalEndsTheProgramAtTheLimitWhateverHoldsTheW
         platform::setUnsavedAtTheEnd({});
         EXPECT_EQ(captured.text(), c.unsaved.isEmpty() ? QByteArray() : c.unsaved.toUtf8() + "\n");
     }
+}
+
+// The user's confirmed close runs the same limit, without a signal and without anything received;
+// the box of a close that waits for the user's answer takes the close's limit back, never a
+// signal's, and the close runs it again once the box is answered.
+TEST(TerminationSignals, TheUsersCloseRunsTheLimitWhichOnlyItsBoxTakesBack) {
+    constexpr int LimitMs = 300;
+    enum Step { Close, Box, Answered, Signal };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;  // 100 ms apart
+        std::vector<int> ends;
+        int received;
+    } cases[] = {
+        {"a close", {Close}, {1}, 0},
+        {"a close whose box waits", {Close, Box}, {}, 0},
+        {"a close whose box was answered", {Close, Box, Answered}, {1}, 0},
+        {"a signal, then a close's box", {Signal, Close, Box}, {1}, 1},
+        {"a close's box, then a signal", {Close, Box, Signal}, {1}, 1},
+        {"nothing", {}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignalDispositions defaults;
+        Ends ends;
+        CapturedStderr captured;
+        platform::setUnsavedAtTheEnd(QStringLiteral("The settings were not saved."));
+        {
+            TerminationSignals termination(LimitMs, ends.recorder());
+            QSignalSpy received(&termination, &TerminationSignals::received);
+            for (const Step step : c.steps) {
+                if (step == Signal)
+                    ASSERT_EQ(raise(SIGTERM), 0);
+                else
+                    platform::LimitTheClose(step != Box);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            // Well past the limit, however late the last step came.
+            const QDeadlineTimer deadline(LimitMs + 700);
+            while (!deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            settle();
+            EXPECT_EQ(ends.taken(), c.ends);
+            EXPECT_EQ(received.count(), c.received);
+            EXPECT_EQ(termination.msSinceFirstSignal() > 0, c.received > 0);
+        }
+        platform::setUnsavedAtTheEnd({});
+        EXPECT_EQ(captured.text(),
+                  c.ends.empty() ? QByteArray() : QByteArray("The settings were not saved.\n"));
+    }
+    // Without an object that handles the signals, a close changes nothing.
+    platform::LimitTheClose(true);
+    platform::LimitTheClose(false);
 }
 
 // Started with the termination signals blocked (as some service managers and shells leave
