@@ -85,24 +85,48 @@ TEST(FirstStartFullDisk, TheStartAndTheDownloadTellAFullDiskInTheUsersLanguage) 
 }
 
 // Where the disk still has room, an input/output error is the disk's own trouble, not a full
-// disk.
-TEST(FirstStartFullDisk, AnErrorOfADiskWithRoomIsNoFullDisk) {
-    platform::setFreeSpaceProbe([](const QString&) { return qint64(1) << 30; });
-    const auto restore = qScopeGuard([] {
-        platform::setFileStepWatcher({});
-        platform::setFreeSpaceProbe({});
-    });
-    QString database;
-    InstrumentWindow w(testsupport::FakeQM73::Typical(), [&](testsupport::WindowRig& rig) {
-        database = rig.folder.paths().database();
-        platform::setFileStepWatcher([database](platform::FileStep step, const QString& at) {
-            return step == platform::FileStep::Commit && at.startsWith(database) ? EIO : 0;
+// disk; a read-only folder is told as such. Each says what to do, in the user's language.
+TEST(FirstStartFullDisk, OtherTroublesOfTheFirstStartAreToldByTheirCause) {
+    const struct {
+        int error;
+        const char* language;
+        StringTable::Language table;
+        QString line;  // ~1 the database
+    } cases[] = {
+        {EIO, "en", StringTable::Language::English,
+         "The database ~1 could not be made (the disk could not read or write it). Stored data "
+         "cannot be read or saved. Put that right, then start the program again: it makes the "
+         "database as it starts."},
+        {EROFS, "en", StringTable::Language::English,
+         "The database ~1 could not be made (its file system is read-only). Stored data cannot "
+         "be read or saved. Put that right, then start the program again: it makes the database "
+         "as it starts."},
+        {EROFS, "ja", StringTable::Language::Japanese,
+         "データベース ~1 "
+         "を作成できませんでした（そのファイルシステムは読み取り専用です）。保存データ"
+         "の読み込みと保存はできません。原因を解消してから、プログラムを起動し直してください。起動"
+         "時"
+         "にデータベースを作成します。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.error));
+        const testsupport::LanguageScope scope(c.table);
+        platform::setFreeSpaceProbe([](const QString&) { return qint64(1) << 30; });
+        const auto restore = qScopeGuard([] {
+            platform::setFileStepWatcher({});
+            platform::setFreeSpaceProbe({});
         });
-    });
-    platform::setFileStepWatcher({});
-    ASSERT_FALSE(w.statusLines().empty());
-    EXPECT_EQ(w.statusLines().front().first,
-              "The database " + database +
-                  " could not be made (the disk could not read or write it). Stored data cannot "
-                  "be read or saved; the next start tries again.");
+        QString database;
+        const int error = c.error;
+        InstrumentWindow w(testsupport::FakeQM73::Typical(), [&](testsupport::WindowRig& rig) {
+            database = rig.folder.paths().database();
+            platform::setFileStepWatcher([database, error](platform::FileStep step,
+                                                           const QString& at) {
+                return step == platform::FileStep::Commit && at.startsWith(database) ? error : 0;
+            });
+        });
+        platform::setFileStepWatcher({});
+        ASSERT_FALSE(w.statusLines().empty());
+        EXPECT_EQ(w.statusLines().front().first, QString(c.line).replace("~1", database));
+    }
 }

@@ -491,8 +491,9 @@ TEST(Startup, AFirstStartThatCannotMakeTheDatabaseSaysWhyAndTheNextMakesIt) {
     // log.
     EXPECT_EQ(lines.front().first, "The database " + path +
                                        " could not be made (this user may not read or write it). "
-                                       "Stored data cannot be read or saved; the next start "
-                                       "tries again.");
+                                       "Stored data cannot be read or saved. Put that right, then "
+                                       "start the program again: it makes the database as it "
+                                       "starts.");
     EXPECT_TRUE(readFile(s.rig.folder.paths().serialLog())
                     .contains(("Cannot rename " + path + ".tmp to " + path).toUtf8()));
     EXPECT_EQ(lines.front().second, ColorStatusFailed);
