@@ -27,6 +27,10 @@ int CreateNewFile(const QString& path, mode_t mode);
 // Opens a file for writing, made when missing with `mode` less the umask (a link at the path is
 // refused); `append` writes at its end. The descriptor, or -1 with the system's reason in errno.
 int OpenForWriting(const QString& path, mode_t mode, bool append);
+// Opens a file for reading and writing, made when missing with `mode` less the umask (a link at
+// the path is refused); `empty` empties it. The descriptor, or -1 with the system's reason in
+// errno.
+int OpenForUpdate(const QString& path, mode_t mode, bool empty);
 // Gives an open file the permission bits `mode`; 0, or the system's error number.
 int SetFileMode(int fd, const QString& path, mode_t mode);
 // Writes bytes after those written before, whole, or raises error 75 with the system's reason.
