@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFileInfo>
 
@@ -17,7 +17,7 @@
 #include "core/TrendStoreError.h"
 #include "core/TrendWriteThread.h"
 #include "platform/Causes.h"
-#include "platform/FileSteps.h"
+#include "platform/Disk.h"
 #include "platform/RegularFile.h"
 #include "platform/StringTable.h"
 #include "runtime/RuntimeError.h"
@@ -50,28 +50,49 @@ QString realPathOf(int fd, const QString& fallback) {
     return opened.isEmpty() ? QFileInfo(fallback).canonicalFilePath() : opened;
 }
 
+// Opens `file` (by its name) for reading only, so that nothing waits on it; raises error 75.
+void openForReading(QFile& file, const QString& path) {
+    // A reader asks for exactly the bytes it needs; a buffered file would read ahead.
+    int error = 0;
+    switch (platform::OpenRegularFile(file, QIODevice::Unbuffered, error)) {
+        case platform::FileOpen::Opened:
+            return;
+        case platform::FileOpen::Irregular:
+            cannotOpen(path, EISDIR, QStringLiteral("it is no regular file"));
+        case platform::FileOpen::Failed:
+            cannotOpen(path, error);
+    }
+}
+
 }  // namespace
 
 TrendFile::TrendFile(const QString& path, Mode mode)
     : path_(path), file_(path), readOnly_(mode == Mode::ReadOnly) {
     if (readOnly_) {
-        // A reader asks for exactly the bytes it needs; a buffered file would read ahead.
-        int error = 0;
-        switch (platform::OpenRegularFile(file_, QIODevice::Unbuffered, error)) {
-            case platform::FileOpen::Opened:
-                break;
-            case platform::FileOpen::Irregular:
-                cannotOpen(path, EISDIR, QStringLiteral("it is no regular file"));
-            case platform::FileOpen::Failed:
-                cannotOpen(path, error);
-        }
+        openForReading(file_, path);
     } else {
-        QIODevice::OpenMode how = QIODevice::ReadWrite;
-        if (mode == Mode::Restart) how |= QIODevice::Truncate;
-        errno = 0;
-        if (!file_.open(how)) cannotOpen(path, errno ? errno : EIO, file_.errorString());
+        // Made when missing through the disk layer, written at its positions by flush().
+        const int fd = platform::OpenForUpdate(path, 0666, mode == Mode::Restart);
+        if (fd < 0) cannotOpen(path, errno);
+        if (!file_.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered,
+                        QFileDevice::AutoCloseHandle)) {
+            const QString reason = file_.errorString();
+            ::close(fd);
+            cannotOpen(path, EIO, reason);
+        }
     }
+    open_ = true;
     fileLength_ = file_.size();
+}
+
+TrendFile::TrendFile(const QString& path, std::shared_ptr<TrendFileSteps> steps, bool written)
+    : path_(path), file_(path), steps_(std::move(steps)) {
+    // Read here, written on the writing thread: a new file has nothing to read.
+    if (written) {
+        openForReading(file_, path);
+        fileLength_ = file_.size();
+    }
+    open_ = true;
 }
 
 QString TrendFile::realPath() const {
@@ -87,7 +108,7 @@ TrendFile::~TrendFile() {
 }
 
 qint64 TrendFile::size() const {
-    const qint64 onDisk = file_.isOpen() ? fileLength_ : 0;
+    const qint64 onDisk = open_ ? fileLength_ : 0;
     return std::max(onDisk, dirtyEnd_);
 }
 
@@ -105,7 +126,8 @@ void TrendFile::cover(qint64 begin, qint64 end) {
     const auto load = [this](char* into, qint64 from, qint64 to) {
         const qint64 wanted = std::clamp<qint64>(fileLength_ - from, 0, to - from);
         qint64 got = 0;
-        if (wanted > 0) {
+        // A new file written in the background holds nothing this object did not write.
+        if (wanted > 0 && file_.isOpen()) {
             got = file_.seek(from) ? std::clamp<qint64>(file_.read(into, wanted), 0, wanted) : 0;
             // The file ends sooner than it did: cut short, or no longer readable there, since
             // it was opened. What it no longer gives is zeros in memory, and a reader is told
@@ -175,77 +197,68 @@ int32_t TrendFile::RecordCount() const {
     return static_cast<int32_t>(size() / TrendRecordSize);
 }
 
-void TrendFile::writeInBackground() {
-    if (readOnly_ || writes_ || !file_.isOpen()) return;
-    const int fd = ::fcntl(file_.handle(), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) cannotOpen(path_, errno);
-    writes_ = std::make_shared<TrendFileWrites>(path_, file_.fileName(), fd);
-}
-
 void TrendFile::flush() {
-    if (writes_) {
-        if (writes_->failed()) {
+    if (steps_) {
+        if (steps_->failed()) {
             dirtyBegin_ = dirtyEnd_ = 0;
-            writes_->raiseFailure();
+            steps_->raiseFailure();
         }
         if (dirtyEnd_ > dirtyBegin_) {
             // A copy: the buffer goes on changing while the write waits for its turn. The bytes
             // stay in the buffer until the close, so nothing of a write not yet done is ever
             // read from the disk.
-            TrendFileWrites::add(writes_, dirtyBegin_,
-                                 QByteArray(buffer_.constData() + (dirtyBegin_ - bufferStart_),
-                                            dirtyEnd_ - dirtyBegin_));
+            TrendFileSteps::add(steps_, dirtyBegin_,
+                                QByteArray(buffer_.constData() + (dirtyBegin_ - bufferStart_),
+                                           dirtyEnd_ - dirtyBegin_));
             fileLength_ = std::max(fileLength_, dirtyEnd_);
         }
         dirtyBegin_ = dirtyEnd_ = 0;
         return;
     }
     if (dirtyEnd_ > dirtyBegin_) {
-        const qint64 length = dirtyEnd_ - dirtyBegin_;
-        if (const int refused =
-                platform::FileStepRefusal(platform::FileStep::Write, file_.fileName()))
-            throw TrendWriteError(path_, refused, qt_error_string(refused));
-        errno = 0;
-        if (!file_.seek(dirtyBegin_) ||
-            file_.write(buffer_.constData() + (dirtyBegin_ - bufferStart_), length) != length ||
-            !file_.flush())
-            throw TrendWriteError(path_, errno, file_.errorString());
+        if (const int error = platform::WriteAt(file_.handle(), path_,
+                                                buffer_.constData() + (dirtyBegin_ - bufferStart_),
+                                                dirtyEnd_ - dirtyBegin_, dirtyBegin_))
+            throw TrendWriteError(path_, error, qt_error_string(error));
         fileLength_ = std::max(fileLength_, dirtyEnd_);
     }
     dirtyBegin_ = dirtyEnd_ = 0;
 }
 
 void TrendFile::close() {
-    if (!file_.isOpen()) return;
+    if (!open_) return;
     flush();
-    if (writes_) {
-        WaitForTrendWrites();
-        writes_->raiseFailure();
-        writes_.reset();
+    if (steps_) {
+        TrendFileSteps::wait(*steps_);
+        steps_->raiseFailure();
+        steps_.reset();
     }
     buffer_.clear();
     file_.close();
+    open_ = false;
 }
 
-std::shared_ptr<TrendFileWrites> TrendFile::handOff() noexcept {
+void TrendFile::handOff() noexcept {
     try {
         flush();
     } catch (const rt::RuntimeError&) {
-        // Kept by the writes, for whoever waits for them.
+        // Kept by the steps, for whoever settles them.
     }
+    if (steps_) TrendFileSteps::release(steps_);
+    steps_.reset();
     buffer_.clear();
     file_.close();
     dirtyBegin_ = dirtyEnd_ = 0;
-    if (writes_) TrendFileWrites::release(writes_);
-    return std::exchange(writes_, nullptr);
+    open_ = false;
 }
 
 void TrendFile::abandon() noexcept {
-    if (writes_) TrendFileWrites::cancel(*writes_);
-    writes_.reset();
+    if (steps_) TrendFileSteps::dropWrites(*steps_);
+    steps_.reset();
     dirtyBegin_ = dirtyEnd_ = 0;
     buffer_.clear();
     file_.close();
+    open_ = false;
 }
 
 std::unique_ptr<TrendFile> OpenStoredTrendFile(const QString& path, const QString& dataFolder) {

@@ -13,9 +13,10 @@
 
 namespace core {
 
-class TrendFileWrites;
+class TrendFileSteps;
 
-// A trend file opened for reading and writing (created when missing), or for reading only.
+// A trend file opened for reading and writing (created when missing), for reading only, or
+// written in the background by the trend writer's thread.
 // Writes are collected in memory and written in one piece when the file is flushed or closed,
 // so that decoding a data line costs one write, not one per sample; what was read or written
 // stays in memory after a flush, so the next line of the same file reads nothing again.
@@ -34,6 +35,14 @@ class TrendFile {
     // regular file, opened so that nothing waits: a FIFO, a device or a socket raises error 75
     // at once.
     explicit TrendFile(const QString& path, Mode mode = Mode::ReadWrite);
+    // A temporary file that the trend writer's thread makes and writes (`steps`): flush()
+    // hands what is pending to that thread and returns at once, so that a slow disk never
+    // holds the caller. The first step that fails is kept, and raised (as flush() raises) by
+    // the next flush() or close(); what is handed on after it is not written. Without
+    // `written` the file is new and empty, and nothing of it is read; with it, it holds what
+    // earlier opens wrote, read as the disk holds it (their writes done), and a file that
+    // cannot be read raises error 75.
+    TrendFile(const QString& path, std::shared_ptr<TrendFileSteps> steps, bool written);
     ~TrendFile();
     TrendFile(const TrendFile&) = delete;
     TrendFile& operator=(const TrendFile&) = delete;
@@ -70,16 +79,11 @@ class TrendFile {
     // Waits for what is pending to be written and closes the file; raises as flush() does.
     void close();
 
-    // From now on flush() hands what is pending to a thread that writes trend files, and
-    // returns at once: a slow disk never holds the caller. The first write that fails is kept,
-    // and raised (as flush() raises) by the next flush() or close(); what is handed on after
-    // it is not written. Raises error 75 when the file cannot be handed on.
-    void writeInBackground();
-    // Hands what is pending on and closes the file without waiting: the writes go on by
-    // themselves. What is returned tells when they are done and how they went (nullptr when
-    // nothing is written in the background).
-    std::shared_ptr<TrendFileWrites> handOff() noexcept;
-    // Closes the file, dropping what was not written yet (a write under way ends first):
+    // For a file written in the background: hands what is pending on and closes the file
+    // without waiting; the writes go on by themselves, and the writing thread lets the file's
+    // handle go after the last of them.
+    void handOff() noexcept;
+    // Closes the file, dropping what was not written yet (a write under way ends by itself):
     // for a file whose content is thrown away.
     void abandon() noexcept;
 
@@ -88,7 +92,8 @@ class TrendFile {
     void refuseReadOnly() const;
 
     QString path_;  // as it was given: a file opened by its handle keeps no name
-    QFile file_;
+    QFile file_;    // for reading; a new file written in the background has none open
+    bool open_ = false;
     bool readOnly_ = false;
     // The file's length on disk: known at open and moved only by this object's own writes, so
     // the system is asked once per open, not once per sample.
@@ -99,7 +104,7 @@ class TrendFile {
     // The written part of the buffer; only that goes to the file, so reading past the end
     // never extends it.
     qint64 dirtyBegin_ = 0, dirtyEnd_ = 0;
-    std::shared_ptr<TrendFileWrites> writes_;  // set when written in the background
+    std::shared_ptr<TrendFileSteps> steps_;  // set when written in the background
 };
 
 // A stored download's trend file opened for reading, when it is one a reader may take: a

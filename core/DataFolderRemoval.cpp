@@ -3,14 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-
-#include <unistd.h>
 
 #include "core/SerialLog.h"
 #include "core/TrendPaths.h"
 #include "platform/Causes.h"
-#include "platform/FileReplacement.h"
+#include "platform/Disk.h"
+#include "platform/Waiting.h"
 
 namespace core {
 
@@ -32,9 +30,8 @@ bool removeEntries(const QByteArray& folder, std::vector<RemovalFailure>& kept) 
                 all = false;
                 continue;
             }
-            // The system's own call, so that its reason can be told.
-            if (::rmdir(entry.name.constData()) == 0) continue;
-            error = errno;
+            error = platform::RemoveFolderNamed(entry.name);
+            if (error == 0) continue;
             reason = qt_error_string(error);
         } else if (platform::RemoveFileNamed(entry.name, &reason, &error)) {
             continue;
@@ -50,7 +47,10 @@ bool removeEntries(const QByteArray& folder, std::vector<RemovalFailure>& kept) 
 // entry that stayed for a reason of its own then going to `kept` when given.
 bool emptyFolder(const QString& folder, std::vector<RemovalFailure>* kept) {
     std::vector<RemovalFailure> stayed;
-    if (removeEntries(QFile::encodeName(folder), stayed)) return true;
+    bool all = false;
+    // Many files may go: the window waits with its events going on.
+    platform::RunOffWindowThread([&] { all = removeEntries(QFile::encodeName(folder), stayed); });
+    if (all) return true;
     qWarning("The data folder %s could not be emptied whole", qPrintable(folder));
     if (kept) kept->insert(kept->end(), stayed.begin(), stayed.end());
     return false;
@@ -59,8 +59,12 @@ bool emptyFolder(const QString& folder, std::vector<RemovalFailure>* kept) {
 }  // namespace
 
 void DeleteFolder(const QString& path) {
-    if (!IsAbsoluteFolder(path) || QDir(path).isRoot()) return;
-    QDir(path).removeRecursively();
+    if (!IsAbsoluteFolder(path) || QDir(path).isRoot() || !QFileInfo::exists(path)) return;
+    const QByteArray folder = QFile::encodeName(QDir::cleanPath(path));
+    platform::RunOffWindowThread([&] {
+        std::vector<RemovalFailure> stayed;
+        if (removeEntries(folder, stayed)) platform::RemoveFolderNamed(folder);
+    });
 }
 
 bool EmptyDataFolder(const QString& dataFolder, const QString& programFolder,
@@ -89,7 +93,9 @@ bool EmptyDataFolder(const QString& dataFolder, const QString& programFolder,
     }
     // Gone already: made again, inside the program folder only.
     if (QFileInfo(data.absolutePath()).canonicalFilePath() != program) return false;
-    return QDir().mkpath(data.absoluteFilePath());
+    bool made = false;
+    platform::RunOffWindowThread([&] { made = platform::MakeFolders(data.absoluteFilePath()); });
+    return made;
 }
 
 }  // namespace core

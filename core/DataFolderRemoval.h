@@ -2,7 +2,8 @@
 
 // Removing the data folder's content, and no more: only a data folder inside the program
 // folder (or the folder a link there leads to) is emptied, links inside are removed as links
-// and never followed, and what could not be removed is told entry by entry.
+// and never followed, and what could not be removed is told entry by entry. The removals are the
+// disk layer's, taken off the window thread, which waits with its events going on.
 
 #include <QString>
 #include <vector>

@@ -7,14 +7,13 @@
 #include <mutex>
 #include <set>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/FolderEntries.h"
 #include "core/KeptAsideNames.h"
 #include "core/TrendPaths.h"
-#include "platform/FileReplacement.h"
+#include "platform/Disk.h"
 #include "platform/FileSteps.h"
 #include "platform/Waiting.h"
 
@@ -84,9 +83,8 @@ bool NothingKeptAside(const QString& dataFolder) {
 void NoteNothingKeptAside(const QString& dataFolder) {
     const QString note = noteIn(dataFolder);
     platform::RunOffWindowThread([&] {
-        platform::PassFileStep(platform::FileStep::Write, note);
-        const int fd = ::open(QFile::encodeName(note).constData(),
-                              O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+        // Empty: it says all by standing there.
+        const int fd = platform::OpenForWriting(note, 0666, false);
         if (fd < 0) {
             const int error = errno;
             throw platform::FileStepError(

@@ -105,6 +105,10 @@ void TrendFileDeletion::putBack() noexcept {
     SyncFoldersTelling(QStringList(folders.begin(), folders.end()));
 }
 
+void TrendFileDeletion::rowsKept() {
+    platform::RunOffWindowThread([this] { putBack(); });
+}
+
 std::vector<RemovalFailure> TrendFileDeletion::rowsDeleted() {
     std::vector<RemovalFailure> stayed = std::exchange(notFiles_, {});
     const auto aside = std::exchange(aside_, {});

@@ -26,7 +26,8 @@ class TrendFileDeletion {
         QString download;  // the name the user knows the download by, for what is told of it
     };
     TrendFileDeletion() = default;
-    // What is kept aside takes its name again, unless the rows were deleted.
+    // What is kept aside takes its name again, unless the rows were deleted or kept (on the
+    // calling thread: the way out of a failure that did not say so).
     ~TrendFileDeletion();
     TrendFileDeletion(const TrendFileDeletion&) = delete;
     TrendFileDeletion& operator=(const TrendFileDeletion&) = delete;
@@ -40,6 +41,10 @@ class TrendFileDeletion {
     // The rows are deleted: what is kept aside is removed. Each file that stays is returned
     // with the system's reason; the next start removes it.
     std::vector<RemovalFailure> rowsDeleted();
+    // The rows could not be deleted: what is kept aside takes its name again, off the window
+    // thread, which waits with its events going on. What cannot is told in the log; the next
+    // start puts it back, its row still standing.
+    void rowsKept();
 
   private:
     void putBack() noexcept;

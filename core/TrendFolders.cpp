@@ -12,7 +12,7 @@
 
 #include "core/TrendPaths.h"
 #include "core/TrendStoreError.h"
-#include "platform/FileReplacement.h"
+#include "platform/Disk.h"
 #include "platform/FileSteps.h"
 
 namespace core {
@@ -68,39 +68,52 @@ FoldersOnDisk& foldersOnDisk() {
     return known;
 }
 
-// Makes the folder at `path` when it is missing; true when it was made. A folder that is there
-// is left as it is; a link is followed, never replaced.
-bool makeFolder(const QString& path) {
+// Makes the folder at `path` when it is missing: whether it was made, or why it could not be.
+// A folder that is there is left as it is; a link is followed, never replaced.
+struct Made {
+    bool made = false;
+    std::optional<TrendStoreRefusal> refused;
+};
+Made makeFolder(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     const QString parent = FolderOf(path);
     struct stat st {};
     if (::stat(name.constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return false;
-        throw TrendStoreError(path, ENOTDIR, QString());
+        if (S_ISDIR(st.st_mode)) return {};
+        return {false, TrendStoreRefusal{path, ENOTDIR, QString()}};
     }
     const int missing = errno;
     // A link whose target is not there (a disk that is not mounted): nothing is made in its
     // place.
     if (missing == ENOENT && ::lstat(name.constData(), &st) == 0)
-        throw TrendStoreError(path, ENOENT, QString());
-    if (missing != ENOENT) throw TrendStoreError(parent, missing, QString());
-    if (::mkdir(name.constData(), 0777) == 0) return true;
-    const int error = errno;
+        return {false, TrendStoreRefusal{path, ENOENT, QString()}};
+    if (missing != ENOENT) return {false, TrendStoreRefusal{parent, missing, QString()}};
+    const int error = platform::MakeFolder(path, 0777);
+    if (error == 0) return {true, std::nullopt};
     // Made meanwhile by someone else: it is there.
-    if (error == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
-    if (error == EEXIST) throw TrendStoreError(path, ENOTDIR, QString());
-    throw TrendStoreError(
-        parent, error,
-        QStringLiteral("Cannot make the folder %1: %2").arg(path, qt_error_string(error)));
+    if (error == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    if (error == EEXIST) return {false, TrendStoreRefusal{path, ENOTDIR, QString()}};
+    return {false,
+            TrendStoreRefusal{
+                parent, error,
+                QStringLiteral("Cannot make the folder %1: %2").arg(path, qt_error_string(error))}};
 }
 
 }  // namespace
 
-void CreateTrendFolders(const QString& dataFolder, rt::OleDate start) {
+std::optional<TrendStoreRefusal> MakeTrendFolders(const QString& dataFolder, rt::OleDate start) {
     const QString month = QDir::cleanPath(TrendFolder(dataFolder, start));
     const QString year = FolderOf(month), data = FolderOf(year);
-    for (const QString& folder : {data, year, month})
-        if (makeFolder(folder)) foldersOnDisk().madeIn(FolderOf(folder));
+    for (const QString& folder : {data, year, month}) {
+        const Made made = makeFolder(folder);
+        if (made.refused) return made.refused;
+        if (made.made) foldersOnDisk().madeIn(FolderOf(folder));
+    }
+    return std::nullopt;
+}
+
+void CreateTrendFolders(const QString& dataFolder, rt::OleDate start) {
+    if (const auto refused = MakeTrendFolders(dataFolder, start)) throw TrendStoreError(*refused);
 }
 
 void SyncFoldersAbove(const QString& trendPath) {

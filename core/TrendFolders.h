@@ -1,16 +1,19 @@
 #pragma once
 
-// The folders trend files are kept in, made when missing and known to be on the disk before a
-// file is kept there. A folder made while a record's lines are decoded is not synced then (a
-// sync waits with the window's events going on, the link's among them, in the middle of its
-// answer): the folders above a month folder are synced by the first store of a trend file below
-// them, whichever run made them, and then only when this process has made a folder in one of
-// them since. A folder whose entries a start or a deletion changed, and whose sync failed, is
+// The folders trend files are kept in, made when missing (through the disk layer, on the trend
+// writer's thread while a record's lines are decoded) and known to be on the disk before a file
+// is kept there. A folder made while a record's lines are decoded is not synced then (a sync
+// waits with the window's events going on, the link's among them, in the middle of its answer):
+// the folders above a month folder are synced by the first store of a trend file below them,
+// whichever run made them, and then only when this process has made a folder in one of them
+// since. A folder whose entries a start or a deletion changed, and whose sync failed, is
 // mended by a later start: such syncs go on past a failure and tell it in the log.
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+#include "core/TrendStoreError.h"
 #include "runtime/OleDate.h"
 
 namespace core {
@@ -24,6 +27,9 @@ namespace core {
 // the folder and the cause in the user's words (refused, read-only, a link that leads nowhere,
 // a file in the folder's place).
 void CreateTrendFolders(const QString& dataFolder, rt::OleDate start);
+// The same, on any thread, without raising: the refusal of the level that could not be made,
+// to be raised (TrendStoreError) where it is told.
+std::optional<TrendStoreRefusal> MakeTrendFolders(const QString& dataFolder, rt::OleDate start);
 // The folders above a trend file's month folder (the year folder, the data folder, the folder
 // that holds it): their entries reach the disk before the trend file is kept in the month
 // folder, or a power cut could take the month folder with every file in it. Raises the store's

@@ -47,6 +47,10 @@ rt::RuntimeError TrendStoreError(const QString& folder, int systemError,
         platform::LoadResText(TextCannotStore, {folder, storeCause(systemError)}));
 }
 
+rt::RuntimeError TrendStoreError(const TrendStoreRefusal& refusal) {
+    return TrendStoreError(refusal.folder, refusal.systemError, refusal.description);
+}
+
 rt::RuntimeError TrendStoreError(const QString& folder, const platform::FileStepError& e) {
     return TrendStoreError(folder, e.systemError(), e.description());
 }

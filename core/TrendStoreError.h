@@ -19,6 +19,14 @@ namespace core {
 // `description` is for the log of a disk without room.
 rt::RuntimeError TrendStoreError(const QString& folder, int systemError,
                                  const QString& description);
+// A refusal met on the trend writer's thread, kept as it was met: it is worded only when it is
+// raised, on the thread that tells it, in the user's language then.
+struct TrendStoreRefusal {
+    QString folder;
+    int systemError = 0;
+    QString description;
+};
+rt::RuntimeError TrendStoreError(const TrendStoreRefusal& refusal);
 // The same of a file step the system refused.
 rt::RuntimeError TrendStoreError(const QString& folder, const platform::FileStepError& e);
 // The error a refused write of the trend file `file` raises.

@@ -1,5 +1,6 @@
 #include "core/TrendWriteThread.h"
 
+#include <QFile>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -9,61 +10,75 @@
 
 #include <unistd.h>
 
-#include "core/TrendStoreError.h"
+#include "core/KeptAsideNames.h"
+#include "core/TrendFolders.h"
+#include "core/TrendPaths.h"
+#include "platform/Disk.h"
+#include "platform/FileReplacement.h"
 #include "platform/FileSteps.h"
+#include "platform/Waiting.h"
 
 namespace core {
 
-// The one thread that writes trend files. What it finds of each file's writes (the first that
-// failed) it keeps in them, under its own lock.
+// The one thread that takes the trend files' steps. What it finds of each file's steps (the
+// first that failed) it keeps in them, under its own lock.
 class TrendWriteThread {
   public:
+    using Kind = TrendFileSteps::Kind;
+
     static TrendWriteThread& instance() {
         static TrendWriteThread one;
         return one;
     }
 
-    // After the file's last write: its handle is let go once that is done.
-    void release(const std::shared_ptr<TrendFileWrites>& file) {
+    // A step of a file that failed before is dropped (false), but for one that runs always.
+    bool handOn(const std::shared_ptr<TrendFileSteps>& steps, Kind kind,
+                TrendFileSteps::Step step) {
         const std::lock_guard<std::mutex> held(lock_);
-        jobs_.push_back({file, 0, QByteArray(), true});
-        work_.notify_one();
-    }
-    // A write of a file that failed before is dropped: the failure is what the file tells.
-    bool add(const std::shared_ptr<TrendFileWrites>& file, qint64 position, QByteArray bytes) {
-        const std::lock_guard<std::mutex> held(lock_);
-        if (file->failed_) return false;
-        jobs_.push_back({file, position, std::move(bytes), false});
+        if (kind != Kind::Always && steps->failure_) return false;
+        ++steps->pending_;
+        jobs_.push_back({steps, kind, std::move(step)});
         work_.notify_one();
         return true;
     }
-    // Until no write is queued nor under way.
+    // Until no step is queued nor under way.
     void waitForAll() {
         std::unique_lock<std::mutex> held(lock_);
         done_.wait(held, [this] { return jobs_.empty() && !running_; });
     }
-    // Drops the file's queued writes and waits for one under way to end.
-    void cancel(const TrendFileWrites* file) {
+    bool pending() {
+        const std::lock_guard<std::mutex> held(lock_);
+        return !jobs_.empty() || running_;
+    }
+    // Until no step of `steps` is queued nor under way.
+    void waitFor(const TrendFileSteps& steps) {
         std::unique_lock<std::mutex> held(lock_);
-        std::erase_if(jobs_, [file](const Job& job) { return job.file.get() == file; });
-        done_.wait(held, [this, file] { return running_.get() != file; });
+        done_.wait(held, [&steps] { return steps.pending_ == 0; });
+    }
+    void dropWrites(TrendFileSteps& steps) {
+        const std::lock_guard<std::mutex> held(lock_);
+        const auto dropped = std::erase_if(jobs_, [&steps](const Job& job) {
+            return job.steps.get() == &steps && job.kind == Kind::Write;
+        });
+        steps.pending_ -= static_cast<int>(dropped);
         done_.notify_all();
     }
-    bool failed(const TrendFileWrites& file) {
+    std::optional<TrendStoreRefusal> failure(const TrendFileSteps& steps) {
         const std::lock_guard<std::mutex> held(lock_);
-        return file.failed_;
+        return steps.failure_;
     }
-    std::pair<int, QString> failure(const TrendFileWrites& file) {
+    // The steps' own, once they are all done: taken under the lock, after the writing thread's.
+    template <class Take>
+    auto take(Take take) {
         const std::lock_guard<std::mutex> held(lock_);
-        return {file.error_, file.reason_};
+        return take();
     }
 
   private:
     struct Job {
-        std::shared_ptr<TrendFileWrites> file;
-        qint64 position = 0;
-        QByteArray bytes;
-        bool release = false;  // no write: the file's handle is closed
+        std::shared_ptr<TrendFileSteps> steps;
+        Kind kind = Kind::Step;
+        TrendFileSteps::Step step;
     };
 
     TrendWriteThread() : thread_([this] { run(); }) {}
@@ -83,89 +98,156 @@ class TrendWriteThread {
             if (jobs_.empty()) return;
             Job job = std::move(jobs_.front());
             jobs_.pop_front();
-            if (job.release && job.file->fd_ >= 0) {
-                ::close(job.file->fd_);
-                job.file->fd_ = -1;
+            if (job.kind == Kind::Always || !job.steps->failure_) {
+                running_ = true;
+                held.unlock();
+                std::optional<TrendStoreRefusal> refused = job.step(*job.steps);
+                held.lock();
+                running_ = false;
+                if (refused && !job.steps->failure_) job.steps->failure_ = std::move(refused);
             }
-            if (job.release || job.file->failed_) {
-                done_.notify_all();
-                continue;
-            }
-            running_ = job.file;
-            held.unlock();
-            const auto [error, reason] = write(job);
-            held.lock();
-            if (error) {
-                job.file->failed_ = true;
-                job.file->error_ = error;
-                job.file->reason_ = reason;
-            }
-            running_.reset();
-            job.file.reset();  // the last owner closes the file's handle
+            --job.steps->pending_;
             done_.notify_all();
+            // The last owner of the steps lets what they hold go: never under the lock.
+            held.unlock();
+            job = Job{};
+            held.lock();
         }
-    }
-
-    // The system's error number and reason of a write that failed, else 0.
-    static std::pair<int, QString> write(const Job& job) {
-        const TrendFileWrites& file = *job.file;
-        if (const int refused =
-                platform::FileStepRefusal(platform::FileStep::Write, file.stepPath_))
-            return {refused, qt_error_string(refused)};
-        const char* from = job.bytes.constData();
-        qint64 left = job.bytes.size(), at = job.position;
-        while (left > 0) {
-            const ssize_t n = ::pwrite(file.fd_, from, static_cast<size_t>(left), at);
-            if (n < 0 && errno == EINTR) continue;
-            // A write that takes nothing is a disk without room for it.
-            const int error = n < 0 ? errno : n == 0 ? ENOSPC : 0;
-            if (error) return {error, qt_error_string(error)};
-            from += n;
-            left -= n;
-            at += n;
-        }
-        return {0, QString()};
     }
 
     std::mutex lock_;
     std::condition_variable work_, done_;
     std::deque<Job> jobs_;
-    std::shared_ptr<TrendFileWrites> running_;
+    bool running_ = false;
     bool stop_ = false;
     std::thread thread_;
 };
 
-TrendFileWrites::TrendFileWrites(QString path, QString stepPath, int fd)
-    : path_(std::move(path)), stepPath_(std::move(stepPath)), fd_(fd) {}
+namespace {
 
-TrendFileWrites::~TrendFileWrites() {
+// Opens the temporary file for the writes that follow, as it stands.
+std::optional<TrendStoreRefusal> openForWrites(int& fd, const QString& path) {
+    fd = platform::OpenForWriting(path, 0666, false);
+    if (fd >= 0) return std::nullopt;
+    const int error = errno;
+    return TrendStoreRefusal{
+        FolderOf(path), error,
+        QStringLiteral("Cannot open the trend file %1: %2").arg(path, qt_error_string(error))};
+}
+
+}  // namespace
+
+TrendFileSteps::TrendFileSteps() = default;
+
+TrendFileSteps::~TrendFileSteps() {
+    closeHandle();
+}
+
+void TrendFileSteps::closeHandle() noexcept {
     if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
-bool TrendFileWrites::add(const std::shared_ptr<TrendFileWrites>& writes, qint64 position,
-                          QByteArray bytes) {
-    return TrendWriteThread::instance().add(writes, position, std::move(bytes));
+void TrendFileSteps::handOn(const std::shared_ptr<TrendFileSteps>& steps, Kind kind, Step step) {
+    TrendWriteThread::instance().handOn(steps, kind, std::move(step));
 }
 
-void TrendFileWrites::release(const std::shared_ptr<TrendFileWrites>& writes) {
-    TrendWriteThread::instance().release(writes);
+void TrendFileSteps::makeFolders(const std::shared_ptr<TrendFileSteps>& steps,
+                                 const QString& dataFolder, rt::OleDate start) {
+    handOn(steps, Kind::Step,
+           [dataFolder, start](TrendFileSteps&) { return MakeTrendFolders(dataFolder, start); });
+}
+
+void TrendFileSteps::makeTemporary(const std::shared_ptr<TrendFileSteps>& steps,
+                                   const QString& trendPath) {
+    handOn(steps, Kind::Step, [trendPath](TrendFileSteps& s) -> std::optional<TrendStoreRefusal> {
+        try {
+            // The trend file's own folder: a link there is replaced, never written
+            // through.
+            s.replacement_ = std::make_unique<platform::FileReplacement>(
+                trendPath, QLatin1String(TrendTempSuffix),
+                platform::FileReplacement::Links::Replace);
+        } catch (const platform::FileStepError& e) {
+            return TrendStoreRefusal{FolderOf(trendPath), e.systemError(), e.description()};
+        }
+        s.temporary_ = s.replacement_->handOver();
+        return openForWrites(s.fd_, s.temporary_);
+    });
+}
+
+void TrendFileSteps::reopen(const std::shared_ptr<TrendFileSteps>& steps) {
+    handOn(steps, Kind::Step, [](TrendFileSteps& s) {
+        s.closeHandle();
+        return openForWrites(s.fd_, s.temporary_);
+    });
+}
+
+bool TrendFileSteps::add(const std::shared_ptr<TrendFileSteps>& steps, qint64 position,
+                         QByteArray bytes) {
+    return TrendWriteThread::instance().handOn(
+        steps, Kind::Write,
+        [position,
+         bytes = std::move(bytes)](TrendFileSteps& s) -> std::optional<TrendStoreRefusal> {
+            const int error =
+                platform::WriteAt(s.fd_, s.temporary_, bytes.constData(), bytes.size(), position);
+            if (!error) return std::nullopt;
+            return TrendStoreRefusal{FolderOf(s.temporary_), error,
+                                     QStringLiteral("Cannot write the trend file %1: %2")
+                                         .arg(s.temporary_, qt_error_string(error))};
+        });
+}
+
+void TrendFileSteps::release(const std::shared_ptr<TrendFileSteps>& steps) {
+    handOn(steps, Kind::Always, [](TrendFileSteps& s) {
+        s.closeHandle();
+        return std::nullopt;
+    });
+}
+
+void TrendFileSteps::dropWrites(TrendFileSteps& steps) {
+    TrendWriteThread::instance().dropWrites(steps);
+}
+
+void TrendFileSteps::remove(const std::shared_ptr<TrendFileSteps>& steps,
+                            std::unique_ptr<platform::FileReplacement> taken) {
+    dropWrites(*steps);
+    // Held by the step, which may be copied: the one replacement goes when the step has run.
+    auto kept = std::make_shared<std::unique_ptr<platform::FileReplacement>>(std::move(taken));
+    handOn(steps, Kind::Always, [kept](TrendFileSteps& s) {
+        s.closeHandle();
+        // Each removes what it holds.
+        s.replacement_.reset();
+        kept->reset();
+        return std::nullopt;
+    });
+}
+
+void TrendFileSteps::wait(const TrendFileSteps& steps) {
+    TrendWriteThread::instance().waitFor(steps);
+}
+
+std::unique_ptr<platform::FileReplacement> TrendFileSteps::takeTemporary() {
+    return TrendWriteThread::instance().take([this] {
+        closeHandle();
+        return std::move(replacement_);
+    });
+}
+
+bool TrendFileSteps::failed() const {
+    return TrendWriteThread::instance().failure(*this).has_value();
+}
+
+void TrendFileSteps::raiseFailure() const {
+    if (const auto refused = TrendWriteThread::instance().failure(*this))
+        throw TrendStoreError(*refused);
 }
 
 void WaitForTrendWrites() {
     TrendWriteThread::instance().waitForAll();
 }
 
-void TrendFileWrites::cancel(const TrendFileWrites& writes) {
-    TrendWriteThread::instance().cancel(&writes);
-}
-
-bool TrendFileWrites::failed() const {
-    return TrendWriteThread::instance().failed(*this);
-}
-
-void TrendFileWrites::raiseFailure() const {
-    const auto [error, reason] = TrendWriteThread::instance().failure(*this);
-    if (error) throw TrendWriteError(path_, error, reason);
+void SettleTrendWrites() {
+    if (TrendWriteThread::instance().pending()) platform::RunOffWindowThread(WaitForTrendWrites);
 }
 
 }  // namespace core

@@ -9,7 +9,6 @@
 #include "core/TrendFolders.h"
 #include "core/TrendPaths.h"
 #include "core/TrendStoreError.h"
-#include "core/TrendWriteThread.h"
 #include "platform/Causes.h"
 #include "platform/FileSteps.h"
 #include "platform/StringTable.h"
@@ -30,35 +29,39 @@ TrendWriter::~TrendWriter() {
     discard();
 }
 
+const std::shared_ptr<TrendFileSteps>& TrendWriter::steps() {
+    if (!steps_) steps_ = std::make_shared<TrendFileSteps>();
+    return steps_;
+}
+
+void TrendWriter::makeFolders(const QString& dataFolder, rt::OleDate start) {
+    TrendFileSteps::makeFolders(steps(), dataFolder, start);
+}
+
 TrendFile& TrendWriter::open(const QString& path) {
     // A record that names no trend file has nowhere to write: never a file of the working folder.
     if (path.isEmpty())
         throw rt::RuntimeError(rt::ErrPathAccess, QStringLiteral("The record names no trend file"));
     if (path_ != path) {
-        discard();
+        if (!path_.isEmpty()) discard();
         // Its temporary file stands beside it until the store: the note goes only once the
         // file is whole (prepare), but the folder is looked at before the next note.
         KeepingAsideBeside(path);
-        try {
-            // The trend file's own folder: a link there is replaced, never written through.
-            replacement_ = std::make_unique<platform::FileReplacement>(
-                path, QLatin1String(TrendTempSuffix), platform::FileReplacement::Links::Replace);
-        } catch (const platform::FileStepError& e) {
-            throw TrendStoreError(FolderOf(path), e);
-        }
+        TrendFileSteps::makeTemporary(steps(), path);
         path_ = path;
-    }
-    if (!file_) {
+        file_ = std::make_unique<TrendFile>(TrendTempPath(path), steps_, false);
+    } else if (!file_) {
         // The file is read again as the disk holds it: what was handed on before is written
         // first. Only a record whose lines come back after another's waits here.
-        finishClosed();
+        TrendFileSteps::wait(*steps_);
+        steps_->raiseFailure();
+        TrendFileSteps::reopen(steps_);
         try {
-            file_ = std::make_unique<TrendFile>(replacement_->handOver());
+            file_ = std::make_unique<TrendFile>(TrendTempPath(path), steps_, true);
         } catch (...) {
             discard();
             throw;
         }
-        file_->writeInBackground();
     }
     return *file_;
 }
@@ -69,26 +72,16 @@ void TrendWriter::flush() {
 
 void TrendWriter::closeQuietly() noexcept {
     if (!file_) return;
-    if (auto writes = file_->handOff()) closed_.push_back(std::move(writes));
+    file_->handOff();
     file_.reset();
 }
 
-void TrendWriter::finishClosed() {
-    if (closed_.empty()) return;
-    WaitForTrendWrites();
-    const auto closed = std::exchange(closed_, {});
-    for (const auto& writes : closed)
-        writes->raiseFailure();
-}
-
 void TrendWriter::settle() {
-    if (closed_.empty() && !file_) return;
     if (file_) file_->flush();
-    // The wait of a COMMIT: the window goes on, and the store that follows finds the bytes on
-    // the disk.
-    platform::RunOffWindowThread(WaitForTrendWrites);
-    finishClosed();
-    if (file_) file_->flush();
+    // The wait of a COMMIT: the window goes on, and the store that follows finds every step
+    // handed on before taken.
+    SettleTrendWrites();
+    if (steps_) steps_->raiseFailure();
 }
 
 void TrendWriter::closeFile() {
@@ -96,31 +89,39 @@ void TrendWriter::closeFile() {
         settle();
         if (file_) file_->close();
     } catch (...) {
-        discard();
+        discardSettled();
         throw;
     }
     file_.reset();
+    if (!replacement_ && steps_) replacement_ = steps_->takeTemporary();
 }
 
 void TrendWriter::prepare(int64_t seqNo) {
-    if (!replacement_) return;
+    if (path_.isEmpty()) return;
     closeFile();
+    const QString path = path_, data = DataFolderOfTrendFile(path_);
     try {
-        // A file kept for its row must be found by the next start, should this one not end.
-        try {
-            ForgetNothingKeptAside(DataFolderOfTrendFile(path_));
-        } catch (const platform::FileStepError& e) {
-            const QString data = DataFolderOfTrendFile(path_);
-            discard();
-            throw TrendStoreError(data, e);
-        }
-        SyncFoldersAbove(path_);
-        replacement_->makeWhole(TrendReadyPath(path_, seqNo));
+        // Off the window thread; should a step fail, the samples are removed there too.
+        platform::RunOffWindowThread([&] {
+            try {
+                // A file kept for its row must be found by the next start, should this one not
+                // end.
+                try {
+                    ForgetNothingKeptAside(data);
+                } catch (const platform::FileStepError& e) {
+                    throw TrendStoreError(data, e);
+                }
+                SyncFoldersAbove(path);
+                replacement_->makeWhole(TrendReadyPath(path, seqNo));
+            } catch (...) {
+                replacement_.reset();
+                throw;
+            }
+        });
         keptForRow_ = true;
     } catch (const platform::FileStepError& e) {
-        const QString folder = FolderOf(path_);
         discard();
-        throw TrendStoreError(folder, e);
+        throw TrendStoreError(FolderOf(path), e);
     } catch (...) {
         discard();
         throw;
@@ -128,14 +129,15 @@ void TrendWriter::prepare(int64_t seqNo) {
 }
 
 void TrendWriter::commit() {
-    if (!replacement_) return;
+    if (path_.isEmpty()) return;
     closeFile();
-    const QString target = path_;
+    const QString target = std::exchange(path_, QString());
     const std::unique_ptr<platform::FileReplacement> replacement = std::move(replacement_);
-    path_.clear();
+    steps_.reset();
     keptForRow_ = false;
     try {
-        replacement->putInPlace(true);
+        // A failed rename leaves the samples kept aside: nothing is removed on the way out.
+        platform::RunOffWindowThread([&] { replacement->putInPlace(true); });
     } catch (const rt::RuntimeError& e) {
         // The user reads the trend file and the cause; the names of the steps that keep it are
         // the serial log's.
@@ -151,19 +153,29 @@ void TrendWriter::commit() {
 }
 
 void TrendWriter::mend() {
-    if (!replacement_) return;
+    if (path_.isEmpty()) return;
     closeFile();
     const QFileInfo stored(path_), written(replacement_->temporaryPath());
     // A stored file (never one a link stands for) that holds as much stays as it is.
     if (stored.isFile() && !stored.isSymLink() && stored.size() >= written.size()) {
-        discard();
+        discardSettled();
         return;
     }
-    const std::unique_ptr<platform::FileReplacement> replacement = std::move(replacement_);
+    std::unique_ptr<platform::FileReplacement> replacement = std::move(replacement_);
     const QString target = std::exchange(path_, QString());
+    steps_.reset();
+    keptForRow_ = false;
     try {
-        SyncFoldersAbove(target);
-        replacement->commit();
+        // Off the window thread; should a step fail, the samples are removed there too.
+        platform::RunOffWindowThread([&] {
+            try {
+                SyncFoldersAbove(target);
+                replacement->commit();
+            } catch (...) {
+                replacement.reset();
+                throw;
+            }
+        });
     } catch (const platform::FileStepError& e) {
         throw TrendStoreError(FolderOf(target), e);
     }
@@ -180,14 +192,19 @@ void TrendWriter::commitRow(platform::Transaction& transaction) {
 }
 
 void TrendWriter::discard() noexcept {
-    // Nothing of it is kept: its writes are dropped, not waited for.
+    // Nothing of it is kept: its writes are dropped, not waited for, and what it made goes on
+    // the trend writer's thread, after the steps handed on before.
     if (file_) file_->abandon();
     file_.reset();
-    for (const auto& writes : std::exchange(closed_, {}))
-        TrendFileWrites::cancel(*writes);
-    replacement_.reset();  // removes what it holds
+    if (steps_ || replacement_) TrendFileSteps::remove(steps(), std::move(replacement_));
+    steps_.reset();
     path_.clear();
     keptForRow_ = false;
+}
+
+void TrendWriter::discardSettled() {
+    discard();
+    SettleTrendWrites();
 }
 
 }  // namespace core

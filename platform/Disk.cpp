@@ -78,6 +78,15 @@ int OpenEmptied(const QString& path, mode_t mode, AtLink atLink) {
     return ::open(nameOf(path).constData(), flags, mode);
 }
 
+int OpenForUpdate(const QString& path, mode_t mode, bool empty) {
+    if (const int refused = FileStepRefusal(FileStep::Create, path)) {
+        errno = refused;
+        return -1;
+    }
+    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | (empty ? O_TRUNC : 0);
+    return ::open(nameOf(path).constData(), flags, mode);
+}
+
 int SetFileMode(int fd, const QString& path, mode_t mode) {
     if (const int refused = FileStepRefusal(FileStep::SetMode, path)) return refused;
     return ::fchmod(fd, mode) == 0 ? 0 : errno;

@@ -35,6 +35,10 @@ int OpenForWriting(const QString& path, mode_t mode, bool append, AtLink atLink 
 // Opens a file for writing from its start, emptied (made when missing with `mode` less the
 // umask). The descriptor, or -1 with the system's reason in errno.
 int OpenEmptied(const QString& path, mode_t mode, AtLink atLink = AtLink::Refuse);
+// Opens a file for reading and writing, made when missing with `mode` less the umask (a link at
+// the path is refused); `empty` empties it. The descriptor, or -1 with the system's reason in
+// errno.
+int OpenForUpdate(const QString& path, mode_t mode, bool empty);
 // Gives an open file the permission bits `mode`; 0, or the system's error number.
 int SetFileMode(int fd, const QString& path, mode_t mode);
 // Writes bytes after those written before, whole, or raises error 75 with the system's reason.

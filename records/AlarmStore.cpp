@@ -3,7 +3,6 @@
 // the header row and the trend file.
 
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <optional>
 
 #include "core/ClsInstrument.h"
@@ -21,7 +20,10 @@ namespace records {
 
 void clsAlarm::Update() {
     // Every way out but a stored header removes what the data lines wrote.
-    auto unstored = qScopeGuard([this] { trend_.discard(); });
+    storing([this] { store(); });
+}
+
+void clsAlarm::store() {
     const core::clsInstrument* inst = instrument_;
     if (!inst)
         throw rt::RuntimeError(rt::ErrInvalidCall, QStringLiteral("The record has no instrument"));
@@ -91,7 +93,6 @@ void clsAlarm::Update() {
     trend_.commitRow(transaction);
     // Only now may the samples take the trend file's name: a header row never points at a
     // file that is still being written.
-    unstored.dismiss();
     trend_.commit();
 }
 

@@ -89,6 +89,8 @@ class clsAlarm : public TrendRecordBase, public core::GasListSource {
     };
 
     bool FindDuplicate() const;
+    // What Update stores, within storing().
+    void store();
     void writeSamples(const QString& words, int channel);
     // The trend record of sample n, or 0 when the window leaves the sample out.
     int32_t trendRecordOf(int32_t n) const;
@@ -102,7 +104,6 @@ class clsAlarm : public TrendRecordBase, public core::GasListSource {
     bool mending_ = false;
     std::array<int16_t, 6> sampleCount_{};
     bool trendPathDamaged_ = false;
-    core::TrendWriter trend_;  // the trend file while data lines arrive
     QString dataLineCode_;
 };
 

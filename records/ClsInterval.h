@@ -142,7 +142,8 @@ class clsInterval : public TrendRecordBase, public core::GasListSource {
 
     bool FindDuplicate() const;
     int32_t FindSensorHead() const;
-    // The steps of Update.
+    // What Update stores, within storing(), and its steps.
+    void store();
     StoreKeys storeKeys() const;
     // Writes the samples the lines left pending; a sample the disk could not keep fails the
     // record.
@@ -176,7 +177,6 @@ class clsInterval : public TrendRecordBase, public core::GasListSource {
     int32_t dataCount_ = 0, valueCount_ = 0, eventCount_ = 0;
     rt::OleDate baseDate_;
     std::array<int32_t, 6> sampleCounters_{};
-    core::TrendWriter trend_;  // the trend file while data lines arrive
     bool duplicate_ = false;
     // Stored before, but its trend file is missing or short: the data lines write the file
     // again, and Update puts it in the stored file's place.

@@ -3,7 +3,6 @@
 // name after it, or mended where a stored one is short).
 
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include "core/ClsInstrument.h"
 #include "core/ModMain.h"
@@ -43,7 +42,10 @@ int32_t clsInterval::FindSensorHead() const {
 
 void clsInterval::Update() {
     // Every way out but a stored header removes what the data lines wrote.
-    auto unstored = qScopeGuard([this] { trend_.discard(); });
+    storing([this] { store(); });
+}
+
+void clsInterval::store() {
     const core::clsInstrument* inst = instrument_;
     if (!inst)
         throw rt::RuntimeError(rt::ErrInvalidCall, QStringLiteral("The record has no instrument"));
@@ -78,7 +80,6 @@ void clsInterval::Update() {
     trend_.commitRow(transaction);
     // Only now may the samples take the trend file's name: a header row never points at a
     // file that is still being written.
-    unstored.dismiss();
     finishTrendFile(storesHeader);
 }
 

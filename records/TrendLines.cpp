@@ -10,7 +10,6 @@
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
 #include "core/StoredDamage.h"
-#include "core/TrendFolders.h"
 #include "core/TrendPaths.h"
 #include "core/TrendRecords.h"
 #include "platform/Database.h"
@@ -186,15 +185,20 @@ bool TrendRecordBase::takeHeaderLine(const QString& line, bool testFlag, const Q
     if (error_) return false;
     name_ = RecordNameOf(prefix, date_, QLatin1Char('_') + serialNo_);
     folderID_ = FolderIDOf(date_);
-    try {
-        core::CreateTrendFolders(core::DataFolder, date_);
-    } catch (const rt::RuntimeError& e) {
-        // The samples have nowhere to go: the store fails, telling why.
-        WriteSerialLog(QStringLiteral("<<< error catch in %1 >>> ").arg(lineName) +
-                       QString::number(e.number()) + QLatin1Char(':') + e.description());
-        lineFailed(e);
-    }
+    // Made on the trend writer's thread: a folder that cannot be made leaves the samples nowhere
+    // to go, and the next data line or the store fails, telling why.
+    trend_.makeFolders(core::DataFolder, date_);
     return true;
+}
+
+void TrendRecordBase::storing(const std::function<void()>& store) {
+    try {
+        store();
+    } catch (...) {
+        trend_.discardSettled();
+        throw;
+    }
+    trend_.discardSettled();
 }
 
 void TrendRecordBase::WriteSerialLog(const QString& text) const {

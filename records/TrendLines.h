@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/Schema.h"
 #include "core/TrendRecords.h"
+#include "core/TrendWriter.h"
 #include "runtime/OleDate.h"
 #include "runtime/Variant.h"
 
@@ -143,13 +145,19 @@ class TrendRecordBase : public RecordBase {
     // Takes a header line (AD, BD): the start and the interval as far as they are valid, a bad
     // one failing the record and told in the serial log under `lineName`. Unless the record had
     // failed: its name (`prefix`, the start as "ddhhnnss", "_", the serial number), its folder ID
-    // and its month folder, made now (one that cannot be made fails the record's store, telling
-    // why). True when the name was taken: the caller then looks for the record stored before.
-    // Nothing is taken with `testFlag`.
+    // and its month folder, handed to the trend writer to make (one that cannot be made fails
+    // the record at its next data line or at its store, telling why). True when the name was
+    // taken: the caller then looks for the record stored before. Nothing is taken with
+    // `testFlag`.
     bool takeHeaderLine(const QString& line, bool testFlag, const QString& prefix,
                         const QString& lineName);
     // A line of the serial log, written as the record decoders write theirs.
     void WriteSerialLog(const QString& text) const;
+    // Runs a store: every way out of it (but a trend file put in place) removes what the data
+    // lines wrote, and the disk no longer holds it when the store ends.
+    void storing(const std::function<void()>& store);
+
+    core::TrendWriter trend_;  // the trend file while data lines arrive
 };
 
 // A text column that must not be empty gets a single blank.

@@ -12,6 +12,7 @@
 #include "core/TrendFolders.h"
 #include "platform/Database.h"
 #include "platform/FileReplacement.h"
+#include "platform/Waiting.h"
 #include "records/TrendLines.h"
 #include "runtime/RuntimeError.h"
 
@@ -73,29 +74,32 @@ TrendRecovery RecoverTrendFiles(const QString& dataFolder, const QString& databa
         }
     }
 
-    for (size_t i = 0; i < kept.size(); ++i) {
-        const core::KeptTrendFile& file = kept[i];
-        try {
-            // A file of a deletion is put back only where no trend file stands: a trend file
-            // there is the row's own.
-            const bool back = stands[i] && (!file.deleted || !exists(file.trendPath));
-            if (back) {
-                platform::RenameFile(file.path, file.trendPath);
-                folders.insert(QFileInfo(file.trendPath).absolutePath());
-                ++(file.deleted ? done.putBack : done.putInPlace);
-                continue;
+    // Many files may be finished: the window goes on meanwhile.
+    platform::RunOffWindowThread([&] {
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const core::KeptTrendFile& file = kept[i];
+            try {
+                // A file of a deletion is put back only where no trend file stands: a trend file
+                // there is the row's own.
+                const bool back = stands[i] && (!file.deleted || !exists(file.trendPath));
+                if (back) {
+                    platform::RenameFile(file.path, file.trendPath);
+                    folders.insert(QFileInfo(file.trendPath).absolutePath());
+                    ++(file.deleted ? done.putBack : done.putInPlace);
+                    continue;
+                }
+                QString reason;
+                if (!platform::RemoveFile(file.path, &reason))
+                    throw rt::RuntimeError(rt::ErrPathAccess,
+                                           QStringLiteral("%1: %2").arg(file.path, reason));
+                folders.insert(QFileInfo(file.path).absolutePath());
+                ++done.removed;
+            } catch (const rt::RuntimeError& e) {
+                qWarning("A trend file kept aside stays: %s", qPrintable(e.description()));
+                ++done.left;
             }
-            QString reason;
-            if (!platform::RemoveFile(file.path, &reason))
-                throw rt::RuntimeError(rt::ErrPathAccess,
-                                       QStringLiteral("%1: %2").arg(file.path, reason));
-            folders.insert(QFileInfo(file.path).absolutePath());
-            ++done.removed;
-        } catch (const rt::RuntimeError& e) {
-            qWarning("A trend file kept aside stays: %s", qPrintable(e.description()));
-            ++done.left;
         }
-    }
+    });
     // What was put in place is on the disk before its row can be read, and what went is gone
     // on the disk before the note says nothing is left.
     const bool synced = core::SyncFoldersTelling(QStringList(folders.begin(), folders.end()));

@@ -8,6 +8,7 @@
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
 #include "core/NothingKeptAside.h"
+#include "core/TrendWriteThread.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
 #include "platform/Causes.h"
@@ -221,7 +222,7 @@ bool Downloads::DownloadLog(LogDownload kind) {
     started.start();
     core::RecordLines& collection = collectionOf(kind, logs_);
     // Stored records have put their trend files in place; whatever else was written goes.
-    const auto unstored = qScopeGuard([this, kind] { discardTrendFiles(kind, logs_); });
+    auto unstored = qScopeGuard([this, kind] { discardTrendFiles(kind, logs_); });
     // Its temporary trend files are found by the next start, should this one not end. Not
     // needed for the download's safety (a store removes the note itself before it keeps a
     // file for its row): a refusal here is the store's to tell.
@@ -267,6 +268,11 @@ bool Downloads::DownloadLog(LogDownload kind) {
                 t.serialFinished, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
         }
     }
+    // ... and is gone from the disk when the download ends: removed on the trend writer's
+    // thread while the window goes on.
+    unstored.dismiss();
+    discardTrendFiles(kind, logs_);
+    core::SettleTrendWrites();
     if (stored.storeFailed || stored.recordError) runWhole_ = false;
     fields_.LogTreeDirty = true;
     if (stored.recordError) KeepSerialLogOnError();

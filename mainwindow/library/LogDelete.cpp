@@ -111,8 +111,8 @@ struct NothingDeleted : rt::RuntimeError {
 
 // Deletes rows with the trend files of `heads` (those of `keys`), all or nothing: the files
 // are kept aside while `deleteRows` deletes the rows in one transaction, and go once it is
-// committed; a failure puts them back. A file that cannot be kept aside deletes nothing. What
-// stayed is returned.
+// committed; a failure puts them back. The window waits for each of those steps with its events
+// going on. A file that cannot be kept aside deletes nothing. What stayed is returned.
 std::vector<core::RemovalFailure> deleteWithTrendFiles(const platform::ResultSet& heads,
                                                        const Keys& keys,
                                                        const std::function<void()>& deleteRows) {
@@ -125,7 +125,12 @@ std::vector<core::RemovalFailure> deleteWithTrendFiles(const platform::ResultSet
         throw NothingDeleted(e.number(),
                              core::LoadResText(TextNothingDeleted, {core::ShownCause(e)}));
     }
-    deleteRows();
+    try {
+        deleteRows();
+    } catch (...) {
+        files.rowsKept();
+        throw;
+    }
     return files.rowsDeleted();
 }
 

@@ -54,6 +54,8 @@ TEST(TrendWriter, SamplesAreKeptForTheirRowUntilItIsStoredThenPutInPlace) {
         writer.prepare(18);
         writer.discard();
     }
+    // Removed on the writing thread, after what was handed to it before.
+    WaitForTrendWrites();
     EXPECT_EQ(filesIn(month), QStringList{"iv01.Dat"});
 }
 

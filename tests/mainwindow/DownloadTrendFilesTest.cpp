@@ -184,8 +184,8 @@ TEST(DownloadTrendFiles, ARunThatEndsWithNothingKeptAsideSparesTheNextStartTheLo
 // The samples of a download reach the disk while the window goes on: on a disk where each
 // write of a trend file lasts until the window's events have gone round, no write is taken on
 // the window thread nor holds it, and the download stores the same trend file, byte for byte,
-// as on a quick disk. One recording: the start of a second one's file is a step of the window
-// thread, which the watcher (one step at a time) would take only after a slow write.
+// as on a quick disk. One recording, its writes alone slowed (every step of a whole download:
+// TrendStoreWaitsTest).
 TEST(DownloadTrendFiles, SamplesWrittenToASlowDiskNeverHoldTheWindow) {
     DataFiles quick;
     {
@@ -207,4 +207,59 @@ TEST(DownloadTrendFiles, SamplesWrittenToASlowDiskNeverHoldTheWindow) {
     EXPECT_EQ(slow.windowHeld(), 0);
     EXPECT_EQ(w.intervalHeads(), 1);
     EXPECT_EQ(dataFiles(w), quick);
+}
+
+// A trend file whose temporary file or folder the system refuses to make fails the download with
+// its reason, naming the folder (a disk without room told as such), whichever thread met the
+// refusal; the complete download ends there, and nothing of the trend files stays behind.
+TEST(DownloadTrendFiles, ARefusedTemporaryFileOrFolderFailsTheDownloadNamingTheFolder) {
+    using platform::FileStep;
+    const QString notPermitted =
+        "this user may not write there. Give the user write access to it, then download again.";
+    const QString full = "Reason: the disk is full. Make room on it, then download again.";
+    const struct {
+        const char* what;
+        FileStep step;
+        const char* under;  // what is refused lies there, within the data folder
+        int error;
+        const char* there;    // a folder that stands before, within the data folder
+        const char* told;     // the folder told, within the data folder; none: a full disk
+        const char* missing;  // a folder not made, within the data folder
+    } cases[] = {
+        {"its temporary file, refused", FileStep::Create, "/24/", EACCES, "", "/24/05", "/x"},
+        {"its temporary file, no room", FileStep::Create, "/24/", ENOSPC, "", nullptr, "/x"},
+        {"its year folder, refused", FileStep::MakeFolder, "/24", EACCES, "", "", "/24"},
+        {"its year folder, no room", FileStep::MakeFolder, "/24", ENOSPC, "", nullptr, "/24"},
+        {"its month folder, refused", FileStep::MakeFolder, "/24/", EACCES, "/24", "/24", "/24/05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstrumentWindow w;
+        ASSERT_TRUE(w.connect());
+        const QString data = w.rig.folder.paths().dataFolder();
+        ASSERT_TRUE(QDir().mkpath(data + c.there));
+        const QString refused = data + c.under;
+        platform::setFileStepWatcher([&c, refused](FileStep step, const QString& path) {
+            return step == c.step && path.startsWith(refused) ? c.error : 0;
+        });
+        const size_t from = w.statusLines().size();
+        w.click(0);
+        platform::setFileStepWatcher({});
+        const QString reason =
+            c.told ? QStringLiteral("Reason: the trend files cannot be stored in the folder %1: %2")
+                         .arg(data + c.told, notPermitted)
+                   : full;
+        QStringList told;
+        for (const auto& line : testsupport::ownLines(w.statusLines(from)))
+            told << line.first;
+        EXPECT_EQ(told,
+                  (QStringList{"QM-73 Instrument Information Download.",
+                               "QM-73 Instrument Information Download Complete.",
+                               "QM-73 Interval Trend Download.", "Interval Trend Update Database.",
+                               "QM-73 Interval Trend Download Failed.", reason}));
+        EXPECT_FALSE(w.rig.serial.engine.requests.contains("DJ,R,"));
+        EXPECT_EQ(w.db().query("Select SeqNo From Log_Head Where Types=1").rowCount(), 0);
+        EXPECT_TRUE(names(dataFiles(w)).isEmpty()) << names(dataFiles(w)).join(' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(data + c.missing));
+    }
 }

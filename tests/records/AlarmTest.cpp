@@ -127,6 +127,7 @@ TEST_F(Alarm, HeaderAndIdentity) {
     EXPECT_EQ(r.GasBaseInfo(2).toText(), "U1");
     EXPECT_EQ(r.GasBaseInfo(5).toText(), "03/24");
     EXPECT_EQ(r.GasBaseInfo(6).toLong(), 10);
+    core::WaitForTrendWrites();  // made on the trend writer's thread
     EXPECT_TRUE(QFileInfo(core::DataFolder + "/24/03").isDir());
     EXPECT_EQ(r.GasListInfo(3, 0).toText(), "H2S");
     EXPECT_EQ(r.GasListInfo(3, 3).toInteger(), 1);

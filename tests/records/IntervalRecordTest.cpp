@@ -121,6 +121,7 @@ TEST_F(IntervalRecord, HeaderLine) {
     EXPECT_EQ(r.GasBaseInfo(5).toText(), "12/05");
     EXPECT_EQ(r.GasBaseInfo(6).toLong(), 60);
     EXPECT_EQ(r.GasBaseInfo(1).toDate(), start());
+    core::WaitForTrendWrites();  // made on the trend writer's thread
     EXPECT_TRUE(QFileInfo(core::DataFolder + "/05/12").isDir());
 
     clsInterval bad;
@@ -410,6 +411,7 @@ TEST_F(IntervalRecord, SerialNumberCannotLeaveTheDataFolder) {
     feed(r, L::data("01", "A4", "00", "0000"));
     feedWords(r, {"0001"});
     EXPECT_EQ(r.GasBaseInfo(0).toText(), "iv31235959_../../x");
+    core::WaitForTrendWrites();  // made on the trend writer's thread
     EXPECT_TRUE(
         QFileInfo::exists(core::TrendTempPath(core::DataFolder + "/05/12/iv31235959_.._.._x.Dat")));
 }

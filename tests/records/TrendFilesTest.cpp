@@ -21,6 +21,7 @@
 #include "core/StoredDamage.h"
 #include "core/TrendPaths.h"
 #include "core/TrendRecords.h"
+#include "core/TrendWriteThread.h"
 #include "records/ClsAlarms.h"
 #include "records/ClsIntervals.h"
 #include "records/TrendLines.h"
@@ -107,7 +108,9 @@ TEST_P(TrendFileCases, ARecordLeavesItsTrendFileOnlyWhenItIsStored) {
     const TrendFileCase& c = GetParam();
     records::RecordBase& record = c.interval ? decodeInterval() : decodeAlarm();
     ASSERT_FALSE(record.Error());
-    ASSERT_FALSE(dataFiles().isEmpty());  // the samples went to disk as they came
+    // The samples went to disk as they came, on the trend writer's thread.
+    core::WaitForTrendWrites();
+    ASSERT_FALSE(dataFiles().isEmpty());
     if (c.spoil == Spoil::DropDetailTable) {
         db().exec(c.interval ? "Drop Table Interval_Data" : "Drop Table Alarm_Data");
         EXPECT_THROW(update(), rt::RuntimeError);
