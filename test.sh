@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh test
+# Every step that changes the disk goes through the disk layer, which the tests watch.
+./tools/check-file-steps.sh
 mode="${1:-}"
 jobs="${QM73_JOBS:-$(nproc)}"
 if [ "$mode" = asan ]; then

@@ -1,39 +1,41 @@
 #include "core/SerialLog.h"
 
 #include <QCoreApplication>
-#include <QThread>
-
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 #include <QTime>
 #include <utility>
 
+#include "core/LogWriter.h"
 #include "core/ModMain.h"
-#include "platform/FileReplacement.h"
-#include "runtime/RuntimeError.h"
+#include "platform/Waiting.h"
 
 namespace core {
 
 void AppendRawLogLine(const QString& path, const QString& text) {
-    // The user's link whose target is missing (a disk that is away): no log is made where it
-    // leads.
-    if (const QFileInfo info(path); info.isSymLink() && !info.exists())
-        throw rt::RuntimeError(
-            rt::ErrPathAccess,
-            QStringLiteral("Cannot write the log %1: it is a link to %2, which is not there")
-                .arg(path, platform::LinkTargetOf(path)));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
-        file.write((text + QStringLiteral("\r\n")).toUtf8()) < 0)
-        throw rt::RuntimeError(
-            rt::ErrPathAccess,
-            QStringLiteral("Cannot write the log %1: %2").arg(path, file.errorString()));
+    LogWriter::instance().append(path, (text + QStringLiteral("\r\n")).toUtf8());
 }
 
 void AppendLogLine(const QString& path, const QString& text) {
+    // The time the line was handed on, not the time the disk took it.
     AppendRawLogLine(
         path, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text);
+}
+
+void QueueLogJob(std::function<void()> job) {
+    LogWriter::instance().run(std::move(job));
+}
+
+void FlushLog() {
+    LogWriter& writer = LogWriter::instance();
+    if (writer.onWriterThread()) return;
+    // What the wait's own events hand on (a worker's detail, posted to the window thread) is
+    // waited for as well, in a second round.
+    for (int round = 0; round < 2; ++round) {
+        const std::uint64_t mark = writer.handedOn();
+        if (writer.waitFor(mark, 0)) return;
+        platform::RunOffWindowThread([&writer, mark] { writer.waitFor(mark); });
+    }
 }
 
 namespace {
@@ -54,11 +56,7 @@ void writeDetail(const QString& line) {
         qWarning("%s", qPrintable(line));
         return;
     }
-    try {
-        AppendLogLine(SerialLogPath(), line);
-    } catch (const rt::RuntimeError& e) {
-        qWarning("%s (%s)", qPrintable(line), qPrintable(e.description()));
-    }
+    AppendLogLine(SerialLogPath(), line);
 }
 
 }  // namespace

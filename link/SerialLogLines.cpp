@@ -1,10 +1,11 @@
 // The serial log: a diagnostic record of every frame and line event, written only while the
-// host gives it a file number. A line that cannot be written never stops the link.
+// host gives it a file number. A line is handed to the log writer and the link goes on at once,
+// from inside its tick and receive handlers too: a slow disk never holds an exchange, and a
+// line that cannot be written never stops the link (the writer tells the failure).
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
 #include "link/Frame.h"
 #include "link/uclVyif.h"
-#include "runtime/RuntimeError.h"
 
 namespace comm {
 
@@ -14,15 +15,7 @@ void uclVyif::AddLog(const QString& vData) {
 
 void uclVyif::WriteLog(const QString& text) {
     if (serialFileNo_ < 1) return;
-    // The log is a diagnostic record: a line that cannot be written must not stop the link in
-    // the middle of a download. The failure is reported once until the log works again.
-    try {
-        core::AppendLogLine(serialLogPath(), text);
-        logFailed_ = false;
-    } catch (const rt::RuntimeError& e) {
-        if (!logFailed_) qWarning("Communication log: %s", qPrintable(e.description()));
-        logFailed_ = true;
-    }
+    core::AppendLogLine(serialLogPath(), text);
 }
 
 void uclVyif::logLineError(int textId) {

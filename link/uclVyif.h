@@ -414,7 +414,6 @@ class uclVyif : public QObject {
     bool enabled_ = true;
     QString serialLogPath_;
     PortKeeper keeper_;
-    bool logFailed_ = false;
     QStringList answerFields_;
     platform::QtEventPump ownPump_;
     platform::EventPump* pump_ = &ownPump_;

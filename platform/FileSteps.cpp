@@ -1,5 +1,7 @@
 #include "platform/FileSteps.h"
 
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "runtime/RuntimeError.h"
@@ -19,6 +21,34 @@ FileStepWatcher& watcher() {
     return installed;
 }
 
+// The delay set, and how many steps are in it now.
+struct Delay {
+    std::mutex lock;
+    std::condition_variable left;
+    std::shared_ptr<const FileStepDelay> delay;
+    int running = 0;
+};
+
+Delay& delayed() {
+    static Delay d;
+    return d;
+}
+
+void delayStep(FileStep step, const QString& path) {
+    Delay& d = delayed();
+    std::shared_ptr<const FileStepDelay> current;
+    {
+        const std::lock_guard<std::mutex> held(d.lock);
+        if (!d.delay) return;
+        current = d.delay;
+        ++d.running;
+    }
+    (*current)(step, path);
+    const std::lock_guard<std::mutex> held(d.lock);
+    --d.running;
+    d.left.notify_all();
+}
+
 }  // namespace
 
 void setFileStepWatcher(FileStepWatcher w) {
@@ -26,7 +56,15 @@ void setFileStepWatcher(FileStepWatcher w) {
     watcher() = std::move(w);
 }
 
+void setFileStepDelay(FileStepDelay delay) {
+    Delay& d = delayed();
+    std::unique_lock<std::mutex> held(d.lock);
+    d.delay = delay ? std::make_shared<const FileStepDelay>(std::move(delay)) : nullptr;
+    d.left.wait(held, [&d] { return d.running == 0; });
+}
+
 int FileStepRefusal(FileStep step, const QString& path) {
+    delayStep(step, path);
     const std::lock_guard<std::recursive_mutex> held(watcherLock());
     const FileStepWatcher& w = watcher();
     return w ? w(step, path) : 0;

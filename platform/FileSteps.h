@@ -37,6 +37,14 @@ using FileStepWatcher = std::function<int(FileStep step, const QString& path)>;
 // Tests only: an empty watcher removes the one set.
 void setFileStepWatcher(FileStepWatcher watcher);
 
+// Makes a step last, as a slow disk would: called before the watcher sees the step, on the
+// thread that takes it, and outside the watcher's one at a time, so that a step made to last
+// holds no other thread's step (the window thread's own steps, a worker's the window waits for),
+// as one slow file does not hold the others. Steps of several threads may be in it at once.
+using FileStepDelay = std::function<void(FileStep step, const QString& path)>;
+// Tests only: an empty delay removes the one set, once the steps in it have come out.
+void setFileStepDelay(FileStepDelay delay);
+
 // A step the system refused (or the watcher, as the system would have): error 75 naming the
 // path and the system's reason, with the system's error number, so that a caller can tell the
 // cause in the user's words.

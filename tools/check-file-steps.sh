@@ -13,7 +13,9 @@ pattern+='|QFile::(rename|remove|copy|link|resize|setPermissions)\s*\('
 pattern+='|\.(mkpath|mkdir|rmdir|rmpath|removeRecursively)\s*\('
 pattern+='|std::filesystem::(create_director|remove|rename|copy|resize_file|permissions)'
 pattern+='|\bQ(SaveFile|LockFile|TemporaryFile)\b'
-pattern+='|QIODevice::(WriteOnly|Append|ReadWrite|Truncate)'
+# A file opened by its name for writing (one opened on a descriptor the disk layer made is no
+# step of its own).
+pattern+='|\.open\(\s*(QIODevice|QFile)::(WriteOnly|Append|ReadWrite|Truncate)'
 found=$(grep -rnP --include='*.cpp' --include='*.h' "$pattern" "${folders[@]}" |
         grep -v 'QBuffer\|buffer\.open' || true)
 if [ -n "$found" ]; then

@@ -1,8 +1,6 @@
 #include "mainwindow/download/Downloads.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QScopeGuard>
 
 #include "core/ErrorText.h"
@@ -11,6 +9,7 @@
 #include "core/TrendWriteThread.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
+#include "mainwindow/download/ErrorLogs.h"
 #include "platform/Causes.h"
 #include "platform/Database.h"
 #include "platform/FileSteps.h"
@@ -388,16 +387,9 @@ void Downloads::LogAnalogValues() {
 }
 
 void Downloads::KeepSerialLogOnError() {
-    const QString log = paths_.serialLog();
-    if (!QFile::exists(log)) return;
-    const QString folder = paths_.errorLogsFolder();
-    if (!QDir(folder).exists()) QDir().mkpath(folder);
-    const QString stamp = rt::FormatDate(now(), QStringLiteral("yyyymmdd_hhnnss"));
-    QString target = QDir(folder).filePath(QStringLiteral("SerialLog_%1.log").arg(stamp));
-    for (int n = 1; QFile::exists(target); ++n)
-        target = QDir(folder).filePath(QStringLiteral("SerialLog_%1_%2.log").arg(stamp).arg(n));
-    if (!QFile::rename(log, target))
-        qWarning("The serial log could not be kept as %s", qPrintable(target));
+    // The log writer moves the log once this download's lines are in it; the window goes on.
+    QueueKeepingLogAside(paths_.serialLog(), paths_.errorLogsFolder(),
+                         rt::FormatDate(now(), QStringLiteral("yyyymmdd_hhnnss")));
 }
 
 }  // namespace download

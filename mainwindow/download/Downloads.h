@@ -31,8 +31,9 @@ class Downloads {
     bool DownloadPowerEvents() { return DownloadLog(LogDownload::PowerEvents); }
     bool DownloadLog(LogDownload kind);
     bool DownloadInstrument();
-    // Moves SerialLog.log to ErrorLogs/SerialLog_yyyymmdd_hhnnss.log (with _1, _2, ... when the
-    // name is taken); a move that fails is logged and changes no result.
+    // Has the log writer move SerialLog.log, once the lines logged so far are in it, to
+    // ErrorLogs/SerialLog_yyyymmdd_hhnnss.log (with _1, _2, ... when the name is taken); a move
+    // that fails is logged and changes no result.
     void KeepSerialLogOnError();
     // With "-R": the instrument's eight converter channels in the status log.
     void LogAnalogValues();

@@ -79,7 +79,6 @@ class FrmMain : public QMainWindow,
     std::vector<int> LocateInstrumentPort();
     // The link's port set for the adapter at `port`.
     void SelectInstrumentPort(int port);
-    void RotateSerialLogs();
 
     // ---- the menu ----
     void cmdInst_Click(int index) override;

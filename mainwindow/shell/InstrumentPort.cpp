@@ -1,6 +1,5 @@
 #include "core/ModMain.h"
 #include "mainwindow/shell/FrmMain.h"
-#include "mainwindow/shell/SerialLogs.h"
 #include "platform/Causes.h"
 
 namespace shell {
@@ -70,10 +69,6 @@ void FrmMain::OpenInstrumentPort() {
         }
     }
     lightPortLamp();
-}
-
-void FrmMain::RotateSerialLogs() {
-    RotateSerialLogFiles(services_.paths.programFolder());
 }
 
 }  // namespace shell

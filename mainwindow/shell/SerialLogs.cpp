@@ -5,23 +5,22 @@
 #include <QFile>
 #include <QThread>
 
-#include "platform/Waiting.h"
-#include "runtime/RuntimeError.h"
+#include "core/SerialLog.h"
+#include "platform/Disk.h"
 
 namespace shell {
 
-bool DeleteAndWait(const QString& path, int waitMs, bool yield) {
+bool DeleteAndWait(const QString& path, int waitMs) {
     if (!QFile::exists(path)) return true;
-    QFile::remove(path);
+    QString reason;
+    if (!platform::RemoveFile(path, &reason)) {
+        qWarning("%s could not be deleted (%s); going on", qPrintable(path), qPrintable(reason));
+        return false;
+    }
     QElapsedTimer waited;
     waited.start();
-    const auto present = [&] { return QFile::exists(path) && waited.elapsed() < waitMs; };
-    if (yield) {
-        platform::WaitWhile(present);
-    } else {
-        while (present())
-            QThread::msleep(10);
-    }
+    while (QFile::exists(path) && waited.elapsed() < waitMs)
+        QThread::msleep(10);
     if (!QFile::exists(path)) return true;
     qWarning("%s could not be deleted; going on", qPrintable(path));
     return false;
@@ -35,10 +34,8 @@ QString logName(const QString& folder, int number) {
 }
 
 void moveLog(const QString& source, const QString& target) {
-    if (QFile::exists(target)) DeleteAndWait(target, 2000, false);
-    if (!QFile::rename(source, target))
-        throw rt::RuntimeError(rt::ErrPathAccess,
-                               QStringLiteral("Cannot move %1 to %2").arg(source, target));
+    if (QFile::exists(target)) DeleteAndWait(target, 2000);
+    platform::RenameFile(source, target);
 }
 
 }  // namespace
@@ -51,6 +48,11 @@ void RotateSerialLogFiles(const QString& folder) {
     const QString current = logName(folder, 0);
     if (!QFile::exists(current)) return;
     moveLog(current, logName(folder, 1));
+}
+
+void BeginSerialLog(const QString& folder, bool rotate, bool keepCurrent) {
+    if (rotate) core::QueueLogJob([folder] { RotateSerialLogFiles(folder); });
+    if (!keepCurrent) core::QueueLogJob([folder] { DeleteAndWait(logName(folder, 0)); });
 }
 
 }  // namespace shell

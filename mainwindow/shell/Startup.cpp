@@ -210,11 +210,10 @@ void FrmMain::loadLink() {
     fields.SettingsGridFilling = false;
     fields.HistoryGridFilling = false;
     step("serial logs", [this] {
-        if (core::SerialLogEnabled) RotateSerialLogs();
-    });
-    step("serial log", [this] {
-        if (!tellLinkLeadingNowhere(services_.paths.serialLog()))
-            DeleteAndWait(services_.paths.serialLog());
+        // A link that leads nowhere is told, and stays as it is. The log writer rotates and
+        // deletes before it writes a line of this run.
+        const bool keepCurrent = tellLinkLeadingNowhere(services_.paths.serialLog());
+        BeginSerialLog(services_.paths.programFolder(), core::SerialLogEnabled, keepCurrent);
     });
     step("serial log on", [this] {
         uclVY5103.setSerialLogPath(services_.paths.serialLog());

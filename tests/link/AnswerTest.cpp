@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "core/SerialLog.h"
 #include "link/Frame.h"
 #include "tests/support/EndToEndHost.h"
 
@@ -29,6 +30,7 @@ class Answers : public ::testing::Test {
         return host.link.Status() == uclVyif::StatusDone;
     }
     QString log() const {
+        core::FlushLog();
         QFile f(host.folder.paths().serialLog());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }

@@ -11,6 +11,7 @@
 
 #include "core/GasCommon.h"
 #include "core/KeptAsideNames.h"
+#include "core/SerialLog.h"
 #include "core/TrendWriteThread.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
@@ -276,6 +277,7 @@ TEST(Download, ABlockLaterThanTheTimeOutIsTakenOnceAndAnsweredOnce) {
         EXPECT_EQ(sent.count("DR,R,") + sent.count("DR,R,[NAK]"), 2);
         EXPECT_EQ(sent.count("DR,R,[ACK]"), blocks - 1);
         // Every block received, none skipped, and taken once.
+        core::FlushLog();
         QFile log(host.folder.paths().serialLog());
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         const QString received = QString::fromUtf8(log.readAll());

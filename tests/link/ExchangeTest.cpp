@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "core/ModMain.h"
+#include "core/SerialLog.h"
 #include "link/Frame.h"
 #include "link/uclVyif.h"
 #include "records/ClsAlarms.h"
@@ -94,6 +95,7 @@ struct ScriptedLink {
     }
     void put(const QByteArray& bytes) { port.inject(bytes); }
     QString log() const {
+        core::FlushLog();
         QFile f(folder.paths().serialLog());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "core/SerialLog.h"
 #include "link/uclVyif.h"
 #include "tests/support/FakeInstrument.h"
 #include "tests/support/TempProgramFolder.h"
@@ -59,6 +60,7 @@ struct LinkRig {
         tick(2);  // the lines are seen, then the connect request goes out and is answered
     }
     QStringList logLines() const {
+        core::FlushLog();
         QFile f(folder.paths().serialLog());
         if (!f.open(QIODevice::ReadOnly)) return {};
         QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));

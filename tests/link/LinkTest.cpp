@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "core/SerialLog.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
 #include "runtime/RuntimeError.h"
@@ -388,6 +389,7 @@ TEST(Link, NoLogWithoutAFileNumber) {
     LinkRig rig;
     rig.link.setSerialFileNo(0);
     rig.connect();
+    core::FlushLog();
     EXPECT_FALSE(QFile::exists(rig.folder.paths().serialLog()));
 }
 

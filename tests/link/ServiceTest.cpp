@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "core/SerialLog.h"
 #include "link/Frame.h"
 #include "runtime/RuntimeError.h"
 #include "tests/support/EndToEndHost.h"
@@ -33,6 +34,7 @@ QStringList commands(const EndToEndHost& host) {
 }
 
 QString serialLog(const EndToEndHost& host) {
+    core::FlushLog();
     QFile f(host.link.serialLogPath());
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());

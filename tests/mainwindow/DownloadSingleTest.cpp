@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "core/ModMain.h"
+#include "core/SerialLog.h"
 #include "link/Frame.h"
 #include "platform/FileSteps.h"
 #include "platform/TableWords.h"
@@ -491,6 +492,7 @@ TEST(SingleDownload, ARecordThatDidNotDecodeKeepsTheSerialLogUnderItsTime) {
     taken.close();
 
     w.click(6);
+    core::FlushLog();
     EXPECT_TRUE(QFile::exists(errorLogs + "/SerialLog_20261210_160507_1.log"));
     EXPECT_FALSE(QFile::exists(w.rig.folder.paths().serialLog()));
     // The download itself succeeded.

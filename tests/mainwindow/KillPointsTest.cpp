@@ -675,6 +675,7 @@ TEST(KillPoints, ADeletionThatCannotKeepAFileAsideSaysWhichAndWhyInEachLanguage)
             EXPECT_TRUE(told.text.contains(platform::SystemCauseText(refusal)))
                 << told.text.toStdString();
             testsupport::ExpectUserWords(told.text);
+            core::FlushLog();
             QFile log(core::SerialLogPath());
             EXPECT_TRUE(log.open(QIODevice::ReadOnly) && log.readAll().contains(".deleted"));
             EXPECT_EQ(read(w.rig.folder.path()), before);

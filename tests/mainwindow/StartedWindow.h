@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/SerialLog.h"
 #include "mainwindow/download/StatusLog.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/Database.h"
@@ -61,6 +62,11 @@ struct StartedWindow {
         }
     }
     QString file(const QString& name) const { return rig.folder.path() + "/" + name; }
+    // A log file of the program folder once the log writer has written what it was handed.
+    QByteArray log(const QString& name = QStringLiteral("SerialLog.log")) const {
+        core::FlushLog();
+        return readFile(file(name));
+    }
     std::vector<std::pair<QString, int32_t>> statusLines() const {
         return window->downloadPage->statusLog().lines();
     }

@@ -127,7 +127,7 @@ TEST(Startup, AMissingTableIsMadeAndAMissingColumnIsToldInRed) {
                            ColorStatusFailed}}));
     for (const auto& line : red)
         testsupport::ExpectUserWords(line.first);
-    const QString log = readFile(s.rig.folder.paths().serialLog());
+    const QString log = s.log();
     EXPECT_TRUE(log.contains("Log_head") && log.contains("Gas5TWA, Gas5Mode")) << log.toStdString();
     EXPECT_TRUE(log.contains("Trouble_Event") && log.contains("NowCl"));
     EXPECT_FALSE(hasColumn(path, "Log_Head", "Gas5Mode"));
@@ -494,8 +494,7 @@ TEST(Startup, AFirstStartThatCannotMakeTheDatabaseSaysWhyAndTheNextMakesIt) {
                                        "Stored data cannot be read or saved. Put that right, then "
                                        "start the program again: it makes the database as it "
                                        "starts.");
-    EXPECT_TRUE(readFile(s.rig.folder.paths().serialLog())
-                    .contains(("Cannot rename " + path + ".tmp to " + path).toUtf8()));
+    EXPECT_TRUE(s.log().contains(("Cannot rename " + path + ".tmp to " + path).toUtf8()));
     EXPECT_EQ(lines.front().second, ColorStatusFailed);
     EXPECT_EQ(QDir(s.rig.folder.path()).entryList({"QM73.mdb*"}, QDir::AllEntries | QDir::System),
               QStringList());

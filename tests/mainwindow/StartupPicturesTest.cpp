@@ -184,7 +184,7 @@ TEST(Startup, DatabaseTroublesAreToldInTheUsersWordsInEachLanguage) {
             if (language == platform::StringTable::Language::Japanese) {
                 EXPECT_TRUE(told.join('\n').contains(QStringLiteral("データベース")));
             }
-            EXPECT_TRUE(readFile(s.rig.folder.paths().serialLog()).contains(c.details));
+            EXPECT_TRUE(s.log().contains(c.details));
             s.window->resize(1024, 720);
             settle();
             testsupport::savePicture(
@@ -254,7 +254,7 @@ TEST(Refusals, APageOrTheSettingsSaveThatFailsIsToldInTheUsersWordsInEachLanguag
             ASSERT_EQ(failures.size(), 1u);
             EXPECT_EQ(failures[0].text, c.told(s));
             testsupport::ExpectUserWords(failures[0].text + failures[0].title);
-            EXPECT_TRUE(readFile(s.rig.folder.paths().serialLog()).contains(c.details));
+            EXPECT_TRUE(s.log().contains(c.details));
             testsupport::saveBoxPicture(
                 failures[0].text, failures[0].title, QMessageBox::Critical,
                 QStringLiteral("frmMain-refused-%1-%2").arg(c.what, suffix));

@@ -25,9 +25,7 @@ TEST(Startup, SerialLogsMoveUpWithTheirGapsAndOnlyWithTheSwitch) {
             writeFile(rig.folder.paths().settingsFile(),
                       on ? "Serial Log File\tON\r\n" : "Serial Log File\tOFF\r\n");
         });
-        const auto log = [&s](int n) {
-            return readFile(s.file(QStringLiteral("SerialLog%1.log").arg(n)));
-        };
+        const auto log = [&s](int n) { return s.log(QStringLiteral("SerialLog%1.log").arg(n)); };
         if (on) {
             EXPECT_EQ(log(1), "run 0");
             EXPECT_EQ(log(2), "run 1");
@@ -40,7 +38,7 @@ TEST(Startup, SerialLogsMoveUpWithTheirGapsAndOnlyWithTheSwitch) {
             EXPECT_EQ(log(4), "run 4");
         }
         // The log of this run starts afresh in both cases.
-        EXPECT_FALSE(readFile(s.file("SerialLog.log")).contains("run 0"));
+        EXPECT_FALSE(s.log().contains("run 0"));
     }
 }
 

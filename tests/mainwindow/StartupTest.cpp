@@ -32,14 +32,14 @@ TEST(Startup, LoadGoesOnPastAFailingStep) {
     EXPECT_TRUE(s.window->isLoaded());
     EXPECT_EQ(s.window->cmdInst[5]->text(), "Exit");
     EXPECT_TRUE(s.window->tmrInter.isActive());
-    EXPECT_TRUE(readFile(s.file("SerialLog.log")).contains("Serial Port Standby. Date = "));
+    EXPECT_TRUE(s.log().contains("Serial Port Standby. Date = "));
     EXPECT_EQ(s.shownPages(), std::vector<int>{0});
 }
 
 TEST(Startup, FirstActivationShowsTheDownloadPageAndStartsTheSerialLog) {
     StartedWindow s;
     EXPECT_EQ(s.shownPages(), std::vector<int>{0});
-    const QList<QByteArray> lines = readFile(s.file("SerialLog.log")).split('\n');
+    const QList<QByteArray> lines = s.log().split('\n');
     ASSERT_GE(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("Serial Port Standby. Date = ")) << lines[0].toStdString();
     // A later activation keeps the page the user chose.

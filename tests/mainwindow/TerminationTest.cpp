@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
@@ -58,14 +62,23 @@ TEST(Termination, ARunningDownloadIsCancelledFirstThenTheSettingsAreSaved) {
     w.fake.linesPerBlock = 1;
     // The signal comes while the window waits for the instrument's trend, its progress shown.
     bool progressShown = false;
+    std::optional<int> receivedBefore;
     w.onRequest = [&](const QString& body) {
         if (body != "DR,R,") return;
         w.rig.serial.engine.faults.assign(1, Fault{Fault::Late, 20});
         progressShown = w.window->frmUpload->isVisible();
+        receivedBefore = w.received;
         raise(SIGTERM);
     };
-    for (int i = 0; i < 200 && w.window->isVisible(); ++i)
+    for (int i = 0; i < 200 && w.window->isVisible(); ++i) {
+        // The instrument's time stands still until the window has the signal, however loaded
+        // the machine: the trend's answer comes after it.
+        for (int wait = 0; wait < 2000 && receivedBefore && w.received == *receivedBefore; ++wait) {
+            w.settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         w.tick();
+    }
     EXPECT_TRUE(progressShown);
     EXPECT_FALSE(w.window->isVisible());
     const QStringList lines = w.statusTexts();

@@ -6,6 +6,7 @@
 
 #include "core/ModMain.h"
 #include "core/Schema.h"
+#include "core/SerialLog.h"
 #include "platform/Database.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -33,6 +34,7 @@ class RecordFixture : public ::testing::Test {
         return db().query(QStringLiteral("Select * From %1").arg(table)).rowCount();
     }
     QString serialLog() const {
+        core::FlushLog();
         QFile f(folder.paths().serialLog());
         if (!f.open(QIODevice::ReadOnly)) return {};
         return QString::fromUtf8(f.readAll());

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/SerialLog.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/Database.h"
 #include "tests/support/FakeQM73.h"
@@ -172,7 +173,9 @@ struct InstrumentWindow {
             texts << line.first;
         return texts;
     }
+    // The serial log once the log writer has written every line handed to it.
     QString serialLog() const {
+        core::FlushLog();
         QFile f(rig.folder.paths().serialLog());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }

@@ -49,7 +49,7 @@ inline void copyFolder(const QString& from, const QString& to) {
 // is what a kill leaves; and the folders a power cut may leave then (DiskModel): only what was
 // synced, or that with one folder's entries as they are. The program goes on as if nothing
 // happened; each copy is then what the next start finds after a kill or a power cut at that
-// step.
+// step. The steps of the communication log are no such points.
 //
 // What counts as synced is what the system was asked to sync (RealSyncs), not what the seam was
 // told: a sync the seam saw that never reached the disk leaves a power cut without it. The
@@ -88,6 +88,10 @@ class KillPoints {
             return 0;
         });
         platform::setFileStepWatcher([this](platform::FileStep step, const QString& path) {
+            // The communication log is a diagnostic record, written by a thread of its own
+            // line by line: no state of what the program keeps lies between its steps.
+            if (QFileInfo(path).fileName().startsWith(QLatin1String("SerialLog")))
+                return refuse_ ? refuse_(step, path) : 0;
             const std::lock_guard<std::recursive_mutex> held(lock_);
             const QString copy = copies_.filePath(QString::number(points_.size()));
             copyFolder(program_, copy);

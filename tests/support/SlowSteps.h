@@ -18,10 +18,15 @@ namespace testsupport {
 // A disk on which each step of a kind (of the paths that contain `pathPart`) lasts until the
 // window's event loop has gone round (`mostMs` at most): a step taken on the window thread
 // holds it, and is seen so. The thread of each such step is recorded. The watcher sees one
-// step at a time: a step the window thread takes meanwhile waits for the slow one.
+// step at a time: a step the window thread takes meanwhile waits for the slow one; unless the
+// slow steps are of one file alone (Others::GoOn), which hold no other thread's step.
 class SlowSteps {
   public:
     using Which = std::function<bool(platform::FileStep step, const QString& path)>;
+    // Whether the steps of other threads wait for a slow one (the watcher's one at a time), or
+    // go on meanwhile: a slow step then lasts before the watcher sees it (platform's step
+    // delay), and `onStep` is called once it has.
+    enum class Others { Wait, GoOn };
 
     explicit SlowSteps(platform::FileStep slow, QString pathPart = QString(), int mostMs = 5000)
         : SlowSteps(
@@ -32,27 +37,30 @@ class SlowSteps {
     // Every step, of any kind, for which `which` holds; one of the kind `refused`, when given,
     // then fails with EIO, as the system would refuse it.
     explicit SlowSteps(Which which, int mostMs = 5000,
-                       std::optional<platform::FileStep> refused = std::nullopt) {
+                       std::optional<platform::FileStep> refused = std::nullopt,
+                       Others others = Others::Wait)
+        : others_(others) {
         QObject::connect(&tick_, &QTimer::timeout, [this] { ticked_ = true; });
         tick_.start(0);
+        if (others == Others::GoOn)
+            platform::setFileStepDelay(
+                [this, which, mostMs](platform::FileStep step, const QString& path) {
+                    if (which(step, path)) last(mostMs);
+                });
         platform::setFileStepWatcher(
-            [this, which, mostMs, refused](platform::FileStep step, const QString& path) {
+            [this, which, mostMs, refused, others](platform::FileStep step, const QString& path) {
                 if (!which(step, path)) return 0;
                 ++steps_;
                 taken_.push_back(step);
                 if (onStep) onStep(path);
-                if (QThread::currentThread() == QCoreApplication::instance()->thread())
-                    ++onWindowThread_;
-                ticked_ = false;
-                QElapsedTimer waited;
-                waited.start();
-                while (!ticked_ && !waited.hasExpired(mostMs))
-                    QThread::msleep(1);
-                if (!ticked_) ++windowHeld_;
+                if (others == Others::Wait) last(mostMs);
                 return step == refused ? EIO : 0;
             });
     }
-    ~SlowSteps() { platform::setFileStepWatcher({}); }
+    ~SlowSteps() {
+        platform::setFileStepWatcher({});
+        if (others_ == Others::GoOn) platform::setFileStepDelay({});
+    }
     SlowSteps(const SlowSteps&) = delete;
     SlowSteps& operator=(const SlowSteps&) = delete;
 
@@ -78,6 +86,18 @@ class SlowSteps {
     int windowHeld() const { return windowHeld_; }
 
   private:
+    // The step lasts until the window's event loop has gone round, `mostMs` at most.
+    void last(int mostMs) {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++onWindowThread_;
+        ticked_ = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!ticked_ && !waited.hasExpired(mostMs))
+            QThread::msleep(1);
+        if (!ticked_) ++windowHeld_;
+    }
+
+    Others others_;
     QTimer tick_;
     std::atomic<bool> ticked_{false};
     std::atomic<int> steps_{0}, onWindowThread_{0}, windowHeld_{0};
