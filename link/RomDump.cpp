@@ -12,6 +12,7 @@
 #include "link/uclVyif.h"
 #include "platform/Disk.h"
 #include "platform/FileSteps.h"
+#include "platform/OffWindowFile.h"
 #include "platform/Waiting.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
@@ -35,11 +36,9 @@ QString address(int32_t a) {
 }  // namespace
 
 void uclVyif::writeList(const QString& text) {
-    try {
-        platform::WriteAll(dumpFile_, dumpPath_, text.toUtf8());
-    } catch (const platform::FileStepError& e) {
-        throw ListFileError(rt::ErrPathAccess, e.description());
-    }
+    if (const QString failed = dumpList_->failure(); !failed.isEmpty())
+        throw ListFileError(rt::ErrPathAccess, failed);
+    dumpList_->write(text.toUtf8());
 }
 
 QString uclVyif::FormatDumpLine(const QString& digits) {
@@ -58,7 +57,7 @@ QString uclVyif::FormatDumpLine(const QString& digits) {
 }
 
 void uclVyif::WriteDumpList() {
-    if (dumpFile_ < 0) return;
+    if (!dumpList_) return;
     QString block = DumpHeader + QStringLiteral("\r\n") + QString(74, QLatin1Char('-')) +
                     QStringLiteral("\r\n");
     for (int i = 0; i < 16; ++i)
@@ -98,24 +97,21 @@ bool uclVyif::GetRomDump(const QString& fileName, const QString& cmd) {
     WriteLog(core::LoadResText(21025, {NowText()}));
     QElapsedTimer started;
     started.start();
-    // Each page goes to the file as it arrives, so that a device that refuses the list fails the
-    // write that asked for it.
-    int fd = -1, error = 0;
-    platform::RunOffWindowThread([&] {
-        fd = platform::OpenEmptied(fileName, 0666, platform::AtLink::Follow);
-        error = errno;
-    });
-    if (fd < 0)
-        throw rt::RuntimeError(
-            rt::ErrPathAccess,
-            QStringLiteral("Cannot write %1: %2").arg(fileName, qt_error_string(error)));
-    // The answers write through the descriptor only while this call runs.
-    dumpFile_ = fd;
-    dumpPath_ = fileName;
-    const auto release = qScopeGuard([this] {
-        ::close(dumpFile_);
-        dumpFile_ = -1;
-    });
+    // The pages go to the file on a thread of its own as they arrive: the receive path never
+    // waits for a disk. A page the file refuses ends the read at the next one.
+    platform::OffWindowFile<DumpListWriter> list;
+    list.make(fileName);
+    dumpList_ = &*list;
+    const auto release = qScopeGuard([this] { dumpList_ = nullptr; });
+    // Every page handed on is written, or one was refused; the window waits with its events.
+    // A list that could not be written whole fails the read, however far it had come.
+    const auto written = [this, &list] {
+        platform::RunOffWindowThread([&list] { list->finish(); });
+        if (const QString failed = list->failure(); !failed.isEmpty()) {
+            status_ = StatusFailed;
+            throw rt::RuntimeError(rt::ErrPathAccess, failed);
+        }
+    };
     const QString header = QStringLiteral(";\tQM-73 Data Logger Program\r\n;\tFlush ROM Dump (") +
                            cmd + QStringLiteral(") List") + NowText() +
                            QStringLiteral("\r\n;\tZevra Duvra Co.,Ltd.\r\n\r\n");
@@ -147,6 +143,8 @@ bool uclVyif::GetRomDump(const QString& fileName, const QString& cmd) {
     }
     writeList(QStringLiteral("\r\n;\tTotal Download Time = ") + ElapsedText(started.elapsed()) +
               QStringLiteral("\r\n"));
+    written();
+    list.end();
     if (status_ == StatusDone && operationOk_) return true;
     status_ = StatusIdle;
     return false;

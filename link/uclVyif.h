@@ -15,6 +15,7 @@
 #include "core/ClsInstrument.h"
 #include "core/RecordLines.h"
 #include "core/SerialLog.h"
+#include "link/DumpListWriter.h"
 #include "link/InstrumentIdentity.h"
 #include "link/PortKeeper.h"
 #include "platform/EventPump.h"
@@ -344,7 +345,8 @@ class uclVyif : public QObject {
     bool calibrate(const QString& command, const QString& gasFlag, QString& result);
     bool parseDump();
     void WriteDumpList();
-    // Writes to the open list file; raises ListFileError when it takes less than the whole text.
+    // Hands text on to the list file's writer; raises ListFileError once the file refused an
+    // earlier page.
     void writeList(const QString& text);
     // Events reach the host from the event loop, never from inside a tick or a receive.
     template <class F>
@@ -437,8 +439,7 @@ class uclVyif : public QObject {
     std::array<QString, 17> dumpData_;
     std::array<int32_t, 17> dumpAddress_{};
     int16_t dumpLineCount_ = 0;
-    int dumpFile_ = -1;  // the list file's descriptor while a dump is read
-    QString dumpPath_;
+    DumpListWriter* dumpList_ = nullptr;         // the list file's writer while a dump is read
     std::optional<rt::RuntimeError> listError_;  // the list file's failure, raised after the wait
 };
 

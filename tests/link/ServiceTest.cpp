@@ -571,10 +571,11 @@ TEST(Dump, ListThatCannotBeWrittenEndsTheReadAndIsRaised) {
         }
     }
     EXPECT_EQ(host.link.Status(), uclVyif::StatusFailed);
-    // The read stopped at the block whose list failed: it was neither acknowledged nor asked
+    // The pages are written on a thread of their own: the link learns of the refused one at its
+    // next page (or, on a busy machine, at the dump's end) and ends the read. No block was asked
     // for again.
     const QStringList sent = host.port.engine.requests;
-    EXPECT_EQ(sent.count("EP,R,[ACK]"), 5);
+    EXPECT_GE(sent.count("EP,R,[ACK]"), 5);
     EXPECT_EQ(sent.count("EP,R,[NAK]"), 0);
     // A dump answer arriving now is not written anywhere, and the next dump works.
     host.port.inject(comm::FrameBytes(comm::BuildFrame("EP,R,0,1,0,00112233", comm::EOT)));

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "mainwindow/settings/SettingsRecord.h"
 #include "runtime/Format.h"
 #include "tests/mainwindow/SetPageWindow.h"
+#include "tests/support/Files.h"
+#include "tests/support/SlowSteps.h"
 
 namespace {
 
@@ -232,6 +236,39 @@ TEST(DumpLists, EachListIntoItsFile) {
                         .size() == 1);
         EXPECT_EQ(download::ActivityCode, 0);
         EXPECT_FALSE(w.window->frmUpload->isLoaded());
+        EXPECT_FALSE(w.window->busy.busy());
+    }
+}
+
+// A dump list's pages go to its file as the answers arrive, from the link's receive path: on a
+// slow disk none of its steps is taken on the window thread, whose events go on, and the list
+// is the same as on a quick one.
+TEST(DumpLists, ASlowDiskNeverHoldsTheWindow) {
+    QByteArray quick;
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow);
+        CommandsWindow w(true);
+        w.fake.flash = QByteArray(8 * 128, '\x5A');
+        const QString path = w.rig.folder.paths().file("Dump.dat");
+        std::optional<testsupport::SlowSteps> steps;
+        if (slow)
+            steps.emplace([&path](platform::FileStep, const QString& at) { return at == path; },
+                          400);
+        w.rig.dialogs.answers.push_back(MsgAnswer::Yes);
+        w.window->settingsCommands->cmdOptionDisp_Click(6);
+        w.settle();
+        QByteArray list = testsupport::readFile(path);
+        // The header and the total carry the times of the run.
+        list = list.mid(list.indexOf("Adrs"));
+        list = list.left(list.indexOf("Total Download Time"));
+        if (!slow) {
+            quick = list;
+            continue;
+        }
+        EXPECT_GT(steps->steps(), 2);
+        EXPECT_EQ(steps->onWindowThread(), 0);
+        EXPECT_EQ(steps->windowHeld(), 0);
+        EXPECT_EQ(list, quick);
         EXPECT_FALSE(w.window->busy.busy());
     }
 }
