@@ -52,6 +52,8 @@ void commitOffWindowThread(const QString& path, const QString& connection) {
     });
     const std::atomic<int>* logged = LogFramesOf(connection);
     RunOffWindowThread([&] {
+        // The COMMIT is a step of the disk's like any other: watched, and slow, off the window.
+        PassFileStep(FileStep::Commit, path);
         QElapsedTimer waited;
         waited.start();
         do {
@@ -149,7 +151,6 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     const QString connection = db_.connectionName();
     RefuseInsideAnothersTransaction(connection);
-    PassFileStep(FileStep::Commit, db_.path());
     commitOffWindowThread(db_.path(), connection);
     owners().remove(connection);
     done_ = true;

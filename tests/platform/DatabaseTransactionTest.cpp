@@ -18,6 +18,7 @@
 #include "platform/Waiting.h"
 #include "runtime/RuntimeError.h"
 #include "tests/platform/DatabaseFixture.h"
+#include "tests/support/SlowSteps.h"
 
 using platform::Database;
 using platform::Transaction;
@@ -198,6 +199,24 @@ TEST_F(DatabaseFile, TransactionRollsBackWithoutCommit) {
         db.exec("Insert Into Log_head (SeqNo) Values (1)");
         t.commit();
     }
+    EXPECT_EQ(db.query("Select * From Log_head").rowCount(), 1);
+}
+
+// A COMMIT on a slow disk, its own step included, is taken off the window thread, whose events
+// go on; the row is stored once it returns.
+TEST_F(DatabaseFile, ACommitOnASlowDiskNeverHoldsTheWindow) {
+    const Database db = Database::open(path());
+    const testsupport::SlowSteps slow(
+        [](platform::FileStep step, const QString&) { return step == platform::FileStep::Commit; },
+        400);
+    {
+        Transaction t(db);
+        db.exec("Insert Into Log_head (SeqNo) Values (1)");
+        t.commit();
+    }
+    EXPECT_EQ(slow.steps(), 1);
+    EXPECT_EQ(slow.onWindowThread(), 0);
+    EXPECT_EQ(slow.windowHeld(), 0);
     EXPECT_EQ(db.query("Select * From Log_head").rowCount(), 1);
 }
 
