@@ -21,10 +21,6 @@ QByteArray nameOf(const QString& path) {
     return QFile::encodeName(path);
 }
 
-[[noreturn]] void fail(const QString& what, int error) {
-    throw FileStepError(QStringLiteral("%1: %2").arg(what, qt_error_string(error)), error);
-}
-
 // Opens what `path` names with `flags` and syncs it: 0, or the system's error number; `opened`
 // says whether it could be opened at all. A file system that cannot sync this kind of file
 // (EINVAL) has nothing to keep.
@@ -43,7 +39,7 @@ void sync(FileStep step, const QString& path, int flags, const QString& what) {
     RunOffWindowThread([&] {
         PassFileStep(step, path);
         bool opened = false;
-        if (const int error = syncOpened(path, flags, opened)) fail(what, error);
+        if (const int error = syncOpened(path, flags, opened)) RaiseFileStepError(what, error);
     });
 }
 
@@ -94,7 +90,7 @@ int SetFileMode(int fd, const QString& path, mode_t mode) {
 
 void WriteAll(int fd, const QString& path, const QByteArray& bytes) {
     const QString what = QStringLiteral("Cannot write %1").arg(path);
-    if (fd < 0) fail(what, EBADF);
+    if (fd < 0) RaiseFileStepError(what, EBADF);
     int error = FileStepRefusal(FileStep::Write, path);
     qsizetype written = 0;
     while (!error && written < bytes.size()) {
@@ -108,7 +104,7 @@ void WriteAll(int fd, const QString& path, const QByteArray& bytes) {
         else if (errno != EINTR)
             error = errno;
     }
-    if (error) fail(what, error);
+    if (error) RaiseFileStepError(what, error);
 }
 
 int WriteAt(int fd, const QString& path, const char* bytes, qint64 size, qint64 position) {
@@ -144,30 +140,33 @@ int TrySyncFolder(const QString& folder, bool missingIsSynced) {
 
 void RenameFile(const QString& from, const QString& to) {
     const QString what = QStringLiteral("Cannot rename %1 to %2").arg(from, to);
-    if (const int refused = FileStepRefusal(FileStep::Rename, from)) fail(what, refused);
-    if (::rename(nameOf(from).constData(), nameOf(to).constData()) != 0) fail(what, errno);
+    if (const int refused = FileStepRefusal(FileStep::Rename, from))
+        RaiseFileStepError(what, refused);
+    if (::rename(nameOf(from).constData(), nameOf(to).constData()) != 0)
+        RaiseFileStepError(what, errno);
 }
 
 void RenameToNewName(const QString& from, const QString& to) {
     const QString what = QStringLiteral("Cannot rename %1 to %2").arg(from, to);
-    if (const int refused = FileStepRefusal(FileStep::Rename, from)) fail(what, refused);
+    if (const int refused = FileStepRefusal(FileStep::Rename, from))
+        RaiseFileStepError(what, refused);
     const QByteArray source = nameOf(from), target = nameOf(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
         0)
         return;
-    if (errno != EINVAL && errno != ENOSYS) fail(what, errno);
+    if (errno != EINVAL && errno != ENOSYS) RaiseFileStepError(what, errno);
     // A file system that cannot rename so: a second name made where none is (a link there
     // counts), then the first one let go. A kill between the two leaves both names on the one
     // file, the new one whole.
     if (::link(source.constData(), target.constData()) == 0) {
-        if (::unlink(source.constData()) != 0) fail(what, errno);
+        if (::unlink(source.constData()) != 0) RaiseFileStepError(what, errno);
         return;
     }
-    if (errno != EPERM && errno != EOPNOTSUPP) fail(what, errno);
+    if (errno != EPERM && errno != EOPNOTSUPP) RaiseFileStepError(what, errno);
     // Nor a second name (a file system of one name a file): looked at, then renamed.
     struct stat st;
-    if (::lstat(target.constData(), &st) == 0) fail(what, EEXIST);
-    if (::rename(source.constData(), target.constData()) != 0) fail(what, errno);
+    if (::lstat(target.constData(), &st) == 0) RaiseFileStepError(what, EEXIST);
+    if (::rename(source.constData(), target.constData()) != 0) RaiseFileStepError(what, errno);
 }
 
 bool RemoveFile(const QString& path, QString* reason, int* systemError) {

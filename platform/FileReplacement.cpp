@@ -26,10 +26,6 @@ QByteArray nameOf(const QString& path) {
     return QFile::encodeName(path);
 }
 
-[[noreturn]] void fail(const QString& what, int error) {
-    throw FileStepError(QStringLiteral("%1: %2").arg(what, qt_error_string(error)), error);
-}
-
 QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
 }
@@ -133,7 +129,7 @@ OwnTemporaryFile::OwnTemporaryFile(const QString& path, mode_t mode) {
     }
     if (fd_ < 0) {
         path_.clear();
-        fail(QStringLiteral("Cannot write %1").arg(path), error);
+        RaiseFileStepError(QStringLiteral("Cannot write %1").arg(path), error);
     }
     // Held while this writer lives, so that another's cleaning leaves the file alone. A file
     // system without locks leaves it unlocked: another writer for the same file may then
@@ -168,7 +164,7 @@ FileReplacement::FileReplacement(const QString& path, const QString& temporarySu
         temporary_ = target_ + temporarySuffix;
         // What an earlier attempt left under that name goes first.
         int error = 0;
-        if (!RemoveFile(temporary_, nullptr, &error)) fail(what, error);
+        if (!RemoveFile(temporary_, nullptr, &error)) RaiseFileStepError(what, error);
         // The usual mode: the umask makes it the user's.
         fd = CreateNewFile(temporary_, 0666);
     } else {
@@ -179,7 +175,7 @@ FileReplacement::FileReplacement(const QString& path, const QString& temporarySu
     if (fd < 0) {
         const int error = errno;
         temporary_.clear();
-        fail(what, error);
+        RaiseFileStepError(what, error);
     }
     // The file keeps the access its owner gave it.
     struct stat st;
@@ -216,7 +212,7 @@ void FileReplacement::write(const QByteArray& bytes) {
             error = e.systemError();
         }
     });
-    if (error) fail(what, error);
+    if (error) RaiseFileStepError(what, error);
 }
 
 QString FileReplacement::handOver() {

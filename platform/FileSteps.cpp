@@ -70,9 +70,13 @@ int FileStepRefusal(FileStep step, const QString& path) {
     return w ? w(step, path) : 0;
 }
 
+void RaiseFileStepError(const QString& what, int systemError) {
+    throw FileStepError(QStringLiteral("%1: %2").arg(what, qt_error_string(systemError)),
+                        systemError);
+}
+
 void PassFileStep(FileStep step, const QString& path) {
-    if (const int error = FileStepRefusal(step, path))
-        throw FileStepError(QStringLiteral("%1: %2").arg(path, qt_error_string(error)), error);
+    if (const int error = FileStepRefusal(step, path)) RaiseFileStepError(path, error);
 }
 
 }  // namespace platform

@@ -58,6 +58,8 @@ class FileStepError : public rt::RuntimeError {
     int systemError_;
 };
 
+// Raises FileStepError: `what` the program's own words of the step, then the system's reason.
+[[noreturn]] void RaiseFileStepError(const QString& what, int systemError);
 // 0 when the step may be taken, else the error number it fails with.
 int FileStepRefusal(FileStep step, const QString& path);
 // The same for a step that raises: FileStepError naming the path and the system's reason.
