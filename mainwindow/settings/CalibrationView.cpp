@@ -22,6 +22,8 @@ enum Text : int {
     TextCalibrationFail = 5413,
     TextSpanStarted = 5515,
     TextZeroFailed = 5516,
+    TextGasFailed = 5917,
+    TextFailedNextStep = 5918,
     // The buttons' captions, which name the adjustments.
     TextZeroCommand = 5218,
     TextSpanCommand = 5219,
@@ -79,22 +81,34 @@ void CalibrationView::cmdCal_Click(int index) {
     }
 }
 
-QString CalibrationView::results(bool span) const {
+CalibrationView::Outcome CalibrationView::results(bool span) const {
     const core::clsInstrument& inst = w_.logs.instrument();
-    QString text;
+    Outcome outcome;
     for (int gas = 0; gas <= 3; ++gas) {
         if (span ? !SpanSelect[static_cast<size_t>(gas)] : !inst.GasEnabled(gas)) continue;
         const bool ok = span ? w_.link.SpanStatus(gas) : w_.link.ZeroStatus(gas);
         if (ok) {
-            text += inst.GasName(gas) + QStringLiteral("  ") + res(TextComplete) +
-                    QStringLiteral("\r\n");
+            outcome.text += inst.GasName(gas) + QStringLiteral("  ") + res(TextComplete);
         } else {
-            text += inst.GasName(gas) + QLatin1Char('(') +
-                    core::ValueText(w_.liveReadings[static_cast<size_t>(gas)], inst.GasPoint(gas)) +
-                    QStringLiteral(") Failed\r\n");
+            outcome.text += res(
+                TextGasFailed,
+                {inst.GasName(gas),
+                 core::ValueText(w_.liveReadings[static_cast<size_t>(gas)], inst.GasPoint(gas))});
+            outcome.failed = true;
         }
+        outcome.text += QStringLiteral("\r\n");
     }
-    return text;
+    return outcome;
+}
+
+void CalibrationView::tell(const Outcome& outcome) {
+    // A gas that failed is a warning, with what the user can do about it last.
+    if (!outcome.failed) {
+        w_.dialogs.message(outcome.text, res(TextAdjustment), platform::MsgIcon::Information);
+        return;
+    }
+    w_.dialogs.message(outcome.text + QStringLiteral("\r\n") + res(TextFailedNextStep),
+                       res(TextAdjustment), platform::MsgIcon::Exclamation);
 }
 
 void CalibrationView::endRun() {
@@ -137,7 +151,7 @@ void CalibrationView::zero() {
         w_.link.AddLog(res(TextZeroFailed, {comm::NowText()}));
         return;
     }
-    w_.dialogs.message(results(false), res(TextAdjustment), platform::MsgIcon::Information);
+    tell(results(false));
 }
 
 QString CalibrationView::SpanArgument() const {
@@ -175,7 +189,7 @@ void CalibrationView::span() {
     beginRun(ActivitySpan);
     w_.link.AddLog(res(TextSpanStarted, {comm::NowText()}));
     const bool ok = w_.link.SpanCal(argument);
-    const QString text = ok ? results(true) : QString();
+    const Outcome outcome = ok ? results(true) : Outcome{};
     if (!ok) w_.host.AppendStatusLog(res(TextCalibrationFail), download::ColorStatusFailed);
     // The instrument's calibration now, stored whatever the adjustment gave.
     if (w_.link.GetLatestHistory(inst)) {
@@ -194,7 +208,7 @@ void CalibrationView::span() {
     for (QWidget* button : w_.page.cmdCal)
         button->setEnabled(true);
     w_.progress.Unload();
-    if (ok) w_.dialogs.message(text, res(TextAdjustment), platform::MsgIcon::Information);
+    if (ok) tell(outcome);
 }
 
 void CalibrationView::close() {

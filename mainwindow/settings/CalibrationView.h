@@ -62,8 +62,15 @@ class CalibrationView {
     void zero();
     void span();
     void close();
-    // The per-gas outcome of a completed adjustment.
-    QString results(bool span) const;
+    // The per-gas outcome of a completed adjustment: a line for each gas adjusted, and
+    // whether any of them failed.
+    struct Outcome {
+        QString text;
+        bool failed = false;
+    };
+    Outcome results(bool span) const;
+    // Shows the outcome in a box: a warning with the next step when a gas failed.
+    void tell(const Outcome& outcome);
     // Buttons off, the activity, the progress window with the activity's text, the poll
     // stopped.
     void beginRun(int32_t activity);

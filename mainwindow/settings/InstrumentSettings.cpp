@@ -184,12 +184,13 @@ void InstrumentSettings::ShowSettingsGrid() {
     grid.setCell(platform::FlexProperty::BackColor, 2, 0, 2, 5, 0);
     grid.setMergeCells(2);
     grid.setMergeRow(0, true);
-    if (!core::SwitchR && !core::SwitchU) {
-        trendview::FillGridRow(grid, 0, 0, true, {res(TextSensor)});
-    } else {
-        trendview::FillGridRow(grid, 0, 1, true, {res(TextAlarmBlock)});
-        grid.setTextMatrix(0, 5, QString());
-    }
+    // The four alarm points share one header, merged over them; without a switch the gas
+    // column's own header names the sensor.
+    const bool plain = !core::SwitchR && !core::SwitchU;
+    trendview::FillGridRow(
+        grid, 0, 0, false,
+        {plain ? res(TextSensor) : QString(), res(TextAlarmBlock), res(TextAlarmBlock),
+         res(TextAlarmBlock), res(TextAlarmBlock), QString()});
     trendview::FillGridRow(grid, 1, 0, false,
                            {res(TextGas), res(TextWarning), res(TextAlarm), res(TextStel),
                             res(TextTwa), res(TextAutoCal)});

@@ -9,6 +9,7 @@ namespace {
 enum PortText : int {
     TextSeveralAdapters = 5489,
     TextPortCannotOpen = 5491,
+    TextPortRefusedToUser = 5919,
     TextNoAdapter = 5492,
     TextDevicePermission = 5493,
 };
@@ -57,13 +58,16 @@ void FrmMain::OpenInstrumentPort() {
         if (uclVY5103.LastOpenError().isEmpty()) {
             AppendStatusLog(core::LoadResText(TextNoAdapter), download::ColorStatusFailed);
         } else {
-            // The cause in the user's words; the system's own are in the serial log.
+            // The cause in the user's words; the system's own are in the serial log. A port
+            // this user may not open is a matter of the user's groups, told on a line of its
+            // own; any other is the adapter's, which the link goes on looking for.
+            const bool denied = services_.serial.lastOpenDenied();
             AppendStatusLog(
-                core::LoadResText(TextPortCannotOpen,
+                core::LoadResText(denied ? TextPortRefusedToUser : TextPortCannotOpen,
                                   {services_.serial.deviceName(),
                                    platform::CauseText(services_.serial.lastOpenCause())}),
                 download::ColorStatusFailed);
-            if (services_.serial.lastOpenDenied())
+            if (denied)
                 AppendStatusLog(core::LoadResText(TextDevicePermission),
                                 download::ColorStatusFailed);
         }

@@ -19,6 +19,7 @@ namespace {
 constexpr int Resolution = 600;
 
 enum Text : int {
+    TextPdfEntry = 5916,
     TextUserRefused = 5946,
     TextJobNotTaken = 5947,
     TextNotTakingJobs = 5948,
@@ -175,7 +176,7 @@ std::vector<PrinterCatalog::Entry> systemEntries() {
 }  // namespace
 
 QString PrinterCatalog::PdfName() {
-    return QStringLiteral("PDF file");
+    return LoadResText(TextPdfEntry);
 }
 
 PrinterCatalog& PrinterCatalog::system() {
@@ -192,7 +193,11 @@ PrinterCatalog::PrinterCatalog(std::vector<Entry> entries, const QString& curren
     : entries_(std::move(entries)), current_(current) {}
 
 void PrinterCatalog::refresh() {
-    if (system_) entries_ = systemEntries();
+    if (!system_) return;
+    // The PDF entry, when current, stays current under its name in the language of now.
+    const bool pdfCurrent = isPdf(currentIndex());
+    entries_ = systemEntries();
+    if (pdfCurrent) current_ = PdfName();
 }
 
 QString PrinterCatalog::DeviceName(int index) const {

@@ -23,7 +23,8 @@ class PrinterCatalog {
         bool pdf = false;  // writes a PDF file (A4 portrait) instead of going to a printer
     };
 
-    // The name of the entry that writes a PDF file.
+    // The name of the entry that writes a PDF file, in the program's language: the system's
+    // printers keep their own names.
     static QString PdfName();
     // The process-wide catalogue of the system's printers; its current printer starts as the
     // system's default printer, or the PDF entry when the system has none.
@@ -31,7 +32,8 @@ class PrinterCatalog {
 
     PrinterCatalog(std::vector<Entry> entries, const QString& current);
 
-    // The system's printers read again (a printer added or removed meanwhile).
+    // The system's printers read again (a printer added or removed meanwhile), and the PDF
+    // entry named in the language of now.
     void refresh();
     int Count() const { return static_cast<int>(entries_.size()); }
     QString DeviceName(int index) const;

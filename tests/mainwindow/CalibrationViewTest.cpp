@@ -25,20 +25,28 @@ struct CalibrationWindow : testsupport::SetPageWindow {
         EXPECT_FALSE(window->busy.busy());
         EXPECT_FALSE(window->calibrationView->CalibrationBusy);
     }
-    // The expected outcome lines of the gases a run adjusted.
+    // The expected outcome lines of the gases a run adjusted (in English): a line for each gas,
+    // then, when any failed, what to do about it.
     QString outcome(const QString& digits, const std::vector<int>& gases) {
         QString text;
+        bool failed = false;
         for (int gas : gases) {
-            if (digits.at(gas) == '0')
+            if (digits.at(gas) == '0') {
                 text += inst().GasName(gas) + "  Adjustment Complete.\r\n";
-            else
-                text +=
-                    inst().GasName(gas) + "(" +
-                    core::ValueText(window->linkEvents->LiveReadings[gas], inst().GasPoint(gas)) +
-                    ") Failed\r\n";
+            } else {
+                text += inst().GasName(gas) + "(" + reading(gas) + ") Failed\r\n";
+                failed = true;
+            }
         }
+        if (failed) text += "\r\n" + QString(NextStep);
         return text;
     }
+    QString reading(int gas) {
+        return core::ValueText(window->linkEvents->LiveReadings[gas], inst().GasPoint(gas));
+    }
+    static constexpr const char* NextStep =
+        "Check the gas flowing to the instrument, its flow rate and the sensor, then run the "
+        "adjustment again.";
 };
 
 TEST(CalibrationView, OpensWithLiveReadingsAndCloses) {
@@ -152,9 +160,69 @@ TEST(CalibrationView, ZeroListsEachEnabledGas) {
             if (w.inst().GasEnabled(gas)) enabled.push_back(gas);
         EXPECT_EQ(w.rig.dialogs.messages[0].text, w.outcome(digits, enabled));
         EXPECT_EQ(w.rig.dialogs.messages[0].title, "Adjustment");
-        EXPECT_EQ(w.rig.dialogs.messages[0].icon, platform::MsgIcon::Information);
+        // A warning when a gas adjusted failed; the result of a gas not fitted tells nothing.
+        bool failed = false;
+        for (const int gas : enabled)
+            failed = failed || digits[gas] == '1';
+        EXPECT_EQ(w.rig.dialogs.messages[0].icon,
+                  failed ? platform::MsgIcon::Exclamation : platform::MsgIcon::Information);
         EXPECT_TRUE(w.requests.contains("SZ,W,1111"));
         w.expectIdle();
+    }
+}
+
+// A gas that failed is told in the program's language with its reading, as a warning whose last
+// line says what to do; a picture of the box in each language.
+TEST(CalibrationView, AFailedGasIsAWarningWithTheNextStepInEachLanguage) {
+    using Language = platform::StringTable::Language;
+    const struct {
+        Language language;
+        const char* suffix;
+        const char* open;  // around the reading
+        const char* failed;
+        const char* complete;
+        const char* nextStep;
+        const char* title;
+    } cases[] = {
+        {Language::English, "en", "(", ") Failed", "  Adjustment Complete.",
+         CalibrationWindow::NextStep, "Adjustment"},
+        {Language::Japanese, "ja", "（現在値 ", "）調整失敗。", "  調整完了。",
+         "計器に流しているガスとその流量、センサーを確認してから、もう一度調整してください。",
+         "調整"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const testsupport::LanguageScope scope(c.language);
+        for (const bool span : {false, true}) {
+            SCOPED_TRACE(span ? "span" : "zero");
+            CalibrationWindow w;
+            w.inst().setGasEnabled(3, true);
+            // Gas 3 fails, the others succeed.
+            w.fake.zeroResult = w.fake.spanResult = "0001";
+            w.open();
+            w.window->uclVY5103.tmrDenst_Timer();
+            w.tick(10);
+            w.page().cmdCal[span ? 1 : 0]->click();
+            w.settle();
+            ASSERT_EQ(w.rig.dialogs.messages.size(), 1u);
+            const auto& told = w.rig.dialogs.messages[0];
+            QStringList expected;
+            for (int gas = 0; gas <= 3; ++gas) {
+                if (span ? gas != 3 : !w.inst().GasEnabled(gas)) continue;
+                expected << (gas == 3 ? w.inst().GasName(gas) + QString::fromUtf8(c.open) +
+                                            w.reading(gas) + QString::fromUtf8(c.failed)
+                                      : w.inst().GasName(gas) + QString::fromUtf8(c.complete));
+            }
+            expected << QString() << QString::fromUtf8(c.nextStep);
+            EXPECT_EQ(told.text.split("\r\n"), expected);
+            EXPECT_EQ(told.title, QString::fromUtf8(c.title));
+            EXPECT_EQ(told.icon, platform::MsgIcon::Exclamation);
+            w.expectIdle();
+            if (!span)
+                testsupport::saveBoxPicture(
+                    told.text, told.title, QMessageBox::Warning,
+                    QStringLiteral("box-calibration-failed-%1").arg(c.suffix));
+        }
     }
 }
 

@@ -361,21 +361,62 @@ TEST(SetPage, TheRowsCloseUpWhereTheStationRowIsNotShown) {
     EXPECT_NEAR(values.front()->y(), below, 3);
 }
 
+// The header over the alarm points: without a switch the gas column is headed "Sensor" and the
+// four alarm points "Warning and Alarm point", merged over them, as with "-R" (whose gas column
+// has no header of its own); the span value's column has none.
+TEST(SetPage, TheHeaderStandsOverItsOwnColumns) {
+    using Language = platform::StringTable::Language;
+    const struct {
+        Language language;
+        bool factory;
+        QStringList header;
+    } cases[] = {
+        {Language::English,
+         false,
+         {"Sensor", "Warning and Alarm point", "Warning and Alarm point", "Warning and Alarm point",
+          "Warning and Alarm point", ""}},
+        {Language::English,
+         true,
+         {"", "Warning and Alarm point", "Warning and Alarm point", "Warning and Alarm point",
+          "Warning and Alarm point", ""}},
+        {Language::Japanese,
+         false,
+         {"センサー", "警報設定値", "警報設定値", "警報設定値", "警報設定値", ""}},
+        {Language::Japanese,
+         true,
+         {"", "警報設定値", "警報設定値", "警報設定値", "警報設定値", ""}},
+    };
+    for (const auto& c : cases) {
+        const testsupport::LanguageScope scope(c.language);
+        SCOPED_TRACE(c.header.join('|').toStdString());
+        SetWindow w(c.factory);
+        QStringList header;
+        for (int col = 0; col < w.grid().Cols(); ++col)
+            header << w.grid().TextMatrix(0, col);
+        EXPECT_EQ(header, c.header);
+        EXPECT_TRUE(w.grid().MergeRow(0));
+        EXPECT_EQ(w.grid().TextMatrix(1, 0), c.language == Language::English ? "Gas" : "ガス");
+    }
+}
+
 TEST(SetPage, Pictures) {
     for (auto language :
          {platform::StringTable::Language::English, platform::StringTable::Language::Japanese}) {
         const testsupport::LanguageScope scope(language);
-        SetWindow w;
-        w.window->resize(1100, 760);
-        w.window->cmdInst_Click(4);
-        w.settle();
-        // The station's caption goes with its box, which the page does not show.
-        EXPECT_TRUE(w.page().txtOption[1]->isHidden());
-        EXPECT_TRUE(w.page().lblOption[1]->isHidden());
-        testsupport::savePicture(
-            *w.window,
-            QStringLiteral("frmMain-set-%1")
-                .arg(language == platform::StringTable::Language::English ? "en" : "ja"));
+        for (const bool factory : {false, true}) {
+            SetWindow w(factory);
+            w.window->resize(1024, 720);
+            w.window->cmdInst_Click(4);
+            w.settle();
+            // The station's caption goes with its box, which the page does not show.
+            EXPECT_TRUE(w.page().txtOption[1]->isHidden());
+            EXPECT_TRUE(w.page().lblOption[1]->isHidden());
+            testsupport::savePicture(
+                *w.window,
+                QStringLiteral("frmMain-set-%1%2")
+                    .arg(factory ? "factory-" : "",
+                         language == platform::StringTable::Language::English ? "en" : "ja"));
+        }
     }
 }
 

@@ -86,29 +86,40 @@ TEST(Startup, PicturesOfLinksThatLeadNowhere) {
     }
 }
 
-// A port that cannot be opened, with the system's reason, and what to do when the user may not
-// open it, as the start tells them in each language.
+// A port that cannot be opened, with the cause, and what follows: what to do when the user may
+// not open it, or what the program does and what to check when the device is not there, as
+// the start tells them in each language.
 TEST(Startup, PicturesOfAPortThatCannotBeOpened) {
-    const QString reason = QStringLiteral("/dev/ttyUSB0: Permission denied");
+    const struct {
+        const char* name;
+        platform::Cause cause;
+        int text;
+    } troubles[] = {{"denied", platform::Cause::Permission, 5919},
+                    {"missing", platform::Cause::NotThere, 5491}};
     for (const auto& [language, suffix] :
          {std::pair{platform::StringTable::Language::English, "en"},
           std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
         const testsupport::LanguageScope scope(language);
-        StartedWindow s([&](WindowRig& rig) {
-            rig.finder.ports = {{"/dev/ttyUSB0", "CP2102", "COM1"}};
-            rig.serial.openFailure = reason;
-            rig.serial.openDenied = true;
-        });
-        const std::vector<std::pair<QString, int32_t>> told = {
-            {core::LoadResText(5491,
-                               {"/dev/ttyUSB0", platform::CauseText(platform::Cause::Permission)}),
-             ColorStatusFailed},
-            {core::LoadResText(5493), ColorStatusFailed}};
-        EXPECT_EQ(s.statusLines(), told);
-        s.window->resize(1024, 720);
-        settle();
-        testsupport::savePicture(
-            *s.window, QStringLiteral("frmMain-startup-port-denied-") + QLatin1String(suffix));
+        for (const auto& trouble : troubles) {
+            SCOPED_TRACE(trouble.name);
+            const bool denied = trouble.cause == platform::Cause::Permission;
+            StartedWindow s([&](WindowRig& rig) {
+                rig.finder.ports = {{"/dev/ttyUSB0", "CP2102", "COM1"}};
+                rig.serial.openFailure = QStringLiteral("/dev/ttyUSB0: system words");
+                rig.serial.openDenied = denied;
+                rig.serial.openCause = trouble.cause;
+            });
+            std::vector<std::pair<QString, int32_t>> told = {
+                {core::LoadResText(trouble.text,
+                                   {"/dev/ttyUSB0", platform::CauseText(trouble.cause)}),
+                 ColorStatusFailed}};
+            if (denied) told.push_back({core::LoadResText(5493), ColorStatusFailed});
+            EXPECT_EQ(s.statusLines(), told);
+            s.window->resize(1024, 720);
+            settle();
+            testsupport::savePicture(*s.window, QStringLiteral("frmMain-startup-port-%1-%2")
+                                                    .arg(trouble.name, QLatin1String(suffix)));
+        }
     }
 }
 

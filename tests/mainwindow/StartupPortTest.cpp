@@ -5,8 +5,10 @@
 
 #include "core/ModMain.h"
 #include "mainwindow/shell/SerialLogs.h"
+#include "platform/Causes.h"
 #include "runtime/Color.h"
 #include "tests/mainwindow/StartedWindow.h"
+#include "tests/support/Pictures.h"
 
 // The instrument's port and the serial logs at the window's start.
 
@@ -106,25 +108,60 @@ TEST(Startup, PortMembersForNoneOneAndTwoAdapters) {
     EXPECT_TRUE(readFile(s.file("QM73.ini")).contains("IrCOMM Num\t3"));
 }
 
-TEST(Startup, APortThatCannotOpenIsToldWithItsReason) {
-    for (const bool denied : {true, false}) {
-        StartedWindow s([denied](WindowRig& rig) {
+// A port that cannot be opened is told with its cause in the user's words (the system's own in
+// the serial log only), in the user's language. One this user may not open is followed by what
+// to do about the user's groups; any other says that the adapter is looked for, and what to
+// check: the port is opened once the adapter is back.
+TEST(Startup, APortThatCannotOpenIsToldWithItsReasonAndWhatFollows) {
+    using Language = platform::StringTable::Language;
+    const struct {
+        Language language;
+        bool denied;
+        platform::Cause cause;
+        const char* told;
+    } cases[] = {
+        {Language::English, true, platform::Cause::Permission,
+         "The instrument port /dev/ttyUSB0 cannot be opened: this user may not read or write it."},
+        {Language::English, false, platform::Cause::NotThere,
+         "The instrument port /dev/ttyUSB0 cannot be opened: it is not there. The program keeps "
+         "looking for the USB serial adapter and opens its port as soon as the adapter is back. "
+         "Check the adapter's cable, or plug the adapter into another USB socket of the "
+         "computer."},
+        {Language::English, false, platform::Cause::Other,
+         "The instrument port /dev/ttyUSB0 cannot be opened: the system refused it; the details "
+         "are in the serial log. The program keeps looking for the USB serial adapter and opens "
+         "its port as soon as the adapter is back. Check the adapter's cable, or plug the adapter "
+         "into another USB socket of the computer."},
+        {Language::Japanese, true, platform::Cause::Permission,
+         "計器のポート /dev/ttyUSB0 "
+         "を開けません（このユーザーには読み書きが許可されていません）。"},
+        {Language::Japanese, false, platform::Cause::NotThere,
+         "計器のポート /dev/ttyUSB0 を開けません（見つかりません）。USBシリアル変換器を探し続け、"
+         "接続されしだいポートを開きます。ケーブルを確認するか、変換器をパソコンの別のUSBポートに"
+         "差し込んでください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        const testsupport::LanguageScope scope(c.language);
+        StartedWindow s([&c](WindowRig& rig) {
             rig.finder.ports = {{"/dev/ttyUSB0", "CP2102", "COM1"}};
             rig.serial.openFailure = "/dev/ttyUSB0: Permission denied";
-            rig.serial.openDenied = denied;
+            rig.serial.openDenied = c.denied;
+            rig.serial.openCause = c.cause;
         });
         const auto lines = s.statusLines();
-        ASSERT_EQ(lines.size(), denied ? 2u : 1u);
-        // The cause in the user's words, the system's own in the serial log only.
-        EXPECT_EQ(lines[0].first,
-                  denied ? "The instrument port /dev/ttyUSB0 cannot be opened: this user may not "
-                           "read or write it."
-                         : "The instrument port /dev/ttyUSB0 cannot be opened: the system refused "
-                           "it; the details are in the serial log.");
+        ASSERT_EQ(lines.size(), c.denied ? 2u : 1u);
+        EXPECT_EQ(lines[0].first, QString::fromUtf8(c.told));
         EXPECT_EQ(lines[0].second, ColorStatusFailed);
-        if (denied) {
-            EXPECT_TRUE(lines[1].first.contains("dialout"));
+        if (c.denied) {
+            EXPECT_EQ(lines[1], std::make_pair(core::LoadResText(5493), ColorStatusFailed));
         }
+        EXPECT_FALSE(lines[0].first.contains("Permission denied"));
         EXPECT_EQ(s.window->downloadPage->shpStatus[0]->FillColor(), rt::RGB(254, 0, 0));
+        // The adapter back: its port is opened without the user doing anything.
+        s.rig.serial.openFailure.clear();
+        for (int i = 0; i < 200 && !s.rig.serial.portOpen(); ++i)
+            s.tick();
+        EXPECT_TRUE(s.rig.serial.portOpen());
     }
 }

@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <algorithm>
 #include <set>
+#include <utility>
 
 #include "platform/StringTable.h"
 #include "runtime/RuntimeError.h"
@@ -160,10 +162,15 @@ TEST(StringTable, TheJapaneseTextsCallTheInstrumentAndTheAdapterOneWayEach) {
     }
 }
 
+// The texts into which a Japanese word is inserted as a part of the sentence (a kind of stored
+// data, "最終校正"), and the argument that holds it: a word that no space sets off.
+const std::pair<int, int> InsertedWords[] = {{5846, 2}, {5848, 1}};
+
 // One style across the Japanese texts. Beside Japanese words the brackets, colons and marks
 // are full-width (a file dialog's name patterns such as "(*.csv)" keep their own); an inserted
 // value is set off by a space on each side, and only a count is joined to its counter (~2行目,
-// ~1秒); a value the English quotes is in 「」, and no other.
+// ~1秒) and an inserted word to the words around it; a value the English quotes is in 「」,
+// and no other.
 TEST(StringTable, TheJapaneseTextsKeepOneStyleOfBracketsColonsAndSpaces) {
     const QString letter = QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]");
     const QRegularExpression japanese(letter);
@@ -189,11 +196,84 @@ TEST(StringTable, TheJapaneseTextsKeepOneStyleOfBracketsColonsAndSpaces) {
         ++checked;
         SCOPED_TRACE(QStringLiteral("%1: %2").arg(id).arg(text).toStdString());
         EXPECT_FALSE(QString(text).remove(namePattern).contains(halfWidth));
-        for (auto m = joined.globalMatch(text); m.hasNext();)
-            EXPECT_TRUE(count.match(text.mid(m.next().capturedStart())).hasMatch());
+        for (auto m = joined.globalMatch(text); m.hasNext();) {
+            const QRegularExpressionMatch match = m.next();
+            const std::pair<int, int> inserted{id, match.captured().mid(1).toInt()};
+            if (std::find(std::begin(InsertedWords), std::end(InsertedWords), inserted) !=
+                std::end(InsertedWords))
+                continue;
+            EXPECT_TRUE(count.match(text.mid(match.capturedStart())).hasMatch());
+        }
         if (en.contains(id)) {
             EXPECT_EQ(quoted(text, quotedJa), quoted(en.text(id), quotedEn));
         }
     }
     EXPECT_GT(checked, 400);
+}
+
+// A Japanese word inserted into a sentence (a kind of stored data) is a part of it: no space on
+// either side, as the words around it have none.
+TEST(StringTable, AnInsertedJapaneseWordIsJoinedToTheSentence) {
+    const StringTable& ja = StringTable::of(StringTable::Language::Japanese);
+    for (const auto& [id, argument] : InsertedWords) {
+        const QString text = ja.text(id);
+        const QString value = QStringLiteral("~%1").arg(argument);
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(id).arg(text).toStdString());
+        ASSERT_TRUE(text.contains(value));
+        EXPECT_FALSE(text.contains(QLatin1Char(' ') + value));
+        EXPECT_FALSE(text.contains(value + QLatin1Char(' ')));
+    }
+}
+
+// A cause inserted into a text that holds it in brackets nests no brackets of its own there:
+// none of the Japanese texts, with a typical cause inserted, has a bracket inside a bracket or
+// two brackets in a row ("））", "）（"). The causes are those in the user's words
+// (platform/Causes.h) and the reasons a settings file, a trend file or the data folder gives;
+// a deletion that deleted nothing tells the program's own words of the failure, which carry a
+// cause of their own.
+TEST(StringTable, AnInsertedCauseNestsNoBrackets) {
+    const StringTable& ja = StringTable::of(StringTable::Language::Japanese);
+    QStringList causes;
+    for (int id = 5930; id <= 5939; ++id)
+        causes << ja.text(id);
+    for (int id = 5971; id <= 5978; ++id)
+        causes << ja.text(id);
+    causes << ja.text(5781) << ja.text(5840) << ja.text(5957)
+           << ExpandPlaceholders(ja.text(5881), {"/mnt/data"});
+    const QString ownWords =
+        ExpandPlaceholders(ja.text(5940), {"A1", "/data/a.Dat", ja.text(5934)});
+    // Each text and the argument that holds the cause.
+    const struct {
+        int id;
+        int argument;
+        bool ownWords;
+    } holders[] = {
+        {5481, 2, false}, {5482, 2, false}, {5486, 1, true},  {5491, 2, false}, {5498, 2, false},
+        {5791, 2, false}, {5793, 2, false}, {5796, 2, false}, {5847, 2, false}, {5861, 2, false},
+        {5863, 1, true},  {5884, 2, false}, {5885, 2, false}, {5919, 2, false}, {5940, 3, false},
+        {5951, 2, false}, {5952, 1, false}, {5953, 2, false}, {5954, 2, false}, {5955, 3, false},
+        {5956, 2, false}, {5980, 3, false},
+    };
+    const auto depth = [](const QString& text) {
+        int deepest = 0, open = 0;
+        for (const QChar c : text) {
+            if (c == QChar(0xff08)) deepest = std::max(deepest, ++open);
+            if (c == QChar(0xff09)) --open;
+        }
+        return deepest;
+    };
+    for (const auto& holder : holders) {
+        QStringList inserted = causes;
+        if (holder.ownWords) inserted << ownWords;
+        for (const QString& cause : inserted) {
+            QString text = ja.text(holder.id);
+            for (int n = 1; n <= 9; ++n)
+                text.replace(QStringLiteral("~%1").arg(n),
+                             n == holder.argument ? cause : QStringLiteral("/data/x"));
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(holder.id).arg(text).toStdString());
+            EXPECT_LE(depth(text), 1);
+            EXPECT_FALSE(text.contains(QStringLiteral("））")));
+            EXPECT_FALSE(text.contains(QStringLiteral("）（")));
+        }
+    }
 }

@@ -83,14 +83,17 @@ bool wholePdf(const QByteArray& bytes) {
     return bytes.startsWith("%PDF") && bytes.right(16).contains("%%EOF");
 }
 
-const QString Entries[] = {PrinterCatalog::PdfName(), QStringLiteral("Office")};
+// The PDF entry is named in the program's language: asked once the tests run.
+QStringList entries() {
+    return {PrinterCatalog::PdfName(), QStringLiteral("Office")};
+}
 
 // On a disk where each write lasts until the window's event loop has gone round (400 ms at
 // most), the document is written into its file off the window thread, none of it before, and
 // the window's events go on meanwhile; no file is synced, nor renamed, on the window thread. The
 // PDF is on the disk before it takes the file's place: the system syncs it, then its folder.
 TEST(PrintFileWrites, ThePagesAreWrittenOffTheWindowThread) {
-    for (const QString& entry : Entries) {
+    for (const QString& entry : entries()) {
         SCOPED_TRACE(entry.toStdString());
         WritesRig rig;
         rig.chosen = entry;
@@ -203,7 +206,7 @@ TEST(PrintFileWrites, EveryStepOfAJobsFilesIsTakenOffTheWindowThread) {
 // job goes to the print system, and no temporary file is left.
 TEST(PrintFileWrites, AWriteThatFailsIsToldAndChangesNothing) {
     enum class Failure { Refused, DiskFills };
-    for (const QString& entry : Entries) {
+    for (const QString& entry : entries()) {
         for (const Failure failure : {Failure::Refused, Failure::DiskFills}) {
             SCOPED_TRACE(entry.toStdString() +
                          (failure == Failure::Refused ? " refused" : " full"));
@@ -242,7 +245,7 @@ TEST(PrintFileWrites, AWriteThatFailsIsToldAndChangesNothing) {
 // A job killed as its pages are written leaves its temporary file, cut short; the next job to
 // the same file, or to a printer, removes it and is whole.
 TEST(PrintFileWrites, WhatAJobKilledAsItsPagesAreWrittenLeftGoesWithTheNextJob) {
-    for (const QString& entry : Entries) {
+    for (const QString& entry : entries()) {
         SCOPED_TRACE(entry.toStdString());
         WritesRig rig;
         rig.chosen = entry;

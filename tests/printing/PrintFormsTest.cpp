@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -59,6 +61,61 @@ TEST(PrinterChoice, Picture) {
     dialog.show();
     QApplication::processEvents();
     testsupport::savePicture(dialog, "frmSetPrinter");
+}
+
+// The PDF entry is named in the program's language, in the system's catalogue and in the list
+// the user picks from; the list's own words stay the same in every language. A report printed
+// on the entry picked by that name goes into a PDF file. A picture of the list in each language.
+TEST(PrinterChoice, ThePdfEntryIsNamedInTheProgramsLanguage) {
+    using Language = platform::StringTable::Language;
+    const struct {
+        Language language;
+        const char* suffix;
+        const char* pdf;
+    } cases[] = {{Language::English, "en", "PDF file"}, {Language::Japanese, "ja", "PDFファイル"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const testsupport::LanguageScope scope(c.language);
+        const QString pdf = QString::fromUtf8(c.pdf);
+        EXPECT_EQ(platform::PrinterCatalog::PdfName(), pdf);
+        platform::PrinterCatalog& system = platform::PrinterCatalog::system();
+        system.refresh();
+        const int last = system.Count() - 1;
+        EXPECT_EQ(system.DeviceName(last), pdf);
+        EXPECT_TRUE(system.isPdf(last));
+
+        printing::FrmSetPrinter dialog;
+        dialog.Load({"Office", "Laser on the second floor", platform::PrinterCatalog::PdfName()},
+                    pdf);
+        EXPECT_EQ(dialog.cmbList->currentText(), pdf);
+        EXPECT_EQ(dialog.windowTitle(), "Printer List");
+        EXPECT_EQ(dialog.lblTitle->text(), "Printer");
+        EXPECT_EQ(dialog.cmdOk->text(), "OK");
+        EXPECT_EQ(dialog.cmdCan->text(), "Cancel");
+        dialog.show();
+        QApplication::processEvents();
+        testsupport::savePicture(dialog, QStringLiteral("frmSetPrinter-pdf-%1").arg(c.suffix));
+
+        PrintRig rig;
+        QTemporaryDir out;
+        const QString file = out.filePath("list.pdf");
+        MemoryTable list;
+        list.rows = {{"No.", "SerialNo", "UserID", "Last Calib.Date"},
+                     {"1", "QM73-0000001", "USER000001", "2026/06/01"}};
+        rig.form.DataType = 4;
+        rig.form.Table = &list;
+        QStringList listed;
+        rig.form.choosePrinter = [&listed](const QStringList& names, const QString&) {
+            listed = names;
+            return static_cast<int>(names.indexOf(platform::PrinterCatalog::PdfName()));
+        };
+        rig.dialogs.fileNames.push_back(file);
+        rig.form.Form_Load();
+        rig.form.GoPrinter();
+        EXPECT_EQ(listed, QStringList({"Office", pdf}));
+        EXPECT_TRUE(rig.dialogs.messages.empty());
+        EXPECT_TRUE(QFileInfo::exists(file));
+    }
 }
 
 TEST(PrintPreview, ShowsTheWholeReportOnOnePage) {

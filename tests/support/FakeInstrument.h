@@ -83,9 +83,11 @@ class FakeSerialPort : public platform::SerialPort {
     FakeInstrumentEngine engine;
     // The cable: with it plugged in and the port open, CTS and DSR are on.
     bool plugged = true;
-    // A reason makes open() fail with it; openDenied says that it was a refused permission.
+    // A reason makes open() fail with it; openDenied says that it was a refused permission,
+    // openCause what else it was (a device that is not there).
     QString openFailure;
     bool openDenied = false;
+    platform::Cause openCause = platform::Cause::Other;
     // When set, only this port number opens (the device the adapter is at now).
     int onlyPort = 0;
     // Port numbers of other adapters of the same kind, with no instrument behind them: they
@@ -113,8 +115,8 @@ class FakeSerialPort : public platform::SerialPort {
     bool portOpen() const override { return open_; }
     bool open(QString* error) override;
     platform::Cause lastOpenCause() const override {
-        return !openFailure.isEmpty() && openDenied ? platform::Cause::Permission
-                                                    : platform::Cause::Other;
+        if (openFailure.isEmpty()) return platform::Cause::Other;
+        return openDenied ? platform::Cause::Permission : openCause;
     }
     void close() override;
     int inBufferCount() const override { return static_cast<int>(pending_.size()); }
