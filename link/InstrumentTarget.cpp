@@ -20,6 +20,7 @@ enum Text : int {
     TextShownAnotherConnected = 5907,
     TextShownConnectedAgain = 5908,
     TextShownGone = 5909,
+    TextCutShort = 5987,
     TextReadSettings = 5037,  // the Download page's "Instrument Information"
 };
 
@@ -30,7 +31,11 @@ QString res(int id, std::initializer_list<rt::Variant> arguments = {}) {
 }  // namespace
 
 InstrumentTarget::InstrumentTarget(uclVyif& link, InstrumentIdentity meant, Meant kind)
-    : link_(link), meant_(std::move(meant)), kind_(kind), outer_(link.Target()) {
+    : link_(link),
+      meant_(std::move(meant)),
+      kind_(kind),
+      outer_(link.Target()),
+      writesBefore_(link.WritesSent()) {
     link_.setTarget(meant_);
 }
 
@@ -49,6 +54,10 @@ bool InstrumentTarget::refused() const {
     return link_.RefusedFor().has_value();
 }
 
+bool InstrumentTarget::cutShort() const {
+    return refused() && link_.WritesSent() != writesBefore_;
+}
+
 InstrumentIdentity InstrumentTarget::found() const {
     return link_.RefusedFor().value_or(link_.Identity());
 }
@@ -58,6 +67,7 @@ QString InstrumentTarget::refusal(const QString& command, int64_t told) const {
     // An instrument whose connection the user has not been told of yet is not named.
     const bool nowTold = now.connected() && now.connection == told;
     const QString meantNo = ShownSerialNo(meant_.serialNo), nowNo = ShownSerialNo(now.serialNo);
+    if (cutShort()) return res(TextCutShort, {command, meantNo});
     if (kind_ == Meant::Shown) {
         const QString read = res(TextReadSettings);
         if (!meant_.connected()) return res(TextNoneShown, {command, read});

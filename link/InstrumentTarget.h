@@ -35,10 +35,13 @@ class InstrumentTarget {
     bool holds();
     // Whether the link refused to send for this target.
     bool refused() const;
+    // Whether the command was refused part-way: something was written to its instrument before
+    // the link refused to send more.
+    bool cutShort() const;
     // The red line of the command `command` (its button's caption) that was not carried out:
     // the instrument it was meant for, the one (or none) connected instead, and the next step.
     // `told` is the connection the user was last told of: an instrument that connected since is
-    // not named yet.
+    // not named yet. A command cut short says that what it wrote before stays written.
     QString refusal(const QString& command, int64_t told) const;
 
   private:
@@ -49,6 +52,7 @@ class InstrumentTarget {
     InstrumentIdentity meant_;
     Meant kind_;
     std::optional<InstrumentIdentity> outer_;
+    int64_t writesBefore_;
 };
 
 }  // namespace comm

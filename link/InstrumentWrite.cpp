@@ -138,6 +138,7 @@ const std::vector<WriteRow>& writeTable() {
 
 int32_t uclVyif::sendAndWait(const QString& body) {
     if (!linkReady()) return status_;
+    ++writesSent_;
     status_ = StatusWrite;
     DataSend(BuildFrame(body, EOT), true);
     awaitAnswer(StatusWrite);
@@ -145,7 +146,7 @@ int32_t uclVyif::sendAndWait(const QString& body) {
 }
 
 bool uclVyif::SetInstrument(core::clsInstrument& inst) {
-    if (!linkReady()) return false;
+    if (!linkReady() || !confirmIdentity()) return false;
     bool written = false;
     bool allWell = true;
     cancel_ = false;
@@ -173,7 +174,7 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
 }
 
 bool uclVyif::SetDateTime(rt::OleDate date) {
-    if (!linkReady()) return false;
+    if (!linkReady() || !confirmIdentity()) return false;
     tickCount_ = 0;
     cancel_ = false;
     return sendAndWait(QStringLiteral("HC,W,") +
@@ -181,7 +182,7 @@ bool uclVyif::SetDateTime(rt::OleDate date) {
 }
 
 bool uclVyif::SetInitValue(core::clsInstrument& inst) {
-    if (!linkReady()) return false;
+    if (!linkReady() || !confirmIdentity()) return false;
     inst.ClearChangeFlags();
     for (InstrumentFlag f :
          {InstrumentFlag::Change_UserID, InstrumentFlag::Change_SerialNo,
@@ -201,8 +202,14 @@ bool uclVyif::SetInitValue(core::clsInstrument& inst) {
               GasFlag::Change_AutoCal, GasFlag::Change_ModeChange, GasFlag::Change_OverScale})
             inst.setChange(f, g, true);
     // Each step stops the run when it fails: the clock write and the memory clear must not go
-    // to an instrument that is gone or did not take its settings.
-    return SetInstrument(inst) && SetDateTime(rt::OleDate::now()) && BodyDataClear();
+    // to an instrument that is gone or did not take its settings. The settings and the clock are
+    // one write with the question asked above; the erase asks once more.
+    bool written = false;
+    {
+        const CountedScope asked(confirmHeld_);
+        written = SetInstrument(inst) && SetDateTime(rt::OleDate::now());
+    }
+    return written && BodyDataClear();
 }
 
 }  // namespace comm

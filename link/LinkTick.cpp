@@ -26,7 +26,7 @@ constexpr int ConnectAnswerTicks = 10;
 }  // namespace
 
 void uclVyif::tmrTimer_Timer() {
-    const HandlerScope handling(handlerDepth_);
+    const CountedScope handling(handlerDepth_);
     try {
         serial_.pollModemLines();
         ++tickCount_;

@@ -37,7 +37,7 @@ uclVyif::Verdict uclVyif::ParseResponse(QString& frame) {
     }
     // The key with its comma and no field (14 characters) is the whole of an answer only to the
     // request for the serial number: one that gives none, which asking again would not change.
-    const bool bareIdentity = frame.size() == 14 && identify_ == Identify::Asked;
+    const bool bareIdentity = frame.size() == 14 && (identify_ == Identify::Asked || verifying_);
     if (frame.size() < 15 && !bareIdentity) {
         AddLog(QStringLiteral("<<< Format error >>>"));
         return Verdict::Refused;
@@ -75,7 +75,8 @@ uclVyif::Verdict uclVyif::ParseResponse(QString& frame) {
 
 bool uclVyif::parseAnswer(const QString& key, const QString& frame, QChar resultChar) {
     if (key == QLatin1String("RC,R")) return parseConnect(frame);
-    if (key == QLatin1String("IN,R") && identify_ == Identify::Asked) return parseIdentity();
+    if (key == QLatin1String("IN,R") && (identify_ == Identify::Asked || verifying_))
+        return parseIdentity();
     if (key == QLatin1String("UG,R") || key == QLatin1String("UG,W")) return true;
     if (key.size() == 4 && key.at(0) == QLatin1Char('Y') && key.at(1) >= QLatin1Char('A') &&
         key.at(1) <= QLatin1Char('V') && key.mid(2) == QLatin1String(",R"))

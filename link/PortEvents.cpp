@@ -46,7 +46,7 @@ void uclVyif::serialPortLost() {
 }
 
 void uclVyif::mscComm_OnComm(int code) {
-    const HandlerScope handling(handlerDepth_);
+    const CountedScope handling(handlerDepth_);
     // The loss of the port is reported once it is closed; every other event only while open.
     if (code != platform::CommEventPortLost && !serial_.portOpen()) return;
     try {
@@ -104,7 +104,7 @@ void uclVyif::mscComm_OnComm(int code) {
 }
 
 void uclVyif::ZvIrDA1_OnComm(int code) {
-    const HandlerScope handling(handlerDepth_);
+    const CountedScope handling(handlerDepth_);
     try {
         switch (code) {
             case platform::InfraredPort::Receive:

@@ -54,7 +54,7 @@ bool uclVyif::confirm(const QString& body, const std::function<bool()>& done) {
 }
 
 bool uclVyif::calibrate(const QString& command, const QString& gasFlag, QString& result) {
-    if (!linkReady()) return false;
+    if (!linkReady() || !confirmIdentity()) return false;
     operationOk_ = true;
     cancel_ = false;
     if (sendAndWait(command + QStringLiteral(",W,") + gasFlag) != StatusDone) {
@@ -84,7 +84,7 @@ bool uclVyif::SpanStatus(int index) const {
 
 bool uclVyif::BodyDataClear() {
     eraseAcknowledged_ = false;
-    if (!linkReady()) return false;
+    if (!linkReady() || !confirmIdentity()) return false;
     operationOk_ = true;
     cancel_ = false;
     WriteLog(core::LoadResText(21019));
@@ -99,7 +99,7 @@ bool uclVyif::BodyDataClear() {
 }
 
 bool uclVyif::BodyPowerOff() {
-    if (!linkReady()) return false;
+    if (!linkReady() || !confirmIdentity()) return false;
     operationOk_ = true;
     cancel_ = false;
     WriteLog(core::LoadResText(21022));
@@ -138,7 +138,7 @@ void uclVyif::setRunDensty(bool run) {
 }
 
 void uclVyif::tmrDenst_Timer() {
-    const HandlerScope handling(handlerDepth_);
+    const CountedScope handling(handlerDepth_);
     try {
         // Only the poll's own request can time out here, never a connect attempt or a read of
         // an operation that holds Status 4.

@@ -116,6 +116,9 @@ class uclVyif : public QObject {
     const std::optional<InstrumentIdentity>& Target() const { return target_; }
     void setTarget(std::optional<InstrumentIdentity> target);
     const std::optional<InstrumentIdentity>& RefusedFor() const { return refusedFor_; }
+    // Requests that change the instrument sent so far (writes, and the polls that confirm
+    // them): whether a command that was refused part-way had sent anything before.
+    int64_t WritesSent() const { return writesSent_; }
     // Whether the target, if one is set, is the instrument connected now; when it is not, the
     // refusal is kept and logged once.
     bool OnTarget();
@@ -305,6 +308,12 @@ class uclVyif : public QObject {
     void advanceConnect();
     void askSerialNo();
     void finishConnect();
+    // Right before a command that changes or erases the instrument: asks the instrument on the
+    // target's connection for its serial number. False, nothing sent, when it is not the target's
+    // (or the command was cancelled, or the connection is gone); a swap ends the connection.
+    bool confirmIdentity();
+    // The instrument in the cradle is not the one meant (`serialNo`, "" for none given).
+    void swapFound(const QString& serialNo);
     // The instrument answered the connect request but gave no serial number: not connected,
     // told once, and asked again later (see QuickIdentifyAttempts).
     void identificationFailed();
@@ -358,12 +367,13 @@ class uclVyif : public QObject {
     platform::InfraredPort& infrared_;
     QTimer tmrTimer_;
     int handlerDepth_ = 0;
-    // Marks the time a handler of the link runs.
-    struct HandlerScope {
-        explicit HandlerScope(int& depth) : depth_(depth) { ++depth_; }
-        ~HandlerScope() { --depth_; }
-        HandlerScope(const HandlerScope&) = delete;
-        HandlerScope& operator=(const HandlerScope&) = delete;
+    // Counts itself in a depth while it lives: the time a handler of the link runs, or the steps
+    // of one command that has asked for the instrument's serial number already.
+    struct CountedScope {
+        explicit CountedScope(int& depth) : depth_(depth) { ++depth_; }
+        ~CountedScope() { --depth_; }
+        CountedScope(const CountedScope&) = delete;
+        CountedScope& operator=(const CountedScope&) = delete;
         int& depth_;
     };
 
@@ -401,8 +411,11 @@ class uclVyif : public QObject {
     // Where a connection stands after its connect answer.
     enum class Identify { None, Due, Asked };
     Identify identify_ = Identify::None;
-    QString serialNo_;       // of the instrument connected now
-    QString pendingSerial_;  // of the one connecting
+    QString serialNo_;        // of the instrument connected now
+    QString pendingSerial_;   // of the one connecting, or of the one asked before a command
+    bool verifying_ = false;  // a command's question for the serial number waits for its answer
+    int confirmHeld_ = 0;     // steps of a command that asked already (a CountedScope)
+    int64_t writesSent_ = 0;  // see WritesSent
     // Connect attempts in a row that the instrument answered without its serial number; the
     // tick the last attempt began at, and the one before which no other begins.
     int unidentified_ = 0;

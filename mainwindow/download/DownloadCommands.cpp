@@ -86,9 +86,19 @@ void DownloadCommands::serial(int text, std::initializer_list<rt::Variant> argum
 
 bool DownloadCommands::reaches(comm::InstrumentTarget& target, int command) {
     if (target.holds()) return true;
+    tellRefusal(target, command);
+    return false;
+}
+
+bool DownloadCommands::toldIfRefused(const comm::InstrumentTarget& target, int command) {
+    if (!target.refused()) return false;
+    tellRefusal(target, command);
+    return true;
+}
+
+void DownloadCommands::tellRefusal(const comm::InstrumentTarget& target, int command) {
     w_.page.statusLog().append(target.refusal(core::LoadResText(command), w_.fields.ToldConnection),
                                ColorStatusFailed);
-    return false;
 }
 
 bool DownloadCommands::ask(int text, int title) {
@@ -273,7 +283,7 @@ void DownloadCommands::clearLoggerData(comm::InstrumentTarget& target) {
         log(TextRemovalStart, ColorStatusProgress);
         if (w_.link.BodyDataClear()) {
             log(TextRemovalComplete, ColorStatusProgress);
-        } else {
+        } else if (!toldIfRefused(target, TextClearCommand)) {
             // A clear that did not happen is never shown as done.
             log(TextRemovalFailed, ColorStatusFailed);
             serial(TextRemovalNoResponseSerial);
@@ -298,7 +308,13 @@ void DownloadCommands::powerOff(comm::InstrumentTarget& target) {
     }
     w_.exitButton->setEnabled(false);
     log(TextPowerOff, ColorStatusProgress);
-    w_.link.BodyPowerOff();
+    // Another instrument in the cradle is neither switched off nor told so: the window stays.
+    if (!w_.link.BodyPowerOff() && toldIfRefused(target, TextPowerOffCommand)) {
+        w_.exitButton->setEnabled(true);
+        UnlockCommands();
+        CheckClockOffset();
+        return;
+    }
     ResetAfterPowerOff();
     restoreEnabled(w_.settingsMenuButton);
     w_.exitButton->setEnabled(true);
@@ -322,7 +338,7 @@ void DownloadCommands::initialize(comm::InstrumentTarget& target) {
         ok = w_.link.SetInitValue(core::DefaultInstrument);
         if (ok)
             log(TextUploadDone, ColorStatusProgress);
-        else
+        else if (!toldIfRefused(target, TextInitializeCommand))
             log(TextInitializeFailed, ColorStatusFailed);
     } else {
         log(TextPowerOffNoResponse, ColorStatusFailed);
@@ -473,6 +489,9 @@ bool DownloadCommands::removeRunData(comm::InstrumentTarget& target, bool& erase
         serial(TextRemovalFinishedSerial);
         return true;
     }
+    // Refused before it was sent (the instrument in the cradle is not the run's): no erase was
+    // tried, and the run's reason tells what became of the run's instrument.
+    if (target.refused()) return false;
     // An erase the instrument accepted before it was lost is not told as failed: the run's
     // reason says that its data were erased.
     if (!erased || target.holds()) log(TextRemovalFailed, ColorStatusFailed);

@@ -73,6 +73,11 @@ class DownloadCommands {
     // not, the status log says in red that the command (its caption's text id) was not carried
     // out, and nothing is sent.
     bool reaches(comm::InstrumentTarget& target, int command);
+    // Whether the link refused to send for `target` while the command ran (the instrument in the
+    // cradle turned out to be another one, or none); when it did, the refusal is told instead
+    // of a failure.
+    bool toldIfRefused(const comm::InstrumentTarget& target, int command);
+    void tellRefusal(const comm::InstrumentTarget& target, int command);
     void FinishCompleteDownload();
     bool ask(int text, int title);
     // About two seconds: 20 ticks of the window's clock, counted through the event pump.

@@ -146,6 +146,7 @@ void CalibrationView::zero() {
     beginRun(ActivityZero);
     const bool ok = w_.link.ZeroCal(QStringLiteral("1111"));
     w_.progress.Unload();
+    if (!ok && notCarriedOut_.toldIfRefused(target, TextZeroCommand)) return;
     if (!ok) {
         w_.host.AppendStatusLog(res(TextCalibrationFail), download::ColorStatusFailed);
         w_.link.AddLog(res(TextZeroFailed, {comm::NowText()}));
@@ -189,6 +190,12 @@ void CalibrationView::span() {
     beginRun(ActivitySpan);
     w_.link.AddLog(res(TextSpanStarted, {comm::NowText()}));
     const bool ok = w_.link.SpanCal(argument);
+    if (!ok && target.refused()) {
+        // Not the page's instrument: nothing was adjusted, and its calibration is not read.
+        w_.progress.Unload();
+        notCarriedOut_.toldIfRefused(target, TextSpanCommand);
+        return;
+    }
     const Outcome outcome = ok ? results(true) : Outcome{};
     if (!ok) w_.host.AppendStatusLog(res(TextCalibrationFail), download::ColorStatusFailed);
     // The instrument's calibration now, stored whatever the adjustment gave.

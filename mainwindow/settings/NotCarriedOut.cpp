@@ -15,11 +15,21 @@ enum Text : int {
 
 bool NotCarriedOut::reaches(comm::InstrumentTarget& target, int command) const {
     if (target.holds()) return true;
+    tell(target, command);
+    return false;
+}
+
+bool NotCarriedOut::toldIfRefused(const comm::InstrumentTarget& target, int command) const {
+    if (!target.refused()) return false;
+    tell(target, command);
+    return true;
+}
+
+void NotCarriedOut::tell(const comm::InstrumentTarget& target, int command) const {
     const QString refusal = target.refusal(core::LoadResText(command), told_);
     statusLine_(refusal, download::ColorStatusFailed);
     dialogs_.message(refusal, core::LoadResText(TextNotCarriedOut), platform::MsgIcon::Exclamation,
                      platform::MsgButtons::OK);
-    return false;
 }
 
 }  // namespace settings

@@ -24,8 +24,13 @@ class NotCarriedOut {
     // Whether `target` still holds for the command named by its caption's text id `command`;
     // when it does not, the user is told.
     bool reaches(comm::InstrumentTarget& target, int command) const;
+    // Whether the link refused to send for `target` while the command ran (the instrument in the
+    // cradle turned out to be another one, or none); when it did, the user is told.
+    bool toldIfRefused(const comm::InstrumentTarget& target, int command) const;
 
   private:
+    void tell(const comm::InstrumentTarget& target, int command) const;
+
     platform::Dialogs& dialogs_;
     StatusLine statusLine_;
     const int64_t& told_;

@@ -170,18 +170,24 @@ void SettingsCommands::runWrite(comm::InstrumentTarget& target, int command,
     w_.link.AddLog(res(TextUploadSerial, {comm::NowText()}));
     w_.host.AppendStatusLog(res(TextUploadStart), download::ColorStatusProgress);
     const bool ok = write();
+    // The instrument in the cradle turned out not to be the page's: told as a refusal, where
+    // the user asked, not as an instrument that did not answer.
+    const bool refused = !ok && target.refused();
     if (ok)
         w_.host.AppendStatusLog(res(TextUploadDone), download::ColorStatusProgress);
-    else if (sent)
+    else if (sent && !refused)
         w_.host.AppendStatusLog(res(TextNoResponse), download::ColorStatusFailed);
     if (download::ActivityCode == 4 || download::ActivityCode == 7) {
         keepProgress = true;
+        if (refused) notCarriedOut_.toldIfRefused(target, command);
         return;
     }
     w_.progress.Unload();
     if (ok)
         w_.dialogs.message(res(TextComplete), res(TextCompleteTitle),
                            platform::MsgIcon::Information);
+    else if (refused)
+        notCarriedOut_.toldIfRefused(target, command);
 }
 
 void SettingsCommands::cmdOptionDisp_Click(int index) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <functional>
 
 #include "link/InstrumentTarget.h"
@@ -36,6 +37,31 @@ bool replaceInstrument(EndToEndHost& host, const QString& serial) {
 
 QStringList requestsFrom(const EndToEndHost& host, qsizetype from) {
     return host.port.engine.requests.mid(from);
+}
+
+struct Operation {
+    const char* name;
+    std::function<bool(EndToEndHost&)> run;
+    const char* request;  // the request it sends first
+};
+
+// The commands that change or erase the instrument.
+std::vector<Operation> changingOperations() {
+    return {
+        {"erase", [](EndToEndHost& h) { return h.link.BodyDataClear(); }, "XC,W,"},
+        {"power off", [](EndToEndHost& h) { return h.link.BodyPowerOff(); }, "RO,W,"},
+        {"clock", [](EndToEndHost& h) { return h.link.SetDateTime(rt::OleDate::now()); }, "HC,W,"},
+        {"settings",
+         [](EndToEndHost& h) {
+             h.instrument.setUserID("NEWUSER");
+             return h.link.SetInstrument(h.instrument);
+         },
+         "XZ,W,"},
+        {"defaults", [](EndToEndHost& h) { return h.link.SetInitValue(h.instrument); }, "XZ,W,"},
+        {"zero calibration", [](EndToEndHost& h) { return h.link.ZeroCal("1111"); }, "SZ,W,"},
+        {"span calibration",
+         [](EndToEndHost& h) { return h.link.SpanCal("0001,*****,*****,*****,  500"); }, "S2,W,"},
+    };
 }
 
 }  // namespace
@@ -92,25 +118,12 @@ TEST(Identity, AnInstrumentThatDoesNotGiveItsSerialNumberIsNotConnected) {
 // A command meant for one instrument sends nothing to another one that took its place, nor to
 // the same instrument on a new connection; on its own connection it goes out as before.
 TEST(Identity, ACommandIsSentOnlyToTheInstrumentItIsMeantFor) {
-    struct Operation {
-        const char* name;
-        std::function<bool(EndToEndHost&)> run;
-        const char* request;  // the request it sends first
-    };
-    const std::vector<Operation> operations = {
-        {"erase", [](EndToEndHost& h) { return h.link.BodyDataClear(); }, "XC,W,"},
-        {"power off", [](EndToEndHost& h) { return h.link.BodyPowerOff(); }, "RO,W,"},
-        {"clock", [](EndToEndHost& h) { return h.link.SetDateTime(rt::OleDate::now()); }, "HC,W,"},
-        {"settings",
-         [](EndToEndHost& h) {
-             h.instrument.setUserID("NEWUSER");
-             return h.link.SetInstrument(h.instrument);
-         },
-         "XZ,W,"},
-        {"defaults", [](EndToEndHost& h) { return h.link.SetInitValue(h.instrument); }, "XZ,W,"},
-        {"zero calibration", [](EndToEndHost& h) { return h.link.ZeroCal("1111"); }, "SZ,W,"},
-        {"download", [](EndToEndHost& h) { return h.link.GetInterval(h.intervals); }, "DR,R,"},
-    };
+    const std::vector<Operation> operations = [] {
+        std::vector<Operation> all = changingOperations();
+        all.push_back(
+            {"download", [](EndToEndHost& h) { return h.link.GetInterval(h.intervals); }, "DR,R,"});
+        return all;
+    }();
     struct Change {
         const char* name;
         const char* serial;  // the instrument connected when the command runs; none: unplugged
@@ -162,7 +175,141 @@ TEST(Identity, ACommandIsSentOnlyToTheInstrumentItIsMeantFor) {
         EXPECT_TRUE(target.holds());
         EXPECT_TRUE(op.run(host));
         EXPECT_FALSE(target.refused());
-        EXPECT_TRUE(requestsFrom(host, from).value(0).startsWith(op.request));
+        // A command that changes the instrument asks first which instrument is there.
+        const QStringList sent = requestsFrom(host, from);
+        const bool changes = QString(op.request).mid(2, 3) == ",W,";
+        EXPECT_EQ(sent.value(0), changes ? "IN,R," : op.request);
+        EXPECT_TRUE(sent.value(changes ? 1 : 0).startsWith(op.request));
+    }
+}
+
+// Where the cradle keeps its lines on, an instrument lifted out and another one put in between
+// two requests shows no line drop. The question asked before every command that changes the
+// instrument finds it: nothing is sent to it, and the connection ends, so that the instrument in
+// the cradle connects as a new one. The instrument meant, or a clone with its serial number (the
+// serial number is all an instrument tells), is sent the command after the one question.
+TEST(Identity, AnInstrumentChangedInTheCradleWithItsLinesOnGetsNoCommandMeantForAnother) {
+    const QString gone =
+        "\"Erase\" was not carried out: the instrument it was meant for (serial number SN000001) "
+        "is no longer connected. Nothing was sent. Once the instrument in the cradle has "
+        "connected, ask again if it is meant for that one.";
+    const struct {
+        const char* name;
+        std::function<void(FakeQM73&)> change;
+        bool sent;
+        QString connectsAs;  // the serial number it connects with afterwards ("": none)
+    } cradles[] = {
+        {"another instrument", [](FakeQM73& f) { f = FakeQM73::Another(); }, false, "QM73-000456"},
+        {"one that gives no serial number",
+         [](FakeQM73& f) {
+             f = FakeQM73::Another();
+             f.serial.clear();
+         },
+         false, ""},
+        {"one that does not answer its serial number", [](FakeQM73& f) { f.unanswered << "IN,R,"; },
+         false, ""},
+        {"the same instrument", [](FakeQM73&) {}, true, ""},
+        {"a clone with the same serial number",
+         [](FakeQM73& f) {
+             f = FakeQM73::Another();
+             f.serial = "SN000001";
+         },
+         true, ""},
+    };
+    for (const Operation& op : changingOperations()) {
+        for (const auto& cradle : cradles) {
+            SCOPED_TRACE(std::string(op.name) + ", " + cradle.name);
+            EndToEndHost host;
+            ASSERT_TRUE(host.connect());
+            ASSERT_TRUE(host.link.GetInstrument(host.instrument));
+            InstrumentTarget target(host.link, host.link.Identity());
+            cradle.change(host.fake);
+            const FakeQM73 before = host.fake;
+            const qsizetype from = host.port.engine.requests.size();
+            const bool done = op.run(host);
+            const QStringList sent = requestsFrom(host, from);
+            ASSERT_FALSE(sent.isEmpty());
+            EXPECT_EQ(sent.first(), "IN,R,");
+            if (cradle.sent) {
+                EXPECT_TRUE(done);
+                EXPECT_FALSE(target.refused());
+                EXPECT_TRUE(sent.value(1).startsWith(op.request));
+                continue;
+            }
+            EXPECT_FALSE(done);
+            EXPECT_TRUE(target.refused());
+            EXPECT_FALSE(target.cutShort());
+            EXPECT_EQ(sent.filter(",W,"), QStringList());
+            EXPECT_EQ(sent.filter(",C,"), QStringList());
+            EXPECT_EQ(target.refusal("Erase", 1), gone);
+            EXPECT_EQ(host.fake.intervals.size(), before.intervals.size());
+            EXPECT_EQ(host.fake.user, before.user);
+            EXPECT_EQ(host.fake.poweredOff, before.poweredOff);
+            // The connection has ended; what is in the cradle connects as any new instrument.
+            EXPECT_FALSE(host.link.Connected());
+            EXPECT_FALSE(target.holds());
+            if (cradle.connectsAs.isEmpty()) continue;
+            int ticks = 0;
+            host.pump.waitWhile([&] { return !host.link.Connected() && ++ticks < 100; });
+            EXPECT_EQ(host.link.Identity().connection, 2);
+            EXPECT_EQ(host.link.Identity().serialNo, cradle.connectsAs);
+            EXPECT_FALSE(target.holds());
+        }
+    }
+}
+
+// Default Set asks once before it starts and once more before its erase; the serial number it
+// has just written is the one the instrument is then held to.
+TEST(Identity, DefaultSetAsksBeforeItsWritesAndAgainBeforeItsEraseUnderTheSerialItWrote) {
+    const struct {
+        const char* name;
+        bool swapBeforeErase;
+    } cases[] = {{"the same instrument throughout", false},
+                 {"another instrument before the erase", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndToEndHost host;
+        ASSERT_TRUE(host.connect());
+        ASSERT_TRUE(host.link.GetInstrument(host.instrument));
+        host.instrument.setSerialNo("SN999999");
+        InstrumentTarget target(host.link, host.link.Identity());
+        const qsizetype from = host.port.engine.requests.size();
+        // Between the clock write and the question before the erase.
+        bool swapped = false;
+        const auto answer = host.port.engine.responder;
+        host.port.engine.responder = [&, answer](const QString& body) {
+            if (c.swapBeforeErase && !swapped && body == "IN,R," &&
+                !host.port.engine.requests.filter("HC,W,").isEmpty()) {
+                swapped = true;
+                host.fake = FakeQM73::Another();
+            }
+            return answer(body);
+        };
+        const bool done = host.link.SetInitValue(host.instrument);
+        const QStringList sent = requestsFrom(host, from);
+        EXPECT_EQ(sent.first(), "IN,R,");
+        EXPECT_EQ(sent.count("IN,R,"), 2);
+        const qsizetype clock = sent.indexOf(QRegularExpression("^HC,W,.*"));
+        ASSERT_GT(clock, 0);
+        EXPECT_EQ(sent.value(clock + 1), "IN,R,");
+        EXPECT_EQ(done, !c.swapBeforeErase);
+        EXPECT_EQ(target.cutShort(), c.swapBeforeErase);
+        if (c.swapBeforeErase) {
+            EXPECT_EQ(sent.size(), clock + 2);
+            EXPECT_FALSE(host.fake.intervals.empty());
+            EXPECT_EQ(host.fake.serial, "QM73-000456");
+            EXPECT_EQ(target.refusal("Default Set", 1),
+                      "\"Default Set\" was cut short: part-way, the instrument it was meant for "
+                      "(serial number SN000001) was no longer the one connected. What was written "
+                      "to it before stays written; nothing more was sent, to it or to any other "
+                      "instrument. Put that instrument back in its cradle and ask again once it "
+                      "has connected.");
+        } else {
+            EXPECT_EQ(sent.value(clock + 2), "XC,W,");
+            EXPECT_TRUE(host.fake.intervals.empty());
+            EXPECT_EQ(host.fake.serial, "SN999999");
+            EXPECT_EQ(host.link.Identity().serialNo, "SN999999");
+        }
     }
 }
 

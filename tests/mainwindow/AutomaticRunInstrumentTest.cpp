@@ -81,6 +81,9 @@ struct Swapper {
     AutomaticWindow& w;
     SwapMoment moment;
     std::optional<FakeQM73> next;
+    // Where the cradle keeps its lines on, `next` takes the place of the run's instrument between
+    // two requests, with no line drop.
+    bool linesOn = false;
     bool out = false, in = false, ended = false;
     // What was sent after the instrument was taken out, until the run ended.
     QStringList sentAfter{};
@@ -99,8 +102,14 @@ struct Swapper {
         }
         if (!out && w.window->frmUpload->isVisible() && moment.due(w)) {
             out = true;
-            w.rig.serial.plugged = false;
             w.onRequest = [this](const QString& body) { sentAfter << body; };
+            if (!linesOn) {
+                w.rig.serial.plugged = false;
+                return;
+            }
+            in = true;
+            next->clock = w.fake.clock;
+            w.fake = *next;
         } else if (out && !in && next && !w.window->uclVY5103.Connected()) {
             in = true;
             next->clock = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
@@ -144,11 +153,19 @@ Lines fromFailed(AutomaticWindow& w) {
 // instrument), what was stored stays, and the instrument now in the cradle gets a run of its
 // own.
 TEST(AutomaticRun, AnInstrumentThatTookTheRunsPlaceIsNeitherErasedNorSwitchedOff) {
+    const struct {
+        const char* name;
+        bool another, linesOn;
+    } swaps[] = {{", another", true, false},
+                 {", the same again", false, false},
+                 {", another, the cradle's lines kept on", true, true}};
     for (const SwapMoment& moment : swapMoments()) {
-        for (const bool another : {true, false}) {
-            SCOPED_TRACE(std::string(moment.name) + (another ? ", another" : ", the same again"));
+        for (const auto& swap : swaps) {
+            const bool another = swap.another;
+            SCOPED_TRACE(std::string(moment.name) + swap.name);
             AutomaticWindow w(true);
-            Swapper swapper{w, moment, another ? FakeQM73::Another() : FakeQM73::Typical()};
+            Swapper swapper{w, moment, another ? FakeQM73::Another() : FakeQM73::Typical(),
+                            swap.linesOn};
             swapper.arm();
             ASSERT_TRUE(w.runOnce());
             ASSERT_TRUE(swapper.in);
@@ -167,6 +184,10 @@ TEST(AutomaticRun, AnInstrumentThatTookTheRunsPlaceIsNeitherErasedNorSwitchedOff
             for (const QString& done : {RemovalComplete, PowerOffComplete})
                 EXPECT_EQ(std::count(firstRun.begin(), firstRun.end(), std::make_pair(done, Green)),
                           0);
+            // No erase was tried, so none is told failed.
+            EXPECT_EQ(
+                std::count(firstRun.begin(), firstRun.end(), std::make_pair(RemovalFailed, Red)),
+                0);
             EXPECT_TRUE(std::none_of(firstRun.begin(), firstRun.end(),
                                      [](const auto& line) { return line.first == AutoComplete; }));
             for (const QString& r : swapper.sentAfter)
@@ -194,22 +215,28 @@ TEST(AutomaticRun, AnInstrumentThatTookTheRunsPlaceIsNeitherErasedNorSwitchedOff
 // Without the removal, the power off is the run's only command to the instrument: another one
 // that connected in the pause before it stays on.
 TEST(AutomaticRun, WithoutRemovalAnotherInstrumentIsNotSwitchedOff) {
-    AutomaticWindow w(false);
-    Swapper swapper{w, swapMoments()[1], FakeQM73::Another()};
-    swapper.arm();
-    ASSERT_TRUE(w.runOnce());
-    ASSERT_TRUE(swapper.ended);
-    for (const QString& r : swapper.sentAfter)
-        EXPECT_TRUE(r == "RC,R," || r == "IN,R,") << r.toStdString();
-    const QStringList texts = w.statusTexts();
-    const qsizetype failed = texts.indexOf(AutoFailed);
-    ASSERT_GE(failed, 0);
-    EXPECT_TRUE(texts.value(failed + 1).startsWith("Reason: the connection to the instrument"));
-    EXPECT_FALSE(texts.mid(0, failed).contains(PowerOffComplete));
-    // Its own run switches it off.
-    EXPECT_EQ(texts.last(), AutoComplete);
-    EXPECT_TRUE(w.fake.poweredOff);
-    EXPECT_EQ(w.fake.intervals.size(), 1u);
+    for (const bool linesOn : {false, true}) {
+        SCOPED_TRACE(linesOn ? "the cradle's lines kept on" : "the lines drop");
+        AutomaticWindow w(false);
+        Swapper swapper{w, swapMoments()[1], FakeQM73::Another(), linesOn};
+        swapper.arm();
+        ASSERT_TRUE(w.runOnce());
+        ASSERT_TRUE(swapper.ended);
+        for (const QString& r : swapper.sentAfter)
+            EXPECT_TRUE(r == "RC,R," || r == "IN,R,") << r.toStdString();
+        const QStringList texts = w.statusTexts();
+        const qsizetype failed = texts.indexOf(AutoFailed);
+        ASSERT_GE(failed, 0);
+        EXPECT_TRUE(texts.value(failed + 1).startsWith("Reason: the connection to the instrument"));
+        EXPECT_FALSE(texts.mid(0, failed).contains(PowerOffComplete));
+        // Its own run switches it off, once it has connected as a new instrument.
+        for (int i = 0; i < 200 && w.statusTexts().last() != AutoComplete; ++i)
+            w.tick();
+        EXPECT_EQ(w.statusTexts().count(AutoStart), 2);
+        EXPECT_EQ(w.statusTexts().last(), AutoComplete);
+        EXPECT_TRUE(w.fake.poweredOff);
+        EXPECT_EQ(w.fake.intervals.size(), 1u);
+    }
 }
 
 // An instrument that takes the place of the one that connected before its run's first request

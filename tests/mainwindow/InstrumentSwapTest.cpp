@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <functional>
 
 #include "core/ModMain.h"
@@ -23,6 +25,10 @@ enum class Swap {
     Another,  // taken out, and another instrument put in that connects
     Again,    // taken out and put back: a new connection of the same instrument
     None,     // taken out, and nothing put in
+    // Where the cradle keeps its lines on: another instrument put in its place between two
+    // requests, with no line drop.
+    InPlace,
+    Clone,  // the same, but the other instrument gives the same serial number
 };
 
 // A connected window whose instrument's information has been read; every request the
@@ -42,6 +48,14 @@ struct SwapWindow : InstrumentWindow {
     }
     void swap(Swap kind) {
         if (kind == Swap::Stay) return;
+        if (kind == Swap::InPlace || kind == Swap::Clone) {
+            swappedAt = requests.size();
+            FakeQM73 next = FakeQM73::Another();
+            next.clock = fake.clock;
+            if (kind == Swap::Clone) next.serial = SerialA;
+            fake = next;
+            return;
+        }
         EXPECT_TRUE(takeOut());
         swappedAt = requests.size();
         if (kind == Swap::Another) {
@@ -64,11 +78,17 @@ struct SwapWindow : InstrumentWindow {
     }
 };
 
+// What a command tells when it was carried out or failed: never besides its refusal.
+const QStringList ToldDoneOrFailed = {
+    "QM-73 Data Removal Complete.", "QM-73 Data Removal Failed.",     "QM-73 Upload Complete.",
+    "QM-73 Initialize Failed.",     "QM-73 Auto Power OFF Complete.",
+};
+
 // The texts of the boxes that told a command was not carried out.
 QStringList refusalBoxes(const SwapWindow& w) {
     QStringList texts;
     for (const auto& m : w.rig.dialogs.messages)
-        if (m.title == "Not carried out") {
+        if (m.title == core::LoadResText(5910)) {
             EXPECT_EQ(m.icon, platform::MsgIcon::Exclamation);
             texts << m.text;
         }
@@ -149,6 +169,12 @@ const std::vector<Command>& commands() {
 // it; the Set page's scripted question lets its connection be told first.
 QString refusal(const Command& c, Swap kind) {
     const QString head = QStringLiteral("\"%1\" was not carried out: ").arg(c.caption);
+    if (kind == Swap::InPlace && c.setPage)
+        return head + "the settings on this page were read from the instrument (serial number " +
+               SerialA +
+               "), which is no longer connected. Nothing was sent. Read the settings of the "
+               "instrument to be changed with \"Instrument Information\" on the Download page, "
+               "then ask again.";
     if (!c.setPage) {
         if (kind == Swap::None)
             return head + "the instrument it was meant for (serial number " + SerialA +
@@ -193,6 +219,8 @@ QString refusal(const Command& c, Swap kind) {
                    "with " +
                    read + ", then ask again.";
         case Swap::Stay:
+        case Swap::InPlace:
+        case Swap::Clone:
             break;
     }
     return {};
@@ -213,14 +241,28 @@ void runWithSwap(SwapWindow& w, const Command& c, Swap kind) {
     EXPECT_TRUE(swapped);
 }
 
+// Runs `c` (a Default Set) with another instrument put in the cradle, its lines on, between
+// the clock write and the question asked before the erase.
+void runCutShortBeforeErase(SwapWindow& w, const Command& c) {
+    w.rig.dialogs.answers.assign(c.answers.begin(), c.answers.end());
+    w.onRequest = [&w](const QString& body) {
+        if (w.swappedAt == 0 && body == "IN,R," && !w.requests.filter("HC,W,").isEmpty())
+            w.swap(Swap::InPlace);
+        w.requests << body;
+    };
+    c.press(w);
+    w.settle();
+}
+
 }  // namespace
 
 // Every question of the Download page and the Set page is about the instrument connected when
 // it was asked: answered after another one took its place (or the same one came back on a new
-// connection, or none is there), nothing is sent and the status log says why in red.
+// connection, or none is there, or another one was put in while the cradle kept its lines on),
+// nothing is sent and the status log says why in red, once: no failure is told besides.
 TEST(InstrumentSwap, ACommandAnsweredAfterTheInstrumentChangedSendsNothingAndSaysWhy) {
     for (const Command& c : commands()) {
-        for (const Swap kind : {Swap::Another, Swap::Again, Swap::None}) {
+        for (const Swap kind : {Swap::Another, Swap::Again, Swap::None, Swap::InPlace}) {
             SCOPED_TRACE(std::string(c.name) + ", swap " + std::to_string(int(kind)));
             SwapWindow w(c.switchR);
             runWithSwap(w, c, kind);
@@ -232,15 +274,21 @@ TEST(InstrumentSwap, ACommandAnsweredAfterTheInstrumentChangedSendsNothingAndSay
                 EXPECT_NE(m.icon, platform::MsgIcon::Information) << m.text.toStdString();
             const auto boxes = refusalBoxes(w);
             EXPECT_EQ(boxes, c.setPage ? QStringList{refusal(c, kind)} : QStringList());
-            EXPECT_FALSE(w.statusTexts().contains("QM-73 Data Removal Complete."));
-            EXPECT_FALSE(w.statusTexts().contains("QM-73 Upload Complete."));
+            for (const QString& told : ToldDoneOrFailed)
+                EXPECT_FALSE(w.statusTexts().contains(told)) << told.toStdString();
+            EXPECT_EQ(w.statusTexts().filter("was not carried out").size(), 1);
             EXPECT_FALSE(w.window->busy.busy());
             if (kind == Swap::None) continue;
+            // The one in the cradle now is connected as a new instrument.
+            if (kind == Swap::InPlace) {
+                EXPECT_TRUE(w.connect());
+            }
             // The instrument in the cradle is untouched, and connects as any new one does once
             // the command is over: its data can be erased only after its own download.
             EXPECT_FALSE(w.fake.poweredOff);
-            EXPECT_EQ(w.fake.intervals.size(), kind == Swap::Another ? 1u : 2u);
-            EXPECT_EQ(w.fake.user, kind == Swap::Another ? "USER-B" : "USER01");
+            const bool another = kind == Swap::Another || kind == Swap::InPlace;
+            EXPECT_EQ(w.fake.intervals.size(), another ? 1u : 2u);
+            EXPECT_EQ(w.fake.user, another ? "USER-B" : "USER01");
             EXPECT_EQ(w.statusTexts().count(Connected), 2);
             EXPECT_FALSE(w.enabledDownloadButtons()[7]);
             EXPECT_TRUE(w.enabledDownloadButtons()[1]);
@@ -248,14 +296,59 @@ TEST(InstrumentSwap, ACommandAnsweredAfterTheInstrumentChangedSendsNothingAndSay
     }
 }
 
+// The instrument meant, or a clone that gives its serial number (the serial number is all an
+// instrument tells), is sent the command after one question for its serial number.
 TEST(InstrumentSwap, ACommandAnsweredOnTheSameConnectionGoesOut) {
     for (const Command& c : commands()) {
+        for (const Swap kind : {Swap::Stay, Swap::Clone}) {
+            SCOPED_TRACE(std::string(c.name) + (kind == Swap::Clone ? ", a clone" : ""));
+            SwapWindow w(c.switchR);
+            const qsizetype from = w.requests.size();
+            runWithSwap(w, c, kind);
+            const QStringList sent = w.requests.mid(from);
+            const qsizetype first = sent.indexOf(QRegularExpression(
+                QRegularExpression::escape(QString::fromLatin1(c.request)) + ".*"));
+            ASSERT_GT(first, 0) << sent.join(' ').toStdString();
+            EXPECT_EQ(sent[first - 1], "IN,R,");
+            EXPECT_EQ(sent.mid(0, first).filter(",W,"), QStringList());
+            EXPECT_FALSE(w.hasRedLine(refusal(c, Swap::Another)));
+            EXPECT_EQ(refusalBoxes(w), QStringList());
+        }
+    }
+}
+
+// Default Set writes the settings, the serial number and the clock, then erases: another
+// instrument put in between its writes and its erase, the cradle's lines on, is asked before
+// the erase and gets nothing. The user is told that the command was cut short, what stays
+// written, and what to do; the new instrument connects as a new one.
+TEST(InstrumentSwap, DefaultSetCutShortBeforeItsEraseErasesNothingAndSaysSo) {
+    for (const Command& c : commands()) {
+        if (QString(c.name).indexOf("default") < 0) continue;
         SCOPED_TRACE(c.name);
         SwapWindow w(c.switchR);
-        runWithSwap(w, c, Swap::Stay);
-        EXPECT_FALSE(w.requests.filter(c.request).isEmpty());
-        EXPECT_FALSE(w.hasRedLine(refusal(c, Swap::Another)));
-        EXPECT_EQ(refusalBoxes(w), QStringList());
+        runCutShortBeforeErase(w, c);
+        ASSERT_GT(w.swappedAt, 0);
+        EXPECT_EQ(w.sentAfterSwap(), QStringList());
+        EXPECT_FALSE(w.fake.intervals.empty());
+        EXPECT_EQ(w.fake.serial, SerialB);
+        const QString cutShort =
+            QStringLiteral(
+                "\"%1\" was cut short: part-way, the instrument it was meant for "
+                "(serial number %2) was no longer the one connected. What was written "
+                "to it before stays written; nothing more was sent, to it or to any "
+                "other instrument. Put that instrument back in its cradle and ask "
+                "again once it has connected.")
+                .arg(c.caption, SerialA);
+        EXPECT_TRUE(w.hasRedLine(cutShort)) << w.statusTexts().join('\n').toStdString();
+        EXPECT_EQ(refusalBoxes(w), c.setPage ? QStringList{cutShort} : QStringList());
+        for (const QString& told : ToldDoneOrFailed)
+            EXPECT_FALSE(w.statusTexts().contains(told)) << told.toStdString();
+        for (const auto& m : w.rig.dialogs.messages)
+            EXPECT_NE(m.icon, platform::MsgIcon::Information) << m.text.toStdString();
+        EXPECT_FALSE(w.window->busy.busy());
+        EXPECT_TRUE(w.connect());
+        EXPECT_EQ(w.window->uclVY5103.Identity().serialNo, SerialB);
+        EXPECT_EQ(w.statusTexts().count(Connected), 2);
     }
 }
 
@@ -292,30 +385,35 @@ TEST(InstrumentSwap, TheSetPageWritesOnlyToTheInstrumentWhoseSettingsItShows) {
          },
          "S2,W,", "Span"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SwapWindow w(false);
-        w.window->cmdInst_Click(4);
-        w.swap(Swap::Another);
-        w.settle();
-        c.press(w);
-        w.settle();
-        EXPECT_EQ(w.sentAfterSwap().filter(",W,"), QStringList());
-        const Command asked{c.name, false, {}, {}, 0, c.request, c.caption, true};
-        EXPECT_TRUE(w.hasRedLine(refusal(asked, Swap::Another)));
-        EXPECT_EQ(refusalBoxes(w), QStringList{refusal(asked, Swap::Another)});
-        EXPECT_EQ(w.fake.user, "USER-B");
-        EXPECT_FALSE(w.window->busy.busy());
+    for (const Case& c : cases)
+        for (const Swap kind : {Swap::Another, Swap::InPlace}) {
+            SCOPED_TRACE(std::string(c.name) + (kind == Swap::InPlace ? ", lines kept on" : ""));
+            SwapWindow w(false);
+            w.window->cmdInst_Click(4);
+            w.swap(kind);
+            w.settle();
+            c.press(w);
+            w.settle();
+            EXPECT_EQ(w.sentAfterSwap().filter(",W,"), QStringList());
+            EXPECT_EQ(w.sentAfterSwap().filter(",C,"), QStringList());
+            const Command asked{c.name, false, {}, {}, 0, c.request, c.caption, true};
+            EXPECT_TRUE(w.hasRedLine(refusal(asked, kind)));
+            EXPECT_EQ(refusalBoxes(w), QStringList{refusal(asked, kind)});
+            EXPECT_EQ(w.fake.user, "USER-B");
+            EXPECT_FALSE(w.window->busy.busy());
+            if (kind == Swap::InPlace) {
+                EXPECT_TRUE(w.connect());
+            }
 
-        // Once its own information is read, the instrument connected now is the page's.
-        w.click(1);
-        w.settle();
-        w.rig.dialogs.messages.clear();
-        const qsizetype from = w.requests.size();
-        c.press(w);
-        w.settle();
-        EXPECT_FALSE(w.requests.mid(from).filter(c.request).isEmpty());
-    }
+            // Once its own information is read, the instrument connected now is the page's.
+            w.click(1);
+            w.settle();
+            w.rig.dialogs.messages.clear();
+            const qsizetype from = w.requests.size();
+            c.press(w);
+            w.settle();
+            EXPECT_FALSE(w.requests.mid(from).filter(c.request).isEmpty());
+        }
 }
 
 TEST(InstrumentSwap, PicturesOfACommandNotCarriedOut) {
@@ -329,5 +427,13 @@ TEST(InstrumentSwap, PicturesOfACommandNotCarriedOut) {
         w.settle();
         testsupport::savePicture(*w.window,
                                  QStringLiteral("frmMain-download-another-instrument-") + suffix);
+
+        // A Default Set of the Set page cut short before its erase: its box.
+        SwapWindow cut(true);
+        runCutShortBeforeErase(cut, commands()[5]);
+        const QStringList boxes = refusalBoxes(cut);
+        ASSERT_EQ(boxes.size(), 1);
+        testsupport::saveBoxPicture(boxes[0], core::LoadResText(5910), QMessageBox::Warning,
+                                    QStringLiteral("box-default-set-cut-short-") + suffix);
     }
 }

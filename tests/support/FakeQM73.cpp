@@ -236,7 +236,7 @@ std::optional<QStringList> FakeQM73::read(const QString& body) const {
 }
 
 std::optional<QStringList> FakeQM73::answer(const QString& body) {
-    if (poweredOff) return std::nullopt;
+    if (poweredOff || unanswered.contains(body)) return std::nullopt;
     if (body.size() >= 5 && body.mid(2, 3) == ",W,") {
         const QString command = body.left(2);
         if (refusedWrites.contains(command)) return QStringList{body.left(5) + comm::NAK};

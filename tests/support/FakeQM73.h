@@ -90,6 +90,7 @@ class FakeQM73 {
     int clearPolls = 2;
     // A write whose command is listed here is answered with NAK.
     QStringList refusedWrites;
+    QStringList unanswered;  // request bodies it leaves unanswered ("IN,R,")
     // Live reading of channel 4, raw count.
     QString liveGas4 = "123";
     // Flash memory read by the dump commands, in blocks of 128 bytes.
