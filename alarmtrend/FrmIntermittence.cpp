@@ -469,8 +469,8 @@ void FrmIntermittence::copyToClipboard() {
 
 bool FrmIntermittence::exportText() {
     return trendview::RunExport(
-        services_.dialogs, LastExportFile, services_.programFolder, QStringLiteral("csv"),
-        TextTextFilter, [this](const QString& path, int filter) {
+        services_.dialogs, LastExportFile, QStringLiteral("csv"), TextTextFilter,
+        [this](const QString& path, int filter) {
             const platform::WaitCursor wait;
             const QString separator = trendview::ExportSeparator(filter);
             return trendview::WriteExportFile(
@@ -481,11 +481,11 @@ bool FrmIntermittence::exportText() {
 }
 
 bool FrmIntermittence::exportBitmap() {
-    return trendview::RunExport(
-        services_.dialogs, LastExportFile, services_.programFolder, QStringLiteral("bmp"),
-        TextBitmapFilter, [this](const QString& path, int) {
-            return trendview::WriteBitmapFile(services_.dialogs, path, zvdGraph->Picture());
-        });
+    return trendview::RunExport(services_.dialogs, LastExportFile, QStringLiteral("bmp"),
+                                TextBitmapFilter, [this](const QString& path, int) {
+                                    return trendview::WriteBitmapFile(services_.dialogs, path,
+                                                                      zvdGraph->Picture());
+                                });
 }
 
 }  // namespace alarmtrend

@@ -38,11 +38,9 @@ class MainWindowView {
     virtual QString gasName(int gas) const = 0;  // 0..4
 };
 
-// What the window needs of the system: message boxes and the save dialog, the program folder
-// (where the first export is proposed) and the print form.
+// What the window needs of the system: message boxes and the save dialog, and the print form.
 struct TrendWindowServices {
     platform::Dialogs& dialogs;
-    QString programFolder;
     printing::PrintForms printForms;
 };
 

@@ -33,8 +33,7 @@ QString MainWindowTrendView::gasName(int gas) const {
 
 AlarmTrendWindow::AlarmTrendWindow(shell::FrmMain& main, platform::Dialogs& dialogs,
                                    mainwindow::PrintForms printForms)
-    : view(main),
-      form(view, {dialogs, main.services().paths.programFolder(), std::move(printForms)}, &main) {
+    : view(main), form(view, {dialogs, std::move(printForms)}, &main) {
     main.dataView->trendWindow = this;
 }
 

@@ -133,8 +133,7 @@ void BM_OpenAlarmTrendWindow(benchmark::State& state) {
     const int32_t seqNo = r.storeTrend(2, 721, 0);
     PlainView view(state.range(0) != 0);
     const bool firstOpening = state.range(1) != 0;
-    const alarmtrend::TrendWindowServices services{
-        r.rig.dialogs, r.rig.folder.paths().programFolder(), {}};
+    const alarmtrend::TrendWindowServices services{r.rig.dialogs, {}};
     auto form = std::make_unique<alarmtrend::FrmIntermittence>(view, services);
     core::TrendSelSeqNo = seqNo;
     core::TrendSelMode = 2;

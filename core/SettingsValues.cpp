@@ -9,6 +9,7 @@
 #include "core/ClsToken.h"
 #include "core/ModMain.h"
 #include "core/PasswordScramble.h"
+#include "core/SaveFolder.h"
 #include "core/SettingsFiles.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
@@ -75,6 +76,23 @@ QString boolText(bool b) {
 // A text value in the tokenizer's string quotes, which keep TABs and ";" inside it.
 QString quoted(const QString& text) {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+// A folder's path as a quoted value holds it: what would end the value ("'") or the line (CR,
+// LF), and "%" itself, as "%" and two hex digits, so that any path reads back as it was.
+QString folderText(const QString& path) {
+    QString text;
+    for (const QChar c : path) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('\'') || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\n'))
+            text += QLatin1Char('%') +
+                    QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text;
+}
+QString folderOf(const QString& text) {
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
 }
 QString numberText(int32_t n) {
     return QString::number(n);
@@ -189,6 +207,8 @@ void applyLine(const QString& key, const clsToken& token, SettingsWindow& window
     } else if (key == QLatin1String("TREND SEARCH")) {
         take(v.integer(1, 0), TrendSearchBefore);
         take(v.integer(2, 0), TrendSearchAfter);
+    } else if (key == QLatin1String("SAVE FOLDER")) {
+        take(v.text(1), [](const QString& s) { LastSaveFolder = folderOf(s); });
     } else if (key == QLatin1String("QM-73")) {
         take(v.text(1), [](const QString& s) { SettingsPassword = DecodePassword(s); });
     }
@@ -266,6 +286,10 @@ QByteArray content(SettingsWindow& window, rt::OleDate now) {
     w.key("Completely View", {boolText(CompletelyView)});
     w.lines({"", ";", "; ; Format = Before Event , After Event", ";"});
     w.key("Trend Search", {numberText(TrendSearchBefore), numberText(TrendSearchAfter)});
+    w.lines({"", ";", "; Format = Folder the last report or export was saved into", ";"});
+    // Empty before the first save: a key without a value.
+    w.key("Save Folder",
+          {LastSaveFolder.isEmpty() ? QString() : quoted(folderText(LastSaveFolder))});
     w.lines({"", ";"});
     w.key("QM-73", {EncodePassword(SettingsPassword)});
     return w.content();

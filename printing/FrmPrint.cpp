@@ -11,6 +11,7 @@
 
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
+#include "core/SaveFolder.h"
 #include "core/SerialLog.h"
 #include "graph/ScreenSurface.h"
 #include "platform/Causes.h"
@@ -153,7 +154,7 @@ std::optional<QString> FrmPrint::pdfFile() {
     int filterIndex = 1;
     const std::optional<QString> name = s_.dialogs.saveFileName(
         core::LoadResText(TextPdfTitle),
-        QDir(s_.paths.programFolder()).filePath(QStringLiteral("Report.pdf")),
+        QDir(core::ProposedSaveFolder()).filePath(QStringLiteral("Report.pdf")),
         QStringLiteral("PDF (*.pdf)|*.pdf"), filterIndex);
     if (!name || name->isEmpty()) return std::nullopt;
     QString path = *name;
@@ -177,11 +178,12 @@ void FrmPrint::printOn(int index) {
     // the job is whole; a PDF takes its file's place only then, a printer's spool file goes to
     // the print system only then.
     std::unique_ptr<JobOutput> output;
+    std::optional<QString> pdf;
     try {
         if (s_.printers.isPdf(index)) {
-            const std::optional<QString> file = pdfFile();
-            if (!file) return;
-            output = JobOutput::pdf(*file);
+            pdf = pdfFile();
+            if (!pdf) return;
+            output = JobOutput::pdf(*pdf);
         } else {
             output = JobOutput::spool();
         }
@@ -207,6 +209,8 @@ void FrmPrint::printOn(int index) {
             job.EndDoc();
         }
         output->commit();
+        // The next save dialog opens where this file went, once it is there whole.
+        if (pdf) core::RememberSavedFile(*pdf);
     } catch (const rt::RuntimeError& e) {
         // The user who cancelled the password box knows why: the print is told cancelled,
         // not refused.

@@ -1,10 +1,12 @@
 #include "trendview/ExportFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
+#include "core/SaveFolder.h"
 #include "platform/FileReplacement.h"
 #include "platform/OffWindowFile.h"
 #include "platform/Waiting.h"
@@ -52,15 +54,14 @@ void notWritten(platform::Dialogs& dialogs, const QString& path, const QString& 
 
 }  // namespace
 
-QString ProposedExportName(const QString& last, const QString& programFolder,
-                           const QString& extension) {
-    if (last.isEmpty()) {
-        QString folder = programFolder;
-        if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-        return folder + QStringLiteral("Sample.") + extension;
+QString ProposedExportName(const QString& last, const QString& extension) {
+    QString name = QStringLiteral("Sample.") + extension;
+    if (!last.isEmpty()) {
+        name = QFileInfo(last).fileName();
+        if (name.right(3).toUpper() != extension.toUpper())
+            name = name.left(name.size() - 3) + extension;
     }
-    if (last.right(3).toUpper() == extension.toUpper()) return last;
-    return last.left(last.size() - 3) + extension;
+    return QDir(core::ProposedSaveFolder()).filePath(name);
 }
 
 std::optional<ExportChoice> AskExportFile(platform::Dialogs& dialogs, const QString& proposed,
@@ -80,16 +81,16 @@ bool MayReplace(platform::Dialogs& dialogs, const QString& path) {
                            platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
 }
 
-bool RunExport(platform::Dialogs& dialogs, QString& lastExportFile, const QString& programFolder,
-               const QString& extension, int filterText,
-               const std::function<bool(const QString& path, int filter)>& write) {
-    const std::optional<ExportChoice> choice = AskExportFile(
-        dialogs, ProposedExportName(lastExportFile, programFolder, extension), filterText);
+bool RunExport(platform::Dialogs& dialogs, QString& lastExportFile, const QString& extension,
+               int filterText, const std::function<bool(const QString& path, int filter)>& write) {
+    const std::optional<ExportChoice> choice =
+        AskExportFile(dialogs, ProposedExportName(lastExportFile, extension), filterText);
     if (!choice) return false;
     // "No" ends the command as done, nothing written.
     if (!MayReplace(dialogs, choice->path)) return true;
     if (!write(choice->path, choice->filter)) return false;
     lastExportFile = choice->path;
+    core::RememberSavedFile(choice->path);
     return true;
 }
 

@@ -17,16 +17,14 @@ namespace trendview {
 // proposing a name from the last export's, the overwrite question, then `write` with the file
 // and the filter entry taken, which writes it (telling its own failures) and says whether it
 // did. False when the dialog was cancelled or the write failed; `lastExportFile` becomes the
-// file written.
-bool RunExport(platform::Dialogs& dialogs, QString& lastExportFile, const QString& programFolder,
-               const QString& extension, int filterText,
-               const std::function<bool(const QString& path, int filter)>& write);
+// file written, and its folder the one the next save dialog proposes (core/SaveFolder).
+bool RunExport(platform::Dialogs& dialogs, QString& lastExportFile, const QString& extension,
+               int filterText, const std::function<bool(const QString& path, int filter)>& write);
 
-// The file the save dialog proposes: "Sample.<extension>" in the program folder before the
-// first export, else the last export's name with its last three characters replaced by the
-// extension (kept when they already are it, in any case).
-QString ProposedExportName(const QString& lastExportFile, const QString& programFolder,
-                           const QString& extension);
+// The file the save dialog proposes, in the folder of core::ProposedSaveFolder:
+// "Sample.<extension>" before the first export, else the last export's name with its last three
+// characters replaced by the extension (kept when they already are it, in any case).
+QString ProposedExportName(const QString& lastExportFile, const QString& extension);
 
 // The file and the filter entry (from 1) the user chose; nullopt when the dialog was cancelled.
 struct ExportChoice {

@@ -28,7 +28,8 @@ constexpr int ActivityWriting = 8;
 class CommandLock {
   public:
     explicit CommandLock(DataViewWiring& w)
-        : busy_(w.busy, platform::UserInput::Allowed), widgets_(w.page.cmdBrowse, w.menu, std::array<QWidget*, 1>{w.library}) {}
+        : busy_(w.busy, platform::UserInput::Allowed),
+          widgets_(w.page.cmdBrowse, w.menu, std::array<QWidget*, 1>{w.library}) {}
 
   private:
     mainwindow::BusyScope busy_;
@@ -113,32 +114,32 @@ void DataView::copyToClipboard() {
 // ---- export ------------------------------------------------------------------------------------
 
 bool DataView::exportText() {
-    return RunExport(
-        w_.dialogs, w_.fields.LastExportFile, w_.paths.programFolder(), QStringLiteral("csv"),
-        TextTextFilter, [this](const QString& path, int filter) {
-            const CommandLock lock(w_);
-            const mainwindow::WaitCursor wait;
-            download::ActivityCode = ActivityWriting;
-            w_.progress.Show(ActivityWriting);
-            const auto restore = qScopeGuard([this] {
-                w_.progress.Unload();
-                download::ActivityCode = 0;
-            });
-            const QString separator = ExportSeparator(filter);
-            return WriteExportFile(w_.dialogs, path, [&](LineSink& sink) {
-                platform::Breather breathe;
-                if (SelectedLogType == TypeInterval)
-                    ExportBrowseData(exportSource(), separator, &sink, std::ref(breathe));
-                else
-                    sink.write(ExportBrowseData(exportSource(), separator, nullptr) +
-                               QStringLiteral("\r\n"));
-            });
-        });
+    return RunExport(w_.dialogs, w_.fields.LastExportFile, QStringLiteral("csv"), TextTextFilter,
+                     [this](const QString& path, int filter) {
+                         const CommandLock lock(w_);
+                         const mainwindow::WaitCursor wait;
+                         download::ActivityCode = ActivityWriting;
+                         w_.progress.Show(ActivityWriting);
+                         const auto restore = qScopeGuard([this] {
+                             w_.progress.Unload();
+                             download::ActivityCode = 0;
+                         });
+                         const QString separator = ExportSeparator(filter);
+                         return WriteExportFile(w_.dialogs, path, [&](LineSink& sink) {
+                             platform::Breather breathe;
+                             if (SelectedLogType == TypeInterval)
+                                 ExportBrowseData(exportSource(), separator, &sink,
+                                                  std::ref(breathe));
+                             else
+                                 sink.write(ExportBrowseData(exportSource(), separator, nullptr) +
+                                            QStringLiteral("\r\n"));
+                         });
+                     });
 }
 
 bool DataView::exportBitmap() {
-    return RunExport(w_.dialogs, w_.fields.LastExportFile, w_.paths.programFolder(),
-                     QStringLiteral("bmp"), TextBitmapFilter, [this](const QString& path, int) {
+    return RunExport(w_.dialogs, w_.fields.LastExportFile, QStringLiteral("bmp"), TextBitmapFilter,
+                     [this](const QString& path, int) {
                          return WriteBitmapFile(w_.dialogs, path, w_.page.zvdGraph->Picture());
                      });
 }

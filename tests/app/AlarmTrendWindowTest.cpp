@@ -21,6 +21,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Files.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/UserFolders.h"
 #include "trendview/TrendRows.h"
 
 using platform::MsgAnswer;
@@ -730,6 +731,7 @@ const QByteArray TwoSamplesComma =
 }  // namespace
 
 TEST(AlarmTrendWindow, ExportWritesTheTextOfEachFilter) {
+    const testsupport::UserFolders user;
     TrendWindowRig w;
     w.dataPageView(false, false);
     w.openTrend(w.storeAlarm(twoSamples()));
@@ -752,12 +754,12 @@ TEST(AlarmTrendWindow, ExportWritesTheTextOfEachFilter) {
         EXPECT_EQ(readFile(path), c.bytes);
         EXPECT_EQ(f.LastExportFile, path);
     }
-    // The dialog: its title and filters; the first proposal in the program folder, the next
+    // The dialog: its title and filters; the first proposal in the documents folder, the next
     // from the last file written.
     const auto& asked = w.rig.dialogs.saveRequests;
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].title, "Export");
-    EXPECT_EQ(asked[0].initialPath, w.rig.folder.path() + "/Sample.csv");
+    EXPECT_EQ(asked[0].initialPath, user.documents() + "/Sample.csv");
     EXPECT_EQ(asked[0].filter, core::LoadResText(5701));
     EXPECT_EQ(asked[0].filterIndex, 1);
     EXPECT_EQ(asked[1].initialPath, w.rig.folder.path() + "/comma.csv");

@@ -4,8 +4,11 @@
 #include <QTemporaryDir>
 
 #include "app/PrintForms.h"
+#include "core/SaveFolder.h"
 #include "tests/mainwindow/StoredWindow.h"
+#include "tests/support/Files.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/UserFolders.h"
 
 namespace {
 
@@ -77,6 +80,44 @@ TEST(Printing, TheLastCalibrationPagesPrintTakesADataRow) {
     const QString text = p.printTo("lastcal.pdf", w.window->lastCalibrationPage->cmdLastCal);
     EXPECT_TRUE(text.contains("QM-73 Data Logger (Last Calibration)"));
     EXPECT_TRUE(text.contains(grid.TextMatrix(1, 1)));
+}
+
+// A report and an export propose the folder the last file of either was saved into: the user
+// keeps both where the same work is. The settings file keeps that folder for the next start.
+TEST(Printing, AReportAndAnExportProposeTheFolderLastSavedIntoAlsoAfterARestart) {
+    const testsupport::UserFolders user;
+    PrintingWindow p;
+    testsupport::StoredWindow& w = *p.w;
+    const auto proposed = [&w](QAbstractButton* button, const QString& file = {}) {
+        w.rig.dialogs.fileNames = {file};
+        button->click();
+        w.settle();
+        return w.rig.dialogs.saveRequests.back().initialPath;
+    };
+    w.open(1);
+    const QString audit = user.folder("Audit 2024");
+    proposed(w.page().cmdBrowse[0], audit + "/list.pdf");
+    ASSERT_TRUE(QFileInfo::exists(audit + "/list.pdf"));
+    EXPECT_EQ(proposed(w.page().cmdBrowse[2]), audit + "/Sample.csv");
+    const QString data = user.folder("Data sets");
+    proposed(w.page().cmdBrowse[2], data + "/trend.csv");
+    ASSERT_TRUE(QFileInfo::exists(data + "/trend.csv"));
+    EXPECT_EQ(proposed(w.page().cmdBrowse[0]), data + "/Report.pdf");
+
+    // The close saves it with the settings; the next run of the program reads it from there.
+    w.rig.dialogs.answers = {platform::MsgAnswer::Yes};
+    w.window->close();
+    EXPECT_TRUE(testsupport::readFile(w.rig.folder.paths().settingsFile())
+                    .contains("\r\nSave Folder\t'" + data.toUtf8() + "'\r\n"));
+    w.window.reset();
+    // A new run knows nothing but what the file keeps.
+    core::LastSaveFolder.clear();
+    w.start();
+    w.window->cmdInst_Click(2);
+    w.page().optBrowse[0]->setChecked(true);  // the table, as before: a text export
+    w.open(1);
+    EXPECT_EQ(proposed(w.page().cmdBrowse[0]), data + "/Report.pdf");
+    EXPECT_EQ(proposed(w.page().cmdBrowse[2]), data + "/Sample.csv");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/ModMain.h"
 #include "core/PasswordScramble.h"
+#include "core/SaveFolder.h"
 #include "core/Settings.h"
 #include "platform/Causes.h"
 #include "platform/StringTable.h"
@@ -47,6 +48,7 @@ TEST_F(SettingsFile, ReadsEveryKey) {
         "Prt Width\t2\t0.5\r\n"
         "Completely View\tTrue\r\n"
         "Trend Search\t-60\t90\r\n"
+        "Save Folder\t'/home/kim/Reports'\r\n"
         "QM-73\tMJSJQJUJUJGK\r\n");
     LoadSettings(path(), window);
     EXPECT_EQ(ExecuteCount, 41);
@@ -104,6 +106,7 @@ TEST_F(SettingsFile, ReadsEveryKey) {
     EXPECT_EQ(TrendSearchBefore, -60);
     EXPECT_EQ(TrendSearchAfter, 90);
     EXPECT_EQ(SettingsPassword, "abc");
+    EXPECT_EQ(LastSaveFolder, "/home/kim/Reports");
 }
 
 TEST_F(SettingsFile, NonNumericValuesTakeTheReaderDefaults) {

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "core/ModMain.h"
+#include "core/SaveFolder.h"
 #include "core/Settings.h"
 #include "graph/uclZvdGraph.h"
 #include "runtime/RuntimeError.h"
@@ -64,6 +65,7 @@ inline void resetSettings() {
     TrendSearchBefore = -30;
     TrendSearchAfter = 45;
     SettingsPassword = QStringLiteral("start");
+    LastSaveFolder.clear();
     DefaultInstrument = clsInstrument();
 }
 

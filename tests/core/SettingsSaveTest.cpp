@@ -7,6 +7,7 @@
 
 #include "core/ModMain.h"
 #include "core/PasswordScramble.h"
+#include "core/SaveFolder.h"
 #include "core/Settings.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
@@ -143,6 +144,7 @@ TEST_F(SettingsFile, SavedLayoutIsExact) {
     window.height = 5760;
     PrintLineWidths = {1, 2.5f, 0};
     SettingsPassword = "abc";
+    LastSaveFolder = "/home/kim/Reports";
     const rt::OleDate now = *rt::OleDate::fromCivil(2026, 12, 10, 13, 51, 14);
 
     SaveSettings(path(), window, now);
@@ -197,6 +199,8 @@ TEST_F(SettingsFile, SavedLayoutIsExact) {
         "Completely View\tFalse\r\n"
         "\r\n;\r\n; ; Format = Before Event , After Event\r\n;\r\n"
         "Trend Search\t-30\t45\r\n"
+        "\r\n;\r\n; Format = Folder the last report or export was saved into\r\n;\r\n"
+        "Save Folder\t'/home/kim/Reports'\r\n"
         "\r\n;\r\n"
         "QM-73\tMJSJQJUJUJGK\r\n";
     EXPECT_EQ(QString::fromUtf8(read()), expected);
@@ -230,11 +234,38 @@ TEST_F(SettingsFile, EmptyTextsAreWrittenAsKeyAndTabAndSkippedOnReading) {
     const QByteArray saved = read();
     EXPECT_TRUE(saved.endsWith("\r\nQM-73\t\r\n"));
     EXPECT_TRUE(saved.contains("\r\nFactory Record Suffix\t\r\n"));
+    EXPECT_TRUE(saved.contains("\r\nSave Folder\t\r\n"));  // no file saved yet
     SettingsPassword = "kept";
     FactoryRecordSuffix = "kept";
     LoadSettings(path(), window);
     EXPECT_EQ(SettingsPassword, "kept");
     EXPECT_EQ(FactoryRecordSuffix, "kept");
+}
+
+// Any folder reads back as it was: a quote that would end the value, line ends that would end
+// the line, and "%" are written as "%" and two hex digits; the rest as it is.
+TEST_F(SettingsFile, TheSaveFolderReadsBackWhateverItsName) {
+    const struct {
+        QString folder;
+        QByteArray written;
+    } cases[] = {
+        {"/home/kim/Reports", "/home/kim/Reports"},
+        {"/home/kim/Bob's files", "/home/kim/Bob%27s files"},
+        {"/home/kim/100% done", "/home/kim/100%25 done"},
+        {"/home/kim/a\tb;c", "/home/kim/a\tb;c"},
+        {"/home/kim/two\r\nlines", "/home/kim/two%0D%0Alines"},
+        {QStringLiteral("/home/kim/\u5831\u544a %41"), "/home/kim/\xe5\xa0\xb1\xe5\x91\x8a %2541"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        resetSettings();
+        LastSaveFolder = c.folder;
+        SaveSettings(path(), window);
+        EXPECT_TRUE(read().contains("\r\nSave Folder\t'" + c.written + "'\r\n"));
+        resetSettings();
+        EXPECT_FALSE(LoadSettings(path(), window));
+        EXPECT_EQ(LastSaveFolder, c.folder);
+    }
 }
 
 TEST_F(SettingsFile, FailedSaveLeavesTheOldFile) {

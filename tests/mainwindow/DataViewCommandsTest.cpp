@@ -19,6 +19,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/KillPoints.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/UserFolders.h"
 #include "tests/support/UserWords.h"
 
 using platform::MsgAnswer;
@@ -27,6 +28,7 @@ using testsupport::alarmRow;
 using testsupport::pointAt;
 using testsupport::readFile;
 using testsupport::StoredWindow;
+using testsupport::UserFolders;
 using testsupport::writeFile;
 
 namespace {
@@ -99,6 +101,7 @@ TEST(DataViewExport, TextFileOfEachKindWithItsEnding) {
 }
 
 TEST(DataViewExport, ProposedNamesFiltersAndTheirIndex) {
+    const UserFolders user;
     DataWindow w;
     w.open(5);
     w.rig.dialogs.fileNames = {w.folderFile("x.txt")};
@@ -106,7 +109,7 @@ TEST(DataViewExport, ProposedNamesFiltersAndTheirIndex) {
     w.press(2);
     ASSERT_EQ(w.rig.dialogs.saveRequests.size(), 1u);
     const auto& first = w.rig.dialogs.saveRequests[0];
-    EXPECT_EQ(first.initialPath, w.folderFile("Sample.csv"));
+    EXPECT_EQ(first.initialPath, user.documents() + "/Sample.csv");
     EXPECT_EQ(first.filter,
               "Comma csv (*.csv)|*.csv|Tab csv (*.csv)|*.csv|Text Comma (*.txt)|*.txt");
     EXPECT_EQ(first.filterIndex, 1);
@@ -135,6 +138,36 @@ TEST(DataViewExport, ProposedNamesFiltersAndTheirIndex) {
     w.rig.dialogs.fileNames = {};
     w.press(2);
     EXPECT_EQ(w.rig.dialogs.saveRequests[4].initialPath, w.folderFile("G.csv"));
+}
+
+// The export's save dialog, the data view's and the alarm-trend window's alike (one flow): in the
+// user's documents folder the first time (the home folder when there is none), then in the
+// folder the last file was saved into, as long as that folder is still there.
+TEST(DataViewExport, TheDocumentsFolderFirstThenTheFolderLastSavedInto) {
+    DataWindow w;
+    w.open(5);
+    const auto proposed = [&w](const QString& file = {}) {
+        w.rig.dialogs.fileNames = {file};
+        w.press(2);
+        return w.rig.dialogs.saveRequests.back().initialPath;
+    };
+    for (const auto& c : testsupport::EitherDocumentsFolder) {
+        SCOPED_TRACE(c.name);
+        const UserFolders user(c.documents);
+        EXPECT_EQ(proposed(), user.firstFolder() + "/Sample.csv");
+    }
+    const UserFolders user;
+    const QString exports = user.folder("Exports of May");
+    proposed(exports + "/events.csv");
+    ASSERT_TRUE(QFileInfo::exists(exports + "/events.csv"));
+    EXPECT_EQ(proposed(), exports + "/events.csv");
+    // A file that could not be written moves nothing.
+    proposed(user.folder("elsewhere") + "/missing/other.csv");
+    EXPECT_EQ(w.rig.dialogs.messages.size(), 1u);
+    EXPECT_EQ(proposed(), exports + "/events.csv");
+    // The folder is gone since: the documents folder again, with the last export's name.
+    ASSERT_TRUE(QDir(exports).removeRecursively());
+    EXPECT_EQ(proposed(), user.documents() + "/events.csv");
 }
 
 TEST(DataViewExport, TheBitmapIsTheGraphsPictureWithoutTheCursor) {

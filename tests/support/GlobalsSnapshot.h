@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ModMain.h"
+#include "core/SaveFolder.h"
 
 namespace testsupport {
 
@@ -36,6 +37,7 @@ class GlobalsSnapshot {
           trendSearchBefore_(core::TrendSearchBefore),
           trendSearchAfter_(core::TrendSearchAfter),
           settingsPassword_(core::SettingsPassword),
+          lastSaveFolder_(core::LastSaveFolder),
           defaultInstrument_(core::DefaultInstrument),
           settingsFont_(core::SettingsFont),
           autoCalibSnapshot_(core::AutoCalibSnapshot),
@@ -68,6 +70,7 @@ class GlobalsSnapshot {
         core::TrendSearchBefore = trendSearchBefore_;
         core::TrendSearchAfter = trendSearchAfter_;
         core::SettingsPassword = settingsPassword_;
+        core::LastSaveFolder = lastSaveFolder_;
         core::DefaultInstrument = defaultInstrument_;
         core::SettingsFont = settingsFont_;
         core::AutoCalibSnapshot = autoCalibSnapshot_;
@@ -95,6 +98,7 @@ class GlobalsSnapshot {
     bool outlineMode_;
     int16_t trendSearchBefore_, trendSearchAfter_;
     QString settingsPassword_;
+    QString lastSaveFolder_;
     core::clsInstrument defaultInstrument_;
     core::StdFont settingsFont_;
     std::array<float, 6> autoCalibSnapshot_;
