@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <functional>
@@ -74,6 +75,15 @@ struct SwapWindow : InstrumentWindow {
     bool hasRedLine(const QString& text) const {
         for (const auto& line : statusLines())
             if (line.first == text && line.second == ColorStatusFailed) return true;
+        return false;
+    }
+};
+
+// Whether a widget was shown.
+struct ShowWatch : QObject {
+    bool shown = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) shown = true;
         return false;
     }
 };
@@ -265,9 +275,16 @@ TEST(InstrumentSwap, ACommandAnsweredAfterTheInstrumentChangedSendsNothingAndSay
         for (const Swap kind : {Swap::Another, Swap::Again, Swap::None, Swap::InPlace}) {
             SCOPED_TRACE(std::string(c.name) + ", swap " + std::to_string(int(kind)));
             SwapWindow w(c.switchR);
+            ShowWatch progress;
+            w.window->frmUpload->installEventFilter(&progress);
             runWithSwap(w, c, kind);
             EXPECT_EQ(w.sentAfterSwap(), QStringList());
             EXPECT_TRUE(w.hasRedLine(refusal(c, kind))) << w.statusTexts().join('\n').toStdString();
+            // Refused as it was answered: no progress window either. (Another instrument in
+            // the cradle with its lines on is found only by the question the command sends.)
+            if (kind != Swap::InPlace) {
+                EXPECT_FALSE(progress.shown);
+            }
             // Nothing told done: no completion box, no completion line. The Set page tells its
             // refusal where it was asked, in a box of its own.
             for (const auto& m : w.rig.dialogs.messages)
