@@ -91,8 +91,16 @@ bool uclVyif::OnTarget() {
     // Meant for none with none connected: the operations fail as they do without an instrument.
     if (!target_ || target_->sameAs(Identity()) || (!target_->connected() && !Connected()))
         return true;
-    if (!refusedFor_) {
-        refusedFor_ = Identity();
+    // Each refusal names what is connected as it is refused: an instrument that connected since
+    // an earlier refusal of the same command replaces the one (or none) named then. The
+    // instrument found in the cradle by the question before a command keeps its name while it
+    // connects.
+    const InstrumentIdentity now = Identity();
+    const bool connecting = refusedFor_ && refusedFor_->connection > connectCount_;
+    const bool news =
+        !refusedFor_ || (connecting ? now.connected() : refusedFor_->connection != now.connection);
+    if (news) {
+        refusedFor_ = now;
         WriteLog(QStringLiteral("<<< Meant for the instrument %1 of connection %2; %3: nothing "
                                 "sent >>>")
                      .arg(target_->serialNo)

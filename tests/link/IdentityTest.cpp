@@ -331,6 +331,31 @@ TEST(Identity, ARefusedTargetStaysRefusedAndEndsWithItsCommand) {
     EXPECT_EQ(host.instrument.SerialNo(), "QM73-000456");
 }
 
+// Each refusal names what is connected as it is refused: none while the cradle is empty, then the
+// instrument put in since, not the empty cradle of the earlier refusal.
+TEST(Identity, EachRefusalNamesWhatIsConnectedAsItIsRefused) {
+    EndToEndHost host;
+    ASSERT_TRUE(host.connect());
+    InstrumentTarget target(host.link, host.link.Identity());
+    ASSERT_TRUE(takeOut(host));
+    EXPECT_FALSE(target.holds());
+    EXPECT_EQ(target.refusal("Erase", 1),
+              "\"Erase\" was not carried out: the instrument it was meant for (serial number "
+              "SN000001) is no longer connected, and no instrument is connected now. Nothing was "
+              "sent. Put that instrument back in its cradle and ask again once it has connected.");
+    host.fake = FakeQM73::Another();
+    host.port.plugged = true;
+    int ticks = 0;
+    host.pump.waitWhile([&] { return !host.link.Connected() && ++ticks < 100; });
+    ASSERT_TRUE(host.link.Connected());
+    EXPECT_FALSE(host.link.BodyDataClear());
+    EXPECT_EQ(target.refusal("Erase", host.link.Identity().connection),
+              "\"Erase\" was not carried out: the instrument it was meant for (serial number "
+              "SN000001) is no longer connected; another instrument (serial number QM73-000456) is "
+              "connected now, and nothing was sent to it. Ask again if it is meant for the "
+              "instrument connected now.");
+}
+
 // A serial number as the instrument gave it is shown on one line, printable and bounded.
 TEST(Identity, ASerialNumberIsShownPrintableAndBounded) {
     const struct {
