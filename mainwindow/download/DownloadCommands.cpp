@@ -7,6 +7,7 @@
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "link/InstrumentTarget.h"
+#include "mainwindow/download/CompleteDownloadEnd.h"
 #include "mainwindow/download/RunReason.h"
 
 namespace download {
@@ -205,15 +206,22 @@ void DownloadCommands::completeDownload() {
         &Downloads::DownloadIntervalTrend, &Downloads::DownloadAlarmTrend,
         &Downloads::DownloadAlarmEvents, &Downloads::DownloadTroubleEvents};
     if (core::SwitchR) steps.push_back(&Downloads::DownloadPowerEvents);
+    // The instrument information and each log; the line that ends the run comes last of all.
+    CompleteDownloadEnd end(static_cast<int>(steps.size()) + 1);
     bool ok = downloads_.DownloadInstrument();
+    end.partEnded(ok);
     for (size_t i = 0;; ++i) {
         if (w_.progress.Canceled()) {
             FinishCompleteDownload();
             CheckClockOffset();
+            end.cancel();
+            end.tell(w_.page.statusLog());
             return;
         }
         if (i == steps.size()) break;
-        if (ok) ok = (downloads_.*steps[i])();
+        if (!ok) continue;
+        ok = (downloads_.*steps[i])();
+        end.partEnded(ok);
     }
     if (ok) {
         EnableAllCommands();
@@ -225,6 +233,7 @@ void DownloadCommands::completeDownload() {
     w_.progress.Unload();
     ActivityCode = 0;
     CheckClockOffset();
+    end.tell(w_.page.statusLog());
 }
 
 void DownloadCommands::instrumentDownload(bool getAndSave) {
