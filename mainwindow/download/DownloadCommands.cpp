@@ -7,6 +7,7 @@
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "link/InstrumentTarget.h"
+#include "link/ShownSerialNo.h"
 #include "mainwindow/download/CompleteDownloadEnd.h"
 #include "mainwindow/download/RunReason.h"
 
@@ -429,6 +430,8 @@ void DownloadCommands::RunAutomaticDownload() {
     });
     log(TextAutomaticStart, ColorStatusStart);
     serial(TextAutomaticStartSerial, {comm::NowText()});
+    // Where the run's own lines start: its failure is named from them.
+    const size_t runFrom = w_.page.statusLog().lines().size();
     downloads_.StartRun();
     // The run is one instrument's, from its first request to its power off: once its line is
     // lost, nothing more is sent, to it or to whichever instrument connects next.
@@ -468,6 +471,11 @@ void DownloadCommands::RunAutomaticDownload() {
         if (!switchedOff)
             reasons << RunLostReason(target.meant(), erased, w_.link.Identity(),
                                      w_.fields.ToldConnection);
+        // The next instrument's run writes on below: the failure stays in view above the log.
+        const auto told = w_.page.statusLog().lines();
+        w_.page.lblRunFailed->tell(
+            comm::ShownSerialNo(target.meant().serialNo),
+            RunFailure(reasons, {told.begin() + static_cast<std::ptrdiff_t>(runFrom), told.end()}));
         w_.page.statusLog().appendFailed(core::LoadResText(TextAutomaticFailed), reasons);
         serial(TextAutomaticFailedSerial, {comm::NowText()});
     }
