@@ -7,6 +7,8 @@
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "link/InstrumentTarget.h"
+#include "link/ShownSerialNo.h"
+#include "mainwindow/download/CompleteDownloadEnd.h"
 #include "mainwindow/download/RunReason.h"
 
 namespace download {
@@ -215,15 +217,22 @@ void DownloadCommands::completeDownload() {
         &Downloads::DownloadIntervalTrend, &Downloads::DownloadAlarmTrend,
         &Downloads::DownloadAlarmEvents, &Downloads::DownloadTroubleEvents};
     if (core::SwitchR) steps.push_back(&Downloads::DownloadPowerEvents);
+    // The instrument information and each log; the line that ends the run comes last of all.
+    CompleteDownloadEnd end(static_cast<int>(steps.size()) + 1);
     bool ok = downloads_.DownloadInstrument();
+    end.partEnded(ok);
     for (size_t i = 0;; ++i) {
         if (w_.progress.Canceled()) {
             FinishCompleteDownload();
             CheckClockOffset();
+            end.cancel();
+            end.tell(w_.page.statusLog());
             return;
         }
         if (i == steps.size()) break;
-        if (ok) ok = (downloads_.*steps[i])();
+        if (!ok) continue;
+        ok = (downloads_.*steps[i])();
+        end.partEnded(ok);
     }
     if (ok) {
         EnableAllCommands();
@@ -235,6 +244,7 @@ void DownloadCommands::completeDownload() {
     w_.progress.Unload();
     ActivityCode = 0;
     CheckClockOffset();
+    end.tell(w_.page.statusLog());
 }
 
 void DownloadCommands::instrumentDownload(bool getAndSave) {
@@ -436,6 +446,8 @@ void DownloadCommands::RunAutomaticDownload() {
     });
     log(TextAutomaticStart, ColorStatusStart);
     serial(TextAutomaticStartSerial, {comm::NowText()});
+    // Where the run's own lines start: its failure is named from them.
+    const size_t runFrom = w_.page.statusLog().lines().size();
     downloads_.StartRun();
     // The run is one instrument's, from its first request to its power off: once its line is
     // lost, nothing more is sent, to it or to whichever instrument connects next.
@@ -475,6 +487,11 @@ void DownloadCommands::RunAutomaticDownload() {
         if (!switchedOff)
             reasons << RunLostReason(target.meant(), erased, w_.link.Identity(),
                                      w_.fields.ToldConnection);
+        // The next instrument's run writes on below: the failure stays in view above the log.
+        const auto told = w_.page.statusLog().lines();
+        w_.page.lblRunFailed->tell(
+            comm::ShownSerialNo(target.meant().serialNo),
+            RunFailure(reasons, {told.begin() + static_cast<std::ptrdiff_t>(runFrom), told.end()}));
         w_.page.statusLog().appendFailed(core::LoadResText(TextAutomaticFailed), reasons);
         serial(TextAutomaticFailedSerial, {comm::NowText()});
     }

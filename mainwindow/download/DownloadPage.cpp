@@ -11,6 +11,7 @@ DownloadPage::DownloadPage(QWidget* page, mainwindow::ControlFactory& factory) {
     rtbLog = factory.make<QTextEdit>(page, QStringLiteral("rtbLog"));
     rtbLog->setReadOnly(true);
     rtbLog->setLineWrapMode(QTextEdit::WidgetWidth);
+    lblRunFailed = factory.make<RunFailureNotice>(page, QStringLiteral("lblRunFailed"));
     chkAutoLoad.make(factory, fraDown[1], QStringLiteral("chkAutoLoad"), 2);
     cmdDown.make(factory, fraDown[2], QStringLiteral("cmdDown"), 11);
     fraDown3Ceneter = factory.make<QFrame>(fraDown[3], QStringLiteral("fraDown3Ceneter"));

@@ -9,14 +9,16 @@
 #include <QTextEdit>
 
 #include "mainwindow/common/Controls.h"
+#include "mainwindow/download/RunFailureNotice.h"
 #include "mainwindow/download/StatusLog.h"
 #include "platform/gui/CommandButton.h"
 #include "platform/gui/StatusLamp.h"
 
 namespace download {
 
-// The Download page (fraMenu(0)): the status lamps, the status log, the instrument's identity,
-// the automatic mode and the download commands.
+// The Download page (fraMenu(0)): the status lamps, the status log with the notice of a failed
+// automatic run above it, the instrument's identity, the automatic mode and the download
+// commands.
 class DownloadPage {
   public:
     DownloadPage(QWidget* page, mainwindow::ControlFactory& factory);
@@ -32,6 +34,8 @@ class DownloadPage {
     mainwindow::ControlArray<QLabel> lblStatus;
     QLabel* lblTitle0;
     QTextEdit* rtbLog;
+    // Above the log while an automatic run's failure has not been dismissed.
+    RunFailureNotice* lblRunFailed;
     mainwindow::ControlArray<QCheckBox> chkAutoLoad;
     mainwindow::ControlArray<platform::CommandButton> cmdDown;
     QFrame* fraDown3Ceneter;

@@ -2,6 +2,7 @@
 
 #include "core/ModMain.h"
 #include "link/ShownSerialNo.h"
+#include "mainwindow/download/StatusLog.h"
 
 namespace download {
 
@@ -25,6 +26,20 @@ QString RunLostReason(const comm::InstrumentIdentity& run, bool erased,
     return core::LoadResText(
         erased ? TextLostErasedAnotherConnected : TextLostNotErasedAnotherConnected,
         {lost, comm::ShownSerialNo(connected.serialNo)});
+}
+
+QStringList RunFailure(const QStringList& endReasons,
+                       const std::vector<std::pair<QString, int32_t>>& runLines) {
+    if (!endReasons.isEmpty()) return endReasons;
+    QStringList failure;
+    for (const auto& [text, color] : runLines) {
+        const bool failed = color == ColorStatusFailed && !text.isEmpty();
+        if (failed)
+            failure << text;
+        else if (!failure.isEmpty())
+            break;
+    }
+    return failure;
 }
 
 }  // namespace download

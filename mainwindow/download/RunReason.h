@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "link/InstrumentIdentity.h"
 
 namespace download {
 
+// Why an automatic run failed, as the user is told it.
+//
 // The reason line of an automatic run that lost its instrument before switching it off. It says
 // what became of that instrument: whether its data were erased (they were once the instrument
 // accepted the erase, whether or not the polls that confirm it were answered), and that it was
@@ -15,5 +20,12 @@ namespace download {
 // it connected.
 QString RunLostReason(const comm::InstrumentIdentity& run, bool erased,
                       const comm::InstrumentIdentity& connected, int64_t toldConnection);
+
+// The failure that the notice of a failed run names: the reasons the run ended with, when it
+// has any (it lost its instrument); else the first failure the run told in the status log
+// (`runLines`, with their colours), its red line and the red lines right after it, up to the
+// empty line that closes its block. None when the run told no failure of its own.
+QStringList RunFailure(const QStringList& endReasons,
+                       const std::vector<std::pair<QString, int32_t>>& runLines);
 
 }  // namespace download

@@ -17,7 +17,7 @@ inline constexpr int32_t ColorStatusFailed = rt::RGB(255, 0, 0);      // failure
 inline constexpr int32_t ColorStatusConnected = rt::RGB(0, 0, 255);   // a new connection
 inline constexpr int32_t ColorStatusInstrument = rt::RGB(0, 0, 192);  // the link's progress
 inline constexpr int32_t ColorStatusStart = rt::RGB(128, 32, 0);      // an automatic run starts
-inline constexpr int32_t ColorStatusDone = rt::RGB(32, 128, 0);       // its result
+inline constexpr int32_t ColorStatusDone = rt::RGB(32, 128, 0);       // a whole run's result
 inline constexpr int32_t ColorStatusNoData = rt::RGB(192, 64, 64);    // a download of nothing
 inline constexpr int32_t ColorStatusAnalog = rt::RGB(0, 128, 64);     // the converter list
 

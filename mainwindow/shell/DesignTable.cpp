@@ -37,6 +37,7 @@ std::map<ControlKey, TwipsRect> makeRects() {
     at("lblStatus", 9, {4760, 240, 852, 252});
     at("lblTitle", 0, {120, 912, 1800, Caption});
     at("rtbLog", -1, {120, 1260, 6000, 3600});
+    at("lblRunFailed", -1, {120, 1260, 6000, 0});  // hidden until a run fails
     at("chkAutoLoad", 0, {120, 240, 3360, Check});
     at("chkAutoLoad", 1, {120, 600, 3360, Check});
     for (int i = 0; i < 11; ++i)

@@ -164,6 +164,14 @@ void FrmMain::connectDownloads() {
         logs,          fields,     busy,       services_.dialogs,  services_.pump, *this};
     downloadCommands = std::make_unique<download::DownloadCommands>(wiring, *downloads);
     linkEvents = std::make_unique<download::LinkEvents>(wiring, *downloadCommands, this);
+    // The page makes room for the notice of a failed run, and takes it back once dismissed.
+    connect(downloadPage->lblRunFailed, &download::RunFailureNotice::changed, this, [this] {
+        try {
+            Form_Resize();
+        } catch (const std::exception& e) {
+            qWarning("Layout: %s", e.what());
+        }
+    });
     busy.whenIdle([this] {
         if (fields.Terminating)
             QMetaObject::invokeMethod(
@@ -449,6 +457,9 @@ LayoutInput FrmMain::layoutInput() const {
     in.switchR = core::SwitchR;
     in.tableView = dataPage->optBrowse[0]->isChecked();
     in.graphView = dataPage->optBrowse[1]->isChecked();
+    in.runFailedHeight = [this](double width) {
+        return downloadPage->lblRunFailed->heightAt(width);
+    };
     return in;
 }
 

@@ -2,6 +2,7 @@
 
 #include "trendview/BrowseLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -371,7 +372,15 @@ void Pass::downloadPage(const TwipsRect& p) {
         move(lbl, labels[i], r(shp, i).width + r(shp, i).left + 60, 240);
     move(QStringLiteral("lblTitle"), 0, 120, r(fra, 0).height + r(fra, 0).top + 60);
     const TwipsRect title = r(QStringLiteral("lblTitle"), 0);
-    move(rtb, -1, 120, title.height + title.top + 120, 0.6 * p.width, 0.55 * p.height);
+    // The notice of a failed automatic run takes the top of the log's room, at most half of it:
+    // the log's bottom, and all below and beside it, stay where they are.
+    const double logTop = title.height + title.top + 120, logWidth = 0.6 * p.width,
+                 logHeight = 0.55 * p.height;
+    const double notice =
+        in_.runFailedHeight ? std::min(in_.runFailedHeight(logWidth), logHeight / 2) : 0;
+    const double taken = notice > 0 ? notice + 60 : 0;
+    if (notice > 0) move(QStringLiteral("lblRunFailed"), -1, 120, logTop, logWidth, notice);
+    move(rtb, -1, 120, logTop + taken, logWidth, logHeight - taken);
     const TwipsRect log = r(rtb);
     move(fra, 3, 120, log.top + log.height + 120, 0.6 * p.width,
          p.height - log.top - log.height - 240);

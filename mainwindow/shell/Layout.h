@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <map>
 
 #include "mainwindow/common/Controls.h"
@@ -50,6 +51,9 @@ struct LayoutInput {
     QString language;                           // message text 101: "EN", "JP"
     bool switchR = false;                       // the "-R" command-line switch
     bool tableView = false, graphView = false;  // optBrowse(0), optBrowse(1)
+    // How high the notice of a failed automatic run stands at a width (twips), its text wrapped;
+    // 0 while it is hidden. None: it is hidden.
+    std::function<double(double width)> runFailedHeight;
 };
 
 struct LayoutResult {

@@ -228,14 +228,7 @@ TEST(AutomaticRun, WithoutRemovalNothingIsClearedAndPowerEventsComeOnlyWithTheSw
 
 TEST(AutomaticRun, ACancelledRunStillSwitchesTheInstrumentOff) {
     AutomaticWindow w(true);
-    w.fake.linesPerBlock = 1;
-    w.onRequest = [&w](const QString& body) {
-        if (body != "DR,R,") return;
-        w.rig.serial.engine.faults.assign(1, Fault{Fault::Late, 20});
-        QMetaObject::invokeMethod(
-            w.window->frmUpload.get(), [&w] { w.window->frmUpload->cmdUpload->click(); },
-            Qt::QueuedConnection);
-    };
+    w.cancelAt("DR,R,");
     const qsizetype serialFrom = serialLines(w.serialLog()).size();
     ASSERT_TRUE(w.runOnce());
     EXPECT_EQ(ownLines(w.statusLines()),

@@ -43,6 +43,7 @@ TEST(CompleteDownload, StoresEverythingInOrderAndPowerEventsOnlyWithTheSwitch) {
                                  stored(kinds()[2]),
                                  stored(kinds()[3])});
         if (switchR) expected = joined({expected, stored(kinds()[4])});
+        expected.push_back(allStoredEnd(switchR ? 6 : 5));
         Lines shown = ownLines(w.statusLines(from));
         if (switchR) {
             // Channels 1 to 7 of the converter list are not compared here.
@@ -123,12 +124,13 @@ TEST(CompleteDownload, AStepThatFailsEndsTheRunAndRestoresTheButtons) {
     const std::vector<Case> cases = {
         {"instrument information",
          "HC,R,",
-         {{InstrumentStart, Green}, {InstrumentFailed, Red}, {Unreadable, Red}},
+         {{InstrumentStart, Green}, {InstrumentFailed, Red}, {Unreadable, Red}, stoppedEnd(5, 0)},
          "DR,R,"},
         {"alarm trend", "DJ,R,",
          joined({{{InstrumentStart, Green}, {InstrumentComplete, Green}},
                  stored(kinds()[0]),
-                 {{kinds()[1].start, Green}, {kinds()[1].failed, Red}, {Unreadable, Red}}}),
+                 {{kinds()[1].start, Green}, {kinds()[1].failed, Red}, {Unreadable, Red}},
+                 {stoppedEnd(5, 2)}}),
          "VE,R,"},
     };
     for (const Case& c : cases) {
@@ -160,33 +162,28 @@ TEST(CompleteDownload, ACancelEndsTheRunAfterTheStepItStopped) {
         QString notRequested;
     };
     const std::vector<Case> cases = {
-        {"instrument information", "HC,R,", {{InstrumentStart, Green}, {Canceled, Red}}, "DR,R,"},
+        {"instrument information",
+         "HC,R,",
+         {{InstrumentStart, Green}, {Canceled, Red}, canceledEnd(5, 0)},
+         "DR,R,"},
         {"alarm trend", "DJ,R,",
          joined({{{InstrumentStart, Green}, {InstrumentComplete, Green}},
                  stored(kinds()[0]),
-                 {{kinds()[1].start, Green}, {Canceled, Red}}}),
+                 {{kinds()[1].start, Green}, {Canceled, Red}, canceledEnd(5, 2)}}),
          "VE,R,"},
         {"trouble events", "TV,R,",
          joined({{{InstrumentStart, Green}, {InstrumentComplete, Green}},
                  stored(kinds()[0]),
                  stored(kinds()[1]),
                  stored(kinds()[2]),
-                 {{kinds()[3].start, Green}, {Canceled, Red}}}),
+                 {{kinds()[3].start, Green}, {Canceled, Red}, canceledEnd(5, 4)}}),
          "DO,R,"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InstrumentWindow w;
         ASSERT_TRUE(w.connect());
-        w.fake.linesPerBlock = 1;
-        w.onRequest = [&w, &c](const QString& body) {
-            if (body != c.request) return;
-            // The instrument is slow to answer; the user presses Cancel meanwhile.
-            w.rig.serial.engine.faults.assign(1, Fault{Fault::Late, 20});
-            QMetaObject::invokeMethod(
-                w.window->frmUpload.get(), [&w] { w.window->frmUpload->cmdUpload->click(); },
-                Qt::QueuedConnection);
-        };
+        w.cancelAt(c.request);
         const size_t from = w.statusLines().size();
         const qsizetype serialFrom = serialLines(w.serialLog()).size();
         w.window->fields.LogTreeDirty = false;
@@ -239,7 +236,11 @@ TEST(CompleteDownload, ACloseRequestWhileItRunsIsRefusedWithoutAQuestion) {
     w.click(0);
     EXPECT_TRUE(w.window->isVisible());
     EXPECT_TRUE(w.rig.dialogs.messages.empty());
-    EXPECT_EQ(w.statusTexts().last(), kinds()[3].complete);  // the download went on to its end
+    // The download went on to its end.
+    const QStringList texts = w.statusTexts();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts[texts.size() - 2], kinds()[3].complete);
+    EXPECT_EQ(texts.last(), allStoredEnd(5).first);
 }
 
 // ---- the instrument information ------------------------------------------------------------
@@ -272,10 +273,13 @@ TEST(InstrumentDownload, FailsWhenTheLatestCalibrationIsNotRead) {
             const Lines all = w.window->downloadPage->statusLog().lines();
             const Lines shown = ownLines(Lines(all.begin() + from, all.end()));
             // The reason right after "Failed", then the empty line that closes the download.
-            EXPECT_EQ(shown, (Lines{{InstrumentStart, Green},
-                                    {InstrumentFailed, Red},
-                                    {stoppedAnswering, Red},
-                                    {QString(), Red}}));
+            Lines expected = {{InstrumentStart, Green},
+                              {InstrumentFailed, Red},
+                              {stoppedAnswering, Red},
+                              {QString(), Red}};
+            // A complete download ends with its own line, and its empty line.
+            if (button == 0) expected = joined({expected, {stoppedEnd(5, 0), {QString(), Red}}});
+            EXPECT_EQ(shown, expected);
             for (const auto& line : shown)
                 EXPECT_NE(line.first, InstrumentComplete);
             const QStringList log = serialLines(w.serialLog()).mid(serialFrom);

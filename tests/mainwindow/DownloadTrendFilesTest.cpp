@@ -9,6 +9,7 @@
 #include "core/TrendWriteThread.h"
 #include "platform/FileSteps.h"
 #include "records/ClsIntervals.h"
+#include "tests/mainwindow/ReadWindow.h"
 #include "tests/support/Files.h"
 #include "tests/support/InstrumentWindow.h"
 #include "tests/support/SlowSteps.h"
@@ -256,7 +257,8 @@ TEST(DownloadTrendFiles, ARefusedTemporaryFileOrFolderFailsTheDownloadNamingTheF
                   (QStringList{"QM-73 Instrument Information Download.",
                                "QM-73 Instrument Information Download Complete.",
                                "QM-73 Interval Trend Download.", "Interval Trend Update Database.",
-                               "QM-73 Interval Trend Download Failed.", reason}));
+                               "QM-73 Interval Trend Download Failed.", reason,
+                               downloadtest::stoppedEnd(5, 1).first}));
         EXPECT_FALSE(w.rig.serial.engine.requests.contains("DJ,R,"));
         EXPECT_EQ(w.db().query("Select SeqNo From Log_Head Where Types=1").rowCount(), 0);
         EXPECT_TRUE(names(dataFiles(w)).isEmpty()) << names(dataFiles(w)).join(' ').toStdString();

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/download/StatusLog.h"
@@ -121,6 +122,29 @@ inline const QString AllStart = "--- All download sequence start. Date =<date> -
 inline const QString AllFinished = "--- All download sequence Finished. Date =<date> ---";
 inline const QString ClockWarning =
     "A date doesn't correspond to the host. Confirm a host and the date of the machine.";
+
+// The line that ends a Complete Download of `parts` parts: every part stored; the run stopped at
+// a failed part after `stored` were; the run cancelled after `stored` were.
+inline std::pair<QString, int32_t> allStoredEnd(int parts) {
+    return {QStringLiteral("\"Complete Download\" finished: all %1 parts were stored.").arg(parts),
+            download::ColorStatusDone};
+}
+inline std::pair<QString, int32_t> stoppedEnd(int parts, int stored) {
+    return {QStringLiteral("\"Complete Download\" stopped at a failed part: of its %1 parts, %2 "
+                           "stored, 1 failed, %3 not downloaded.")
+                .arg(parts)
+                .arg(stored)
+                .arg(parts - stored - 1),
+            ColorStatusFailed};
+}
+inline std::pair<QString, int32_t> canceledEnd(int parts, int stored) {
+    return {QStringLiteral("\"Complete Download\" was canceled: of its %1 parts, %2 stored, %3 not "
+                           "downloaded.")
+                .arg(parts)
+                .arg(stored)
+                .arg(parts - stored),
+            ColorStatusFailed};
+}
 
 // The lines of a log download that went through.
 inline Lines stored(const Kind& k) {

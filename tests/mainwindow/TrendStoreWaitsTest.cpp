@@ -99,7 +99,9 @@ TEST(TrendStoreWaits, ACompleteDownloadToASlowDiskNeverHoldsTheWindow) {
     // Each trend file's folders, temporary file, samples and store.
     EXPECT_GT(steps, 20);
     EXPECT_EQ(slow.status, quick.status);
-    EXPECT_EQ(slow.status.last(), downloadtest::kinds()[3].complete);
+    ASSERT_GE(slow.status.size(), 2);
+    EXPECT_EQ(slow.status[slow.status.size() - 2], downloadtest::kinds()[3].complete);
+    EXPECT_EQ(slow.status.last(), downloadtest::allStoredEnd(5).first);
     EXPECT_EQ(slow.rows, quick.rows);
     EXPECT_EQ(slow.files, quick.files);
 }

@@ -177,7 +177,7 @@ TEST(StringTable, TheJapaneseTextsKeepOneStyleOfBracketsColonsAndSpaces) {
     const QRegularExpression namePattern(QStringLiteral("\\(\\*\\.\\w+\\)"));
     const QRegularExpression halfWidth(QStringLiteral("[():?!]"));
     const QRegularExpression joined(QStringLiteral("(?<=%1)~\\d|~\\d(?=%1)").arg(letter));
-    const QRegularExpression count(QStringLiteral("^~\\d(行|バイト|秒|個|サンプル)"));
+    const QRegularExpression count(QStringLiteral("^~\\d(行|バイト|秒|個|サンプル|件|項目|回)"));
     const QRegularExpression quotedEn(QStringLiteral("\"(~\\d)\""));
     const QRegularExpression quotedJa(QStringLiteral("「(~\\d)」"));
     const auto quoted = [](const QString& text, const QRegularExpression& quote) {

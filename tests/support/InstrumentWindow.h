@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QMetaObject>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -155,6 +156,18 @@ struct InstrumentWindow {
     void switchOn() {
         fake.poweredOff = false;
         rig.serial.plugged = true;
+    }
+    // The instrument answers `request` slowly, a line a block; the user presses the progress
+    // window's Cancel meanwhile.
+    void cancelAt(const QString& request) {
+        fake.linesPerBlock = 1;
+        onRequest = [this, request](const QString& body) {
+            if (body != request) return;
+            rig.serial.engine.faults.assign(1, Fault{Fault::Late, 20});
+            QMetaObject::invokeMethod(
+                window->frmUpload.get(), [this] { window->frmUpload->cmdUpload->click(); },
+                Qt::QueuedConnection);
+        };
     }
     bool fraMenuHidden(int page) const { return window->fraMenu[page]->isHidden(); }
     void click(int button) { window->downloadPage->cmdDown[button]->click(); }
