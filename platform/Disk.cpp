@@ -43,6 +43,16 @@ void sync(FileStep step, const QString& path, int flags, const QString& what) {
     });
 }
 
+// One call of the system's write of `size` bytes at the file's end, or at `position` when it
+// is not negative, of which the system may take only a part (FileWriteTakes): the bytes
+// taken, 0 for none, or -1 with the system's reason in errno.
+ssize_t writeOnce(int fd, const QString& path, const char* bytes, qint64 size, qint64 position) {
+    const qint64 taken = FileWriteTakes(path, size);
+    if (taken == 0) return 0;
+    const auto count = static_cast<size_t>(taken);
+    return position < 0 ? ::write(fd, bytes, count) : ::pwrite(fd, bytes, count, position);
+}
+
 }  // namespace
 
 int CreateNewFile(const QString& path, mode_t mode) {
@@ -95,7 +105,7 @@ void WriteAll(int fd, const QString& path, const QByteArray& bytes) {
     qsizetype written = 0;
     while (!error && written < bytes.size()) {
         const ssize_t n =
-            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+            writeOnce(fd, path, bytes.constData() + written, bytes.size() - written, -1);
         if (n > 0)
             written += n;
         else if (n == 0)
@@ -110,7 +120,7 @@ void WriteAll(int fd, const QString& path, const QByteArray& bytes) {
 int WriteAt(int fd, const QString& path, const char* bytes, qint64 size, qint64 position) {
     if (const int refused = FileStepRefusal(FileStep::Write, path)) return refused;
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, bytes, static_cast<size_t>(size), position);
+        const ssize_t n = writeOnce(fd, path, bytes, size, position);
         if (n < 0 && errno == EINTR) continue;
         // A write that takes nothing is a disk without room for it.
         if (n <= 0) return n < 0 ? errno : ENOSPC;

@@ -1,5 +1,6 @@
 #include "platform/FileSteps.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -49,7 +50,30 @@ void delayStep(FileStep step, const QString& path) {
     d.left.notify_all();
 }
 
+// The part of each write the system is let take, asked one write at a time.
+struct WriteTaken {
+    std::mutex lock;
+    FileWriteTaken taken;
+};
+
+WriteTaken& writeTaken() {
+    static WriteTaken w;
+    return w;
+}
+
 }  // namespace
+
+void setFileWriteTaken(FileWriteTaken taken) {
+    WriteTaken& w = writeTaken();
+    const std::lock_guard<std::mutex> held(w.lock);
+    w.taken = std::move(taken);
+}
+
+qint64 FileWriteTakes(const QString& path, qint64 size) {
+    WriteTaken& w = writeTaken();
+    const std::lock_guard<std::mutex> held(w.lock);
+    return w.taken ? std::clamp<qint64>(w.taken(path, size), 0, size) : size;
+}
 
 void setFileStepWatcher(FileStepWatcher w) {
     const std::lock_guard<std::recursive_mutex> held(watcherLock());

@@ -45,6 +45,17 @@ using FileStepDelay = std::function<void(FileStep step, const QString& path)>;
 // Tests only: an empty delay removes the one set, once the steps in it have come out.
 void setFileStepDelay(FileStepDelay delay);
 
+// How many bytes of a write of `size` bytes to `path` the system takes in one call (0 to
+// `size`), as a disk filling up or a signal takes a write only in part, or takes none of it and
+// says nothing more. Asked before each call of the system's write, after the watcher let the
+// write go; the call then writes only so many bytes. The writer goes on from where the
+// system stopped, and ends with an error where it took nothing.
+using FileWriteTaken = std::function<qint64(const QString& path, qint64 size)>;
+// Tests only: an empty one lets every write be taken whole.
+void setFileWriteTaken(FileWriteTaken taken);
+// The bytes of a write the system is let take in this call: `size` when none is set.
+qint64 FileWriteTakes(const QString& path, qint64 size);
+
 // A step the system refused (or the watcher, as the system would have): error 75 naming the
 // path and the system's reason, with the system's error number, so that a caller can tell the
 // cause in the user's words.

@@ -127,6 +127,25 @@ TEST(TrendFolders, EachFolderMadeIsSyncedInItsFolderOnce) {
     EXPECT_TRUE(QFileInfo(data + "/28/01/x.Dat").isFile());
 }
 
+// A folder made in a folder while that folder's sync goes on may come too late for the sync:
+// the next store below it syncs that folder again before its file is kept there.
+TEST(TrendFolders, AFolderMadeWhileItsFolderIsSyncedIsSyncedAgain) {
+    testsupport::TempProgramFolder folder;
+    const QString program = folder.path(), data = program + "/Data";
+    bool made = false;
+    platform::setFileStepDelay([&](platform::FileStep step, const QString& path) {
+        if (step != platform::FileStep::SyncFolder || path != data || made) return;
+        made = true;
+        EXPECT_FALSE(MakeTrendFolders(data, monthOf(2027, 1)));
+    });
+    EXPECT_EQ(syncsAbove(data, [&] { storeTrend(data, monthOf(2026, 3)); }),
+              (QStringList{program, data, data + "/26"}));
+    platform::setFileStepDelay({});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(syncsAbove(data, [&] { storeTrend(data, monthOf(2027, 1)); }),
+              (QStringList{data, data + "/27"}));
+}
+
 // A level that cannot be made raises the folder and the cause in the user's words; nothing is
 // made in the place of a link or a file.
 TEST(TrendFolders, AFolderThatCannotBeMadeTellsTheFolderAndTheCause) {

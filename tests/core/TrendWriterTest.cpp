@@ -8,6 +8,8 @@
 #include "core/TrendRecords.h"
 #include "core/TrendWriteThread.h"
 #include "core/TrendWriter.h"
+#include "platform/Database.h"
+#include "platform/FileSteps.h"
 #include "tests/core/TrendTestFolder.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempProgramFolder.h"
@@ -93,5 +95,44 @@ TEST(TrendWriter, MendingReplacesOnlyAMissingOrShorterStoredFile) {
         writer.mend();
         EXPECT_EQ(testsupport::readFile(path), c.replaced ? fresh : stored);
         EXPECT_EQ(filesIn(month), QStringList{"iv01.Dat"});
+    }
+}
+
+// A COMMIT that fails lets go of what was kept for its row alone: samples kept aside for the row
+// stay for the next start (the row may stand in the database's log), samples of a record stored
+// before (never kept for a row) go, and what other rows kept aside stays as it was.
+TEST(TrendWriter, AFailedCommitLetsGoOnlyOfWhatWasKeptForItsRow) {
+    const struct {
+        const char* what;
+        bool keptForRow;
+        QStringList left;
+    } cases[] = {
+        {"a new record", true, {"iv01.Dat.17.ready", "iv09.Dat.9.ready"}},
+        {"a record stored before", false, {"iv09.Dat.9.ready"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempProgramFolder folder;
+        const QString month = folder.path() + "/Data/26/05";
+        touch(month + "/iv09.Dat.9.ready", "another row's");
+        const QString database = folder.paths().database();
+        {
+            const platform::Database db = platform::Database::create(database);
+            db.exec("Create Table Log_Head (SeqNo Integer Primary Key)");
+            TrendWriter writer;
+            writeSamples(writer, month + "/iv01.Dat", 3, 1.5f);
+            platform::Transaction transaction(db);
+            db.exec("Insert Into Log_Head (SeqNo) Values (17)");
+            if (c.keptForRow) writer.prepare(17);
+            platform::setFileStepWatcher([](platform::FileStep step, const QString&) {
+                return step == platform::FileStep::Commit ? ENOSPC : 0;
+            });
+            EXPECT_THROW(writer.commitRow(transaction), rt::RuntimeError);
+            platform::setFileStepWatcher({});
+        }
+        platform::Database::close(database);
+        WaitForTrendWrites();
+        EXPECT_EQ(filesIn(month), c.left);
+        EXPECT_EQ(testsupport::readFile(month + "/iv09.Dat.9.ready"), "another row's");
     }
 }

@@ -234,3 +234,49 @@ TEST(Disk, StepsDoWhatTheySay) {
         EXPECT_TRUE(QFileInfo(folder + "/a/b/c").isDir());
     }
 }
+
+// A write the system takes only in part goes on from where the system stopped, and the file
+// holds every byte once; one the system takes none of ends with a disk without room, at once,
+// however often it would be tried again.
+TEST(Disk, AWriteTakenInPartGoesOnAndOneTakenNotAtAllFails) {
+    const QByteArray bytes = "the samples of a trend, written in one call";
+    using Write = std::function<int(int fd, const QString& path)>;
+    const struct {
+        const char* what;
+        Write write;
+    } writers[] = {
+        {"write",
+         [&bytes](int fd, const QString& path) {
+             return thrown([&] { platform::WriteAll(fd, path, bytes); });
+         }},
+        {"write at",
+         [&bytes](int fd, const QString& path) {
+             return platform::WriteAt(fd, path, bytes.constData(), bytes.size(), 0);
+         }},
+    };
+    const struct {
+        const char* what;
+        qint64 taken;  // of each call
+        int error;
+    } parts[] = {{"in part", 5, 0}, {"not at all", 0, ENOSPC}};
+    for (const auto& w : writers) {
+        for (const auto& p : parts) {
+            SCOPED_TRACE(std::string(w.what) + " taken " + p.what);
+            QTemporaryDir dir;
+            const QString path = dir.filePath("file");
+            const int fd = platform::OpenEmptied(path, 0600);
+            ASSERT_GE(fd, 0);
+            int calls = 0;
+            // A writer that tries a write that takes nothing again and again is let go whole
+            // after a while, so that it ends and is seen.
+            platform::setFileWriteTaken(
+                [&](const QString&, qint64 size) { return ++calls > 100 ? size : p.taken; });
+            const int error = w.write(fd, path);
+            platform::setFileWriteTaken({});
+            ::close(fd);
+            EXPECT_EQ(error, p.error);
+            EXPECT_LE(calls, 100);
+            EXPECT_EQ(readFile(path), p.error ? QByteArray() : bytes);
+        }
+    }
+}
