@@ -47,8 +47,12 @@ Cause causeOfKind(DatabaseError::Kind kind) {
 }
 
 // The engine's numbers that are no kind of database error of their own; the others (a lock, a
-// full disk, a file that may only be read) are told by their kind.
-Cause causeOfEngineCode(int code) {
+// full disk, a file that may only be read) are told by their kind. A write or a sync the system
+// refused for want of room (a quota, a file too large) is an I/O error to the engine: the
+// system's number, kept by the engine's file layer as the step failed, tells it.
+Cause causeOfEngineCode(int code, int systemError) {
+    if ((code & 0xff) == SQLITE_IOERR && CauseOfSystemError(systemError) == Cause::NoRoom)
+        return Cause::NoRoom;
     switch (code & 0xff) {
         case SQLITE_LOCKED:
             return Cause::Locked;
@@ -144,8 +148,9 @@ Cause CauseOf(const std::exception& error) {
     if (const auto* step = dynamic_cast<const FileStepError*>(&error))
         return CauseOfSystemError(step->systemError());
     if (const auto* db = dynamic_cast<const DatabaseError*>(&error))
-        return db->kind() != DatabaseError::Kind::Other ? causeOfKind(db->kind())
-                                                        : causeOfEngineCode(db->engineCode());
+        return db->kind() != DatabaseError::Kind::Other
+                   ? causeOfKind(db->kind())
+                   : causeOfEngineCode(db->engineCode(), db->systemError());
     if (const auto* basic = dynamic_cast<const rt::RuntimeError*>(&error)) {
         if (basic->number() == rt::ErrDiskFull) return Cause::NoRoom;
         if (basic->number() == rt::ErrFileNotFound) return Cause::NotThere;

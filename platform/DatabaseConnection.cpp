@@ -195,7 +195,7 @@ ResultSet Database::query(const QString& sql, const std::vector<DbParam>& params
     QSqlQuery q = RunStatement(path_, connection_, sql, params);
     const QStringList columns = columnsOf(q.record());
     std::vector<std::vector<QVariant>> rows = rowsOf(q, columns);
-    if (q.lastError().isValid()) RaiseEngineError(path_, sql, q.lastError());
+    if (q.lastError().isValid()) RaiseEngineError(path_, sql, q.lastError(), LastStepSystemError());
     return ResultSet(columns, std::move(rows));
 }
 
@@ -213,7 +213,7 @@ void Database::forEachRow(const QString& sql, const std::vector<DbParam>& params
         row.unreadable_.clear();
         each(row);
     }
-    if (q.lastError().isValid()) RaiseEngineError(path_, sql, q.lastError());
+    if (q.lastError().isValid()) RaiseEngineError(path_, sql, q.lastError(), LastStepSystemError());
 }
 
 bool Database::readOffWindowThread(const QString& sql,

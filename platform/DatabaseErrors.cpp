@@ -17,12 +17,13 @@ enum Text : int {
 }  // namespace
 
 DatabaseError::DatabaseError(Kind kind, const QString& description, const QString& path,
-                             const QString& engineText, int engineCode)
+                             const QString& engineText, int engineCode, int systemError)
     : rt::RuntimeError(rt::ErrDatabase, description),
       kind_(kind),
       path_(path),
       engineText_(engineText),
-      engineCode_(engineCode) {}
+      engineCode_(engineCode),
+      systemError_(systemError) {}
 
 // SQLITE_BUSY, with its extended codes (the driver turns them on): another connection holds
 // the lock. SQLITE_LOCKED is a conflict inside this connection, which no wait resolves.
@@ -48,14 +49,15 @@ DatabaseError::Kind KindOfEngineError(int engineCode) {
     }
 }
 
-void RaiseEngineError(const QString& path, const QString& what, const QSqlError& error) {
+void RaiseEngineError(const QString& path, const QString& what, const QSqlError& error,
+                      int systemError) {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     const QString engineText =
         error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
     throw DatabaseError(ok ? KindOfEngineError(code) : DatabaseError::Kind::Other,
                         QStringLiteral("Database error: %1 (%2)").arg(error.text(), what), path,
-                        engineText, ok ? code : 0);
+                        engineText, ok ? code : 0, systemError);
 }
 
 void RaiseStoreRunning() {

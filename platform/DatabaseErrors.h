@@ -25,10 +25,12 @@ class DatabaseError : public rt::RuntimeError {
     };
     // `path`: the database's file; `engineText`: the engine's own words, without the statement.
     // `engineCode`: the engine's own number of the error, 0 when there is none.
+    // `systemError`: the system's error number behind an I/O error of the engine, 0 when none.
     DatabaseError(Kind kind, const QString& description, const QString& path = QString(),
-                  const QString& engineText = QString(), int engineCode = 0);
+                  const QString& engineText = QString(), int engineCode = 0, int systemError = 0);
     Kind kind() const { return kind_; }
     int engineCode() const { return engineCode_; }
+    int systemError() const { return systemError_; }
     // What the user is told of it names the file and the engine's words, never a statement.
     const QString& path() const { return path_; }
     const QString& engineText() const { return engineText_; }
@@ -38,6 +40,7 @@ class DatabaseError : public rt::RuntimeError {
     QString path_;
     QString engineText_;
     int engineCode_ = 0;
+    int systemError_ = 0;
 };
 
 // The database file is not there when it is opened: it could not be made at the start, or it
@@ -60,9 +63,10 @@ bool IsLockedByAnother(int engineCode);
 bool IsLockedByAnother(const QSqlError& error);
 
 // Raises what the driver met as a DatabaseError of the file at `path`; `what`, the statement
-// (or the file) that failed, is for the program's own log.
-[[noreturn]] void RaiseEngineError(const QString& path, const QString& what,
-                                   const QSqlError& error);
+// (or the file) that failed, is for the program's own log. `systemError`: the system's error
+// number the engine kept of it (SystemErrorOf), 0 when none.
+[[noreturn]] void RaiseEngineError(const QString& path, const QString& what, const QSqlError& error,
+                                   int systemError = 0);
 // Raises the refusal of work asked while this program's own store holds the database (kind
 // Busy), in the program's words.
 [[noreturn]] void RaiseStoreRunning();

@@ -12,6 +12,7 @@
 
 #include "platform/DatabaseErrors.h"
 #include "platform/DatabaseTransaction.h"
+#include "platform/DatabaseVfs.h"
 #include "platform/Waiting.h"
 
 namespace platform {
@@ -77,7 +78,7 @@ QSqlQuery RunStatement(const QString& path, const QString& connection, const QSt
     q.setForwardOnly(true);
     QElapsedTimer waited;
     if (!StepWaiting(q, mayWait, waited, [&] { return q.prepare(sql); }))
-        RaiseEngineError(path, sql, q.lastError());
+        RaiseEngineError(path, sql, q.lastError(), LastStepSystemError());
     // Outside a transaction the engine commits a change inside the statement itself, syncing
     // on the window thread: it is made a transaction of its own, committed as every store is.
     if (mayWait && !controlsATransaction(sql) && changesTheDatabase(q)) {
@@ -87,7 +88,7 @@ QSqlQuery RunStatement(const QString& path, const QString& connection, const QSt
     for (const DbParam& p : params)
         q.addBindValue(p.value());
     if (!StepWaiting(q, mayWait, waited, [&] { return q.exec(); }))
-        RaiseEngineError(path, sql, q.lastError());
+        RaiseEngineError(path, sql, q.lastError(), LastStepSystemError());
     return q;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/DatabaseEngine.h"
 #include "platform/DatabaseErrors.h"
 #include "platform/DatabaseStatements.h"
+#include "platform/DatabaseVfs.h"
 #include "platform/FileSteps.h"
 #include "platform/Waiting.h"
 #include "runtime/RuntimeError.h"
@@ -45,6 +46,7 @@ void commitOffWindowThread(const QString& path, const QString& connection) {
                             path, QStringLiteral("the connection is closed"));
     RefuseWorkOn(connection);
     int code = SQLITE_OK;
+    int systemError = 0;
     QString message;
     const auto committed = qScopeGuard([connection] {
         if (const auto owner = owners().find(connection); owner != owners().end())
@@ -61,6 +63,7 @@ void commitOffWindowThread(const QString& path, const QString& connection) {
         } while (IsLockedByAnother(code) && !waited.hasExpired(LockWaitMs));
         if (code != SQLITE_OK) {
             message = QString::fromUtf8(sqlite3_errmsg(handle));
+            systemError = LastStepSystemError();
             return;
         }
         // A long log is copied into the file while the connection is still this store's.
@@ -69,7 +72,7 @@ void commitOffWindowThread(const QString& path, const QString& connection) {
     if (code != SQLITE_OK)
         throw DatabaseError(KindOfEngineError(code),
                             QStringLiteral("Database error: %1 (COMMIT)").arg(message), path,
-                            message);
+                            message, code, systemError);
 }
 
 }  // namespace
@@ -115,7 +118,7 @@ void RunAsItsOwnTransaction(QSqlQuery& q, const QString& path, const QString& co
     QSqlQuery begin(QSqlDatabase::database(connection, false));
     if (!StepWaiting(begin, true, waited,
                      [&] { return begin.exec(QStringLiteral("BEGIN IMMEDIATE")); }))
-        RaiseEngineError(path, sql, begin.lastError());
+        RaiseEngineError(path, sql, begin.lastError(), LastStepSystemError());
     begin.finish();
     owners().insert(connection, Owner{WaitDepth(), false});
     sqlite3* handle = EngineHandleOf(connection);
@@ -127,7 +130,7 @@ void RunAsItsOwnTransaction(QSqlQuery& q, const QString& path, const QString& co
     });
     for (const DbParam& p : params)
         q.addBindValue(p.value());
-    if (!q.exec()) RaiseEngineError(path, sql, q.lastError());
+    if (!q.exec()) RaiseEngineError(path, sql, q.lastError(), LastStepSystemError());
     commitOffWindowThread(path, connection);
     rollBack.dismiss();
     owners().remove(connection);

@@ -54,11 +54,35 @@ QString folderOf(const char* name) {
     return QFileInfo(pathOf(name)).absolutePath();
 }
 
+// The system's number of the last step of this thread's engine that failed with an I/O error
+// (or could not open a file), taken as it failed: by the time the error has come up through the
+// engine, the thread's errno may tell of something else.
+thread_local int lastSystemError = 0;
+
+bool keepsSystemError(int result) {
+    return (result & 0xff) == SQLITE_IOERR || (result & 0xff) == SQLITE_CANTOPEN;
+}
+
+// The real layer's result of a step, its system's number kept when it failed; a short read has
+// none.
+int kept(int result) {
+    if (keepsSystemError(result)) lastSystemError = result == SQLITE_IOERR_SHORT_READ ? 0 : errno;
+    return result;
+}
+
+// The engine's error for a step the system (or the file-step seam) refused with `systemError`,
+// SQLITE_OK for 0, the system's number kept for the engine.
+int refusedWith(int systemError, int engineError) {
+    if (systemError == 0) return SQLITE_OK;
+    lastSystemError = systemError;
+    return engineError;
+}
+
 // Syncs a folder through the disk layer, telling its failure. A folder that cannot be opened has
 // nothing to sync (as the real layer has it); a file system that cannot sync a folder (EINVAL)
 // has nothing to keep.
 int syncFolderNamed(const QString& folder) {
-    return TrySyncFolder(folder, true) == 0 ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
+    return refusedWith(TrySyncFolder(folder, true), SQLITE_IOERR_DIR_FSYNC);
 }
 
 // ---- the file's methods: each goes on to the real one --------------------------------------
@@ -70,23 +94,24 @@ int stepClose(sqlite3_file* file) {
 
 int stepRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
     sqlite3_file* real = realOf(file);
-    return real->pMethods->xRead(real, buffer, amount, offset);
+    return kept(real->pMethods->xRead(real, buffer, amount, offset));
 }
 
 int stepWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     sqlite3_file* real = realOf(file);
-    return real->pMethods->xWrite(real, buffer, amount, offset);
+    return kept(real->pMethods->xWrite(real, buffer, amount, offset));
 }
 
 int stepTruncate(sqlite3_file* file, sqlite3_int64 size) {
     sqlite3_file* real = realOf(file);
-    return real->pMethods->xTruncate(real, size);
+    return kept(real->pMethods->xTruncate(real, size));
 }
 
 int stepSync(sqlite3_file* file, int flags) {
     StepFile* step = stepOf(file);
     if (step->watched) {
-        if (FileStepRefusal(FileStep::SyncFile, pathOf(step->name))) return SQLITE_IOERR_FSYNC;
+        if (const int refused = FileStepRefusal(FileStep::SyncFile, pathOf(step->name)))
+            return refusedWith(refused, SQLITE_IOERR_FSYNC);
     }
     // The real layer syncs the folder too at that first sync, but goes on as if done when the
     // system refuses it: the COMMIT would be told stored with its log's name not on the disk.
@@ -97,7 +122,7 @@ int stepSync(sqlite3_file* file, int flags) {
         step->folderSyncPending = false;
     }
     sqlite3_file* real = realOf(file);
-    return real->pMethods->xSync(real, flags);
+    return kept(real->pMethods->xSync(real, flags));
 }
 
 int stepFileSize(sqlite3_file* file, sqlite3_int64* size) {
@@ -210,14 +235,15 @@ int stepOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
         step->watched && (flags & SQLITE_OPEN_CREATE) && kind != SQLITE_OPEN_MAIN_DB;
     sqlite3_file* real = realOf(file);
     real->pMethods = nullptr;
-    const int result = realVfs->xOpen(realVfs, name, real, flags, outFlags);
+    const int result = kept(realVfs->xOpen(realVfs, name, real, flags, outFlags));
     // A file the real layer set up is closed through this layer, whatever the open returned.
     if (real->pMethods) step->base.pMethods = &stepMethods;
     return result;
 }
 
 int stepDelete(sqlite3_vfs*, const char* name, int syncFolder) {
-    if (FileStepRefusal(FileStep::Remove, pathOf(name))) return SQLITE_IOERR_DELETE;
+    if (const int refused = FileStepRefusal(FileStep::Remove, pathOf(name)))
+        return refusedWith(refused, SQLITE_IOERR_DELETE);
     const int result = realVfs->xDelete(realVfs, name, 0);
     if (result != SQLITE_OK || !syncFolder) return result;
     return syncFolderNamed(folderOf(name));
@@ -287,6 +313,10 @@ const char* stepNextSystemCall(sqlite3_vfs*, const char* name) {
 sqlite3_vfs stepVfs;
 
 }  // namespace
+
+int LastStepSystemError() {
+    return lastSystemError;
+}
 
 const char* DatabaseVfsName() {
     static std::once_flag registered;

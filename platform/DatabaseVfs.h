@@ -10,4 +10,9 @@ namespace platform {
 // call; any thread may call it.
 const char* DatabaseVfsName();
 
+// The system's error number of the last step of the engine that failed on this thread with an
+// I/O error (refused by the system or the seam), kept as it failed; 0 when it had none (a short
+// read). Read right after the engine's error, on the thread that ran the statement.
+int LastStepSystemError();
+
 }  // namespace platform

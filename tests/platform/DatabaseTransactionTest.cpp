@@ -280,3 +280,47 @@ TEST_F(DatabaseFile, ACloseAskedDuringACommitIsRefusedAndTheConnectionStays) {
     db.exec("Insert Into Log_head (SeqNo) Values (2)");
     EXPECT_EQ(Database::open(path()).query("Select SeqNo From Log_head").rowCount(), 2);
 }
+
+// A COMMIT that another program's reader keeps from ending, past the wait for it, fails and
+// leaves the transaction open to the engine: it is rolled back, so that the next store of the
+// same connection goes through while the failed store's row is nowhere.
+TEST_F(DatabaseFile, AFailedCommitIsRolledBackAndTheNextStoreGoesThrough) {
+    const struct {
+        const char* name;
+        std::function<void(const Database& db, int seqNo)> store;
+    } stores[] = {
+        {"in a transaction",
+         [](const Database& db, int seqNo) {
+             Transaction t(db);
+             db.exec("Insert Into Log_head (SeqNo) Values (?)", {seqNo});
+             t.commit();
+         }},
+        {"a statement alone",
+         [](const Database& db, int seqNo) {
+             db.exec("Insert Into Log_head (SeqNo) Values (?)", {seqNo});
+         }},
+    };
+    for (const auto& s : stores) {
+        SCOPED_TRACE(s.name);
+        openKeepingTheJournal().exec("Delete From Log_head");
+        const Database db = openKeepingTheJournal();
+        {
+            testsupport::OtherConnection reader(path());
+            ASSERT_TRUE(reader.run({"Begin", "Select Count(*) From Log_head"}))
+                << reader.lastError().toStdString();
+            std::optional<platform::DatabaseError::Kind> failed;
+            try {
+                s.store(db, 1);
+            } catch (const platform::DatabaseError& e) {
+                failed = e.kind();
+            }
+            EXPECT_EQ(failed, platform::DatabaseError::Kind::Locked);
+            reader.release();
+        }
+        s.store(db, 2);
+        EXPECT_EQ(Database::open(path()).connectionName(), db.connectionName());
+        const platform::ResultSet rows = db.query("Select SeqNo From Log_head");
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.longValue(0, "SeqNo"), 2);
+    }
+}
