@@ -50,8 +50,11 @@ class FrmOpen : public QWidget {
         std::function<void()> endProgram;
     };
 
+    // How long each of the title's five ticks lasts.
+    static constexpr int TickIntervalMs = 500;
+
     FrmOpen(platform::Dialogs& dialogs, platform::EventPump& pump, Hooks hooks, QString commandLine,
-            int tickIntervalMs = 500);
+            int tickIntervalMs = TickIntervalMs);
     ~FrmOpen() override;
 
     // False when the program must end: another instance runs, or the check for one failed

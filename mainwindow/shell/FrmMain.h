@@ -118,7 +118,8 @@ class FrmMain : public QMainWindow,
     // without it, its settings saved first (while the window thread lets its events through):
     // the save keeps the rest of the limit for itself. How the program ends then (the
     // process's exit, with status 1 when the settings could not be saved; tests record it).
-    int terminationGraceMs = 6000;
+    static constexpr int TerminationGraceMs = 6000;
+    int terminationGraceMs = TerminationGraceMs;
     std::function<void(int status)> endProcess = [](int status) { std::_Exit(status); };
     // The settings file read again, with the fonts, colours and automatic-mode boxes it holds.
     void ReloadSettings() override;

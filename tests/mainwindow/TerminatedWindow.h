@@ -1,11 +1,12 @@
 #pragma once
 
-// A main window that the termination signals end as the program's main() wires it. The ends are
-// recorded instead of taken (the process's limit from its own thread, the window's end without
-// the running work, its close), in the order they came: the first one is where the process
-// would have ended, with its status.
+// A main window that the termination signals end as the program (app/Program) wires it, the
+// window alone: a test of what the window does at its end. The ends are recorded instead of
+// taken (the process's limit from its own thread, the window's end without the running work,
+// its close), in the order they came: the first one is where the process would have ended, with
+// its status. What the program's own status tells is seen in the program itself run to its end
+// (tests/support/ProgramRun.h).
 
-#include <QFile>
 #include <QObject>
 #include <atomic>
 #include <chrono>
@@ -19,78 +20,13 @@
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/TerminationSignals.h"
 #include "tests/support/InstrumentWindow.h"
+#include "tests/support/ProgramEnds.h"
 #include "tests/support/SignalDispositions.h"
 
 namespace testsupport {
 
-inline QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline qint64 steadyNowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Every end of the program, in the order they came.
-struct ProgramEnds {
-    enum class By { Limit, Window, Close };
-    struct End {
-        By by;
-        int status;
-        // Whether the session's settings were on the disk as the end came.
-        bool settingsSaved;
-        qint64 msAfterSignal;
-    };
-    // Looked at as each end comes (from the limit's thread too).
-    std::function<bool()> settingsSaved = [] { return false; };
-
-    // The test sends the first signal now: the ends' times count from here.
-    void signalSent() { signalAtMs_ = steadyNowMs(); }
-    qint64 msAfterSignal() const { return signalAtMs_ == 0 ? -1 : steadyNowMs() - signalAtMs_; }
-
-    void add(By by, int status) {
-        const bool saved = settingsSaved();
-        const std::lock_guard<std::mutex> lock(mutex_);
-        ends_.push_back({by, status, saved, msAfterSignal()});
-    }
-    std::vector<End> taken() const {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return ends_;
-    }
-    std::optional<End> first() const {
-        const std::vector<End> ends = taken();
-        return ends.empty() ? std::nullopt : std::optional<End>(ends.front());
-    }
-    // The window took an end of its own (it went on after the limit, which a test records only).
-    bool windowEnded() const {
-        for (const End& end : taken())
-            if (end.by != By::Limit) return true;
-        return false;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<End> ends_;
-    std::atomic<qint64> signalAtMs_{0};
-};
-
-inline const char* nameOf(ProgramEnds::By by) {
-    switch (by) {
-        case ProgramEnds::By::Limit:
-            return "the limit";
-        case ProgramEnds::By::Window:
-            return "the window without the running work";
-        case ProgramEnds::By::Close:
-            return "the window's close";
-    }
-    return "?";
-}
-
-// The window ended by the signals as main() ends it: the grace counts from the signal, the
-// window's own end and its close (main() then returns 1 when the settings are unsaved) are
+// The window ended by the signals as the program ends it: the grace counts from the signal, the
+// window's own end and its close (the program then ends with 1 when the settings are unsaved) are
 // logged.
 inline void wireAsTheProgram(shell::FrmMain& window, platform::TerminationSignals& termination,
                              ProgramEnds& log, const std::function<void()>& received = {}) {
@@ -104,25 +40,6 @@ inline void wireAsTheProgram(shell::FrmMain& window, platform::TerminationSignal
         log.add(ProgramEnds::By::Close, platform::unsavedAtTheEnd() ? 1 : 0);
     });
 }
-
-// How the process's limit ended the program (from its own thread).
-struct LimitEnds {
-    std::mutex mutex;
-    std::vector<int> statuses;
-    std::vector<int> taken() {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return statuses;
-    }
-    platform::TerminationSignals::EndProcess recorder(ProgramEnds& log) {
-        return [this, &log](int status) {
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                statuses.push_back(status);
-            }
-            log.add(ProgramEnds::By::Limit, status);
-        };
-    }
-};
 
 // A started window, with the automatic mode switched on by its boxes as the user does it. The
 // signal handling goes (and the signals' defaults come back) before the window.

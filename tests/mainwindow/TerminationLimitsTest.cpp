@@ -21,6 +21,7 @@
 #include "platform/Waiting.h"
 #include "tests/mainwindow/TerminatedWindow.h"
 #include "tests/support/CapturedStderr.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/SignalDispositions.h"
 #include "tests/support/WindowRig.h"
 
@@ -46,6 +47,47 @@ void settleUntil(const std::function<bool()>& done, int ms = 15000) {
     }
 }
 
+// Holds the calling thread (a step of the disk) `ms`, or until `done` holds.
+void holdFor(int ms, const std::function<bool()>& done = {}) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired() && !(done && done()))
+        sleepMs(2);
+}
+
+// The line the limit's end writes to the standard error when the settings are lost.
+QByteArray lostLine(const QString& settings) {
+    return core::LoadResText(5900, {settings, platform::TerminationSignals::EndLimitMs / 1000})
+               .toLocal8Bit() +
+           "\n";
+}
+
+// Whether the program's main window has taken the end asked for, looked at from the events of
+// the window thread (which its waits let through); and whether its start had read the
+// settings by then.
+class EndTaken {
+  public:
+    EndTaken() {
+        QObject::connect(&look_, &QTimer::timeout, [this] {
+            const shell::FrmMain* window = testsupport::ProgramRun::window();
+            if (taken_ || !window || !window->fields.Terminating) return;
+            loadedThen_ = window->isLoaded();
+            taken_ = true;
+        });
+        look_.start(2);
+    }
+    // Holds the calling thread (a step of the disk) until the window has taken the end, at
+    // most a while.
+    void await() const {
+        holdFor(5000, [this] { return taken_.load(); });
+    }
+    bool taken() const { return taken_; }
+    bool loadedThen() const { return loadedThen_; }
+
+  private:
+    QTimer look_;
+    std::atomic<bool> taken_{false}, loadedThen_{false};
+};
+
 // The first end is the process's: success only with the settings on the disk.
 void expectToldAsItIs(const ProgramEnds& log) {
     const auto first = log.first();
@@ -59,31 +101,17 @@ void expectToldAsItIs(const ProgramEnds& log) {
     }
 }
 
-// A main window made as main() makes it, wired to the signals before its start runs.
-struct StartingWindow {
-    testsupport::WindowRig rig;
-    testsupport::SignalDispositions defaults;
-    ProgramEnds log;
-    testsupport::LimitEnds limitEnds;
-    platform::TerminationSignals termination;
-    std::unique_ptr<shell::FrmMain> window;
-
-    StartingWindow(int limitMs, int graceMs) : termination(limitMs, limitEnds.recorder(log)) {
-        window = std::make_unique<shell::FrmMain>(rig.services());
-        window->uclVY5103.setTimerEnabled(false);
-        window->terminationGraceMs = graceMs;
-        testsupport::wireAsTheProgram(*window, termination, log);
-        const QString settings = rig.folder.paths().settingsFile();
-        // A fresh data folder: only a save makes the settings file.
-        log.settingsSaved = [settings] {
-            return testsupport::readFile(settings).contains("\r\nExecute Count\t");
-        };
-    }
-    ~StartingWindow() {
-        window.reset();
-        platform::Database::close(rig.folder.paths().database());
-    }
-};
+// The first end: the limit's, or the window's own (its close, or its end without the running
+// work); with its status, success only with the settings saved; within `withinMs` of the signal.
+void expectFirstEnd(const ProgramEnds& log, bool byTheLimit, int status, qint64 withinMs) {
+    const auto first = log.first();
+    ASSERT_TRUE(first.has_value()) << "the program did not end";
+    SCOPED_TRACE(testing::Message() << "first end: " << testsupport::nameOf(first->by));
+    EXPECT_EQ(first->by == ProgramEnds::By::Limit, byTheLimit);
+    EXPECT_EQ(first->status, status);
+    EXPECT_EQ(first->settingsSaved, status == 0);
+    EXPECT_LT(first->msAfterSignal, withinMs);
+}
 
 // A disk whose syncs are slow from the first COMMIT's sync of the database log on, which the
 // signal comes from inside: each lasts `slowMs`, or that first one lasts until the limit has
@@ -127,12 +155,13 @@ class SlowDisk {
 
 // Work that never ends by itself (a print system that does not answer), run as a command of the
 // window; `during` runs inside its wait. It is let go once the window has ended.
-void runEndlessWork(TerminatedWindow& w, const std::function<void()>& during) {
-    mainwindow::BusyScope command(w.window->busy, platform::UserInput::Allowed);
+void runEndlessWork(shell::FrmMain& window, const ProgramEnds& log,
+                    const std::function<void()>& during) {
+    mainwindow::BusyScope command(window.busy, platform::UserInput::Allowed);
     std::atomic<bool> answered{false};
     QTimer release;
     QObject::connect(&release, &QTimer::timeout, [&] {
-        if (w.log.windowEnded()) answered = true;
+        if (log.windowEnded()) answered = true;
     });
     release.start(20);
     // Both with this call's timer as their context: neither fires into a later test.
@@ -167,15 +196,15 @@ TEST(TerminationLimits, AnEndHeldByASlowCommitSavesTheSettingsOrTellsThemLost) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.duringTheStart) {
-            StartingWindow w(LimitMs, GraceMs);
+            testsupport::ProgramRun program;
+            program.limitMs = LimitMs;
+            program.graceMs = GraceMs;
             {
-                SlowDisk disk(w.log, c.slowMs);
-                w.window->Show();
+                SlowDisk disk(program.log, c.slowMs);
+                program.run();
                 EXPECT_TRUE(disk.signalled());
-                settleUntil([&w] { return w.log.windowEnded(); });
             }
-            expectToldAsItIs(w.log);
-            EXPECT_TRUE(w.log.windowEnded());
+            expectToldAsItIs(program.log);
         } else {
             TerminatedWindow w(true, LimitMs);
             w.window->terminationGraceMs = GraceMs;
@@ -244,7 +273,7 @@ TEST(TerminationLimits, TheLimitsCountFromTheFirstSignalAndALostSaveIsNoSuccess)
             }
             return 0;
         });
-        runEndlessWork(w, [&] {
+        runEndlessWork(*w.window, w.log, [&] {
             w.log.signalSent();
             raise(SIGTERM);
             // With the case's window as its context: never raised into a later case.
@@ -304,10 +333,7 @@ TEST(TerminationLimits, TheUsersCloseIsBoundedByTheLimitAsASignalsEndIs) {
         testsupport::CapturedStderr captured;
         TerminatedWindow w(true, LimitMs);
         const QString settings = w.rig.folder.paths().settingsFile();
-        const QByteArray lost =
-            core::LoadResText(5900, {settings, platform::TerminationSignals::EndLimitMs / 1000})
-                .toLocal8Bit() +
-            "\n";
+        const QByteArray lost = lostLine(settings);
         std::atomic<bool> held{false};
         platform::setFileStepWatcher([&](FileStep step, const QString& path) {
             if (!path.startsWith(settings)) return 0;
@@ -348,5 +374,129 @@ TEST(TerminationLimits, TheUsersCloseIsBoundedByTheLimitAsASignalsEndIs) {
             EXPECT_FALSE(platform::unsavedAtTheEnd());
             EXPECT_TRUE(w.settingsFile().contains(SessionSettings));
         }
+    }
+}
+
+// An end asked during the window's start (the signal comes inside the first COMMIT of the
+// database it makes) waits for the start to have read the settings: a save before would write
+// the defaults over the user's. Then it ends as it is due, by the window's own end, the program
+// run to its end: at once (not left to the grace), settings saved; once the grace has run out,
+// as soon as the start is done, settings saved all the same. A start that outlasts the limit is
+// ended there with status 1, the settings told lost.
+TEST(TerminationLimits, AnEndAskedDuringTheStartWaitsForItsSettingsThenEndsAsDue) {
+    constexpr int LimitMs = 4000, GraceMs = 2000;
+    const struct {
+        const char* name;
+        // How long the start is held once the window has taken the end; -1: until the limit.
+        int heldMs;
+        bool byTheLimit;
+        int status;
+        // The end comes within this long of the signal.
+        int withinMs;
+    } cases[] = {
+        {"the start going on at once", 0, false, 0, GraceMs},
+        {"the start held past the grace", GraceMs + 400, false, 0, LimitMs},
+        {"the start held past the limit", -1, true, 1, LimitMs + 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::CapturedStderr captured;
+        testsupport::ProgramRun program;
+        program.limitMs = LimitMs;
+        program.graceMs = GraceMs;
+        const EndTaken taken;
+        std::atomic<bool> signalled{false};
+        platform::setFileStepWatcher([&](FileStep step, const QString& path) {
+            if (step != FileStep::SyncFile || !path.contains("QM73.mdb") ||
+                !path.endsWith("-wal") || signalled.exchange(true))
+                return 0;
+            program.log.signalSent();
+            raise(SIGTERM);
+            taken.await();
+            if (c.heldMs >= 0)
+                holdFor(c.heldMs);
+            else
+                holdFor(10000, [&] { return !program.limitEnds.taken().empty(); });
+            return 0;
+        });
+        program.run();
+        platform::setFileStepWatcher({});
+        EXPECT_TRUE(signalled);
+        EXPECT_TRUE(taken.taken());
+        EXPECT_FALSE(taken.loadedThen());
+        expectFirstEnd(program.log, c.byTheLimit, c.status, c.withinMs);
+        EXPECT_EQ(captured.text().contains(lostLine(program.rig.folder.paths().settingsFile())),
+                  c.status == 1);
+    }
+}
+
+// An end asked while a save of the settings is under way waits for that save, the program run
+// to its end, and ends by the window's own end. The user's close's save is the end's own: no
+// other is begun, and the program ends as it went (status 1 when it was refused), also when the
+// grace runs out meanwhile. A command's save is followed by the end's, which begins only once
+// the command's has ended, the grace run out meanwhile.
+TEST(TerminationLimits, AnEndAskedDuringASaveWaitsForItAndEndsAsItWent) {
+    constexpr int LimitMs = 4000;
+    const struct {
+        const char* name;
+        // The save is a command's that never ends; else the user's close's.
+        bool command;
+        int graceMs;
+        // How long the save's first write is held once the window has taken the end; refused.
+        int heldMs;
+        bool refused;
+        int saves;
+        int status;
+    } cases[] = {
+        {"the close's save", false, 3000, 0, false, 1, 0},
+        {"the close's save, the grace run out during it", false, 100, 400, false, 1, 0},
+        {"the close's save refused", false, 3000, 0, true, 1, 1},
+        {"a command's save, the grace run out during it", true, 100, 400, false, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ProgramRun program;
+        program.limitMs = LimitMs;
+        program.graceMs = c.graceMs;
+        const EndTaken taken;
+        const QString settings = program.rig.folder.paths().settingsFile();
+        std::atomic<bool> signalled{false};
+        platform::setFileStepWatcher([&](FileStep step, const QString& path) {
+            if (step != FileStep::Write || !path.startsWith(settings) || signalled.exchange(true))
+                return 0;
+            program.log.signalSent();
+            raise(SIGTERM);
+            taken.await();
+            holdFor(c.heldMs);
+            return c.refused ? ENOSPC : 0;
+        });
+        int saves = 0;
+        program.whenShown = [&](shell::FrmMain& window) {
+            QObject::connect(&window, &shell::FrmMain::aboutToSaveSettings, [&saves] { ++saves; });
+            program.rig.dialogs.messages.clear();
+            program.rig.dialogs.answers = {platform::MsgAnswer::Yes};
+            if (!c.command) {
+                window.close();
+                return;
+            }
+            runEndlessWork(window, program.log, [&window] {
+                // Its outcome is the command's: the end goes by its own.
+                try {
+                    window.SaveDisplaySettings();
+                } catch (const std::exception&) {
+                }
+            });
+        };
+        program.run();
+        platform::setFileStepWatcher({});
+        EXPECT_TRUE(signalled);
+        EXPECT_TRUE(taken.taken());
+        EXPECT_EQ(saves, c.saves);
+        expectFirstEnd(program.log, false, c.status, LimitMs);
+        // No question but the user's own close's.
+        int questions = 0;
+        for (const auto& message : program.rig.dialogs.messages)
+            questions += message.icon == platform::MsgIcon::Question;
+        EXPECT_EQ(questions, c.command ? 0 : 1);
     }
 }
