@@ -10,6 +10,8 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh test
 # Every step that changes the disk goes through the disk layer, which the tests watch.
 ./tools/check-file-steps.sh
+# Every source file is laid out as .clang-format says.
+./tools/check-format.sh
 mode="${1:-}"
 jobs="${QM73_JOBS:-$(nproc)}"
 if [ "$mode" = asan ]; then

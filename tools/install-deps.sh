@@ -23,8 +23,9 @@ run_packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev l
 # a private port and folder) and set up its queues (lpadmin, cupsreject); the queues print to
 # /dev/null and the scheduler keeps each job's document, so no filter, backend or PDF printer
 # is needed. qt6-base-private-dev: the tests queue the user's input as the window system does.
+# clang-format: the test script checks that every source file is laid out as .clang-format says.
 test_packages=(ccache libgtest-dev libgmock-dev libbenchmark-dev ghostscript poppler-utils
-               cups-daemon cups-client qt6-base-private-dev)
+               cups-daemon cups-client qt6-base-private-dev clang-format)
 
 case "$use" in
     run) packages=("${run_packages[@]}") ;;
