@@ -7,6 +7,7 @@ namespace testsupport {
 
 // The program's module-level settings as they were when made, put back when it ends: a test
 // that starts the main window (which reads and writes them) leaves no trace in the next one.
+// It copies every global of core/ModMain.h (and the save folder) that is not a constant.
 class GlobalsSnapshot {
   public:
     GlobalsSnapshot()
@@ -36,12 +37,17 @@ class GlobalsSnapshot {
           outlineMode_(core::OutlineMode),
           trendSearchBefore_(core::TrendSearchBefore),
           trendSearchAfter_(core::TrendSearchAfter),
+          trendSelSeqNo_(core::TrendSelSeqNo),
+          trendSelMode_(core::TrendSelMode),
+          trendSelBaseDate_(core::TrendSelBaseDate),
           settingsPassword_(core::SettingsPassword),
           lastSaveFolder_(core::LastSaveFolder),
           defaultInstrument_(core::DefaultInstrument),
           settingsFont_(core::SettingsFont),
           autoCalibSnapshot_(core::AutoCalibSnapshot),
-          gasPresetTable_(core::GasPresetTable) {}
+          gasPresetTable_(core::GasPresetTable),
+          sqlDateFormat_(core::SqlDateFormat),
+          osVersionCode_(core::OsVersionCode) {}
     ~GlobalsSnapshot() {
         core::SwitchR = switchR_;
         core::SwitchU = switchU_;
@@ -69,12 +75,17 @@ class GlobalsSnapshot {
         core::OutlineMode = outlineMode_;
         core::TrendSearchBefore = trendSearchBefore_;
         core::TrendSearchAfter = trendSearchAfter_;
+        core::TrendSelSeqNo = trendSelSeqNo_;
+        core::TrendSelMode = trendSelMode_;
+        core::TrendSelBaseDate = trendSelBaseDate_;
         core::SettingsPassword = settingsPassword_;
         core::LastSaveFolder = lastSaveFolder_;
         core::DefaultInstrument = defaultInstrument_;
         core::SettingsFont = settingsFont_;
         core::AutoCalibSnapshot = autoCalibSnapshot_;
         core::GasPresetTable = gasPresetTable_;
+        core::SqlDateFormat = sqlDateFormat_;
+        core::OsVersionCode = osVersionCode_;
     }
     GlobalsSnapshot(const GlobalsSnapshot&) = delete;
     GlobalsSnapshot& operator=(const GlobalsSnapshot&) = delete;
@@ -97,12 +108,16 @@ class GlobalsSnapshot {
     bool completelyView_;
     bool outlineMode_;
     int16_t trendSearchBefore_, trendSearchAfter_;
+    int32_t trendSelSeqNo_, trendSelMode_;
+    rt::OleDate trendSelBaseDate_;
     QString settingsPassword_;
     QString lastSaveFolder_;
     core::clsInstrument defaultInstrument_;
     core::StdFont settingsFont_;
     std::array<float, 6> autoCalibSnapshot_;
     std::array<std::array<core::GasPreset, 9>, 5> gasPresetTable_;
+    QString sqlDateFormat_;
+    int16_t osVersionCode_;
 };
 
 }  // namespace testsupport
