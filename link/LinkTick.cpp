@@ -106,7 +106,7 @@ void uclVyif::tickRequestTimeOut() {
     } else if (retryCount_ < retry_) {
         ++retryCount_;
         // The answer may still come: it and the one asked for now may both arrive.
-        if (exchangeRunning()) ++reasked_;
+        if (exchangeRunning()) receiver_.reasked();
         if (status_ == StatusMultiRead) {
             if (lastFrame_.endsWith(EOT))
                 DataSend(lastFrame_, false);

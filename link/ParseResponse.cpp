@@ -1,8 +1,8 @@
-// A received frame's envelope: its checksum and length checked, its answer key held against the
-// request that waits (an answer to another request is ignored), then its fields routed to the
-// parser of its key. Nothing a parser raises leaves the receive path: the answer is refused and
-// asked for again, or, when the dump list cannot be written, the exchange ends. A block of
-// record lines is checked whole before any of its lines is applied.
+// A received frame's answer: its envelope opened by the frame receiver (an answer to another
+// request is ignored), then its fields routed to the parser of its key. Nothing a parser raises
+// leaves the receive path: the answer is refused and asked for again, or, when the dump list
+// cannot be written, the exchange ends. A block of record lines is checked whole before any of
+// its lines is applied.
 
 #include <QScopeGuard>
 
@@ -16,51 +16,16 @@ namespace comm {
 
 QString uclVyif::token(int i) const {
     // A short answer never picks up a field of an earlier, longer one.
-    return answerFields_.value(i);
+    return answer_.fields.value(i);
 }
 
-// Checks one received frame, cuts off its envelope and hands the data to the branch of its
-// answer key.
-uclVyif::Verdict uclVyif::ParseResponse(QString& frame) {
-    answerFields_.clear();
-    // A frame too short to carry a checksum fails the check instead of breaking the parser.
-    bool sumOk = frame.size() >= 3;
-    if (sumOk) {
-        bool hexOk = false;
-        const int given = rt::Mid(frame, static_cast<int>(frame.size()) - 2, 2).toInt(&hexOk, 16);
-        sumOk =
-            hexOk && given == FrameChecksum(rt::Left(frame, static_cast<int>(frame.size()) - 3));
-    }
-    if (!sumOk) {
-        AddLog(QStringLiteral("<<< Check SUM error >>>"));
-        return Verdict::Refused;
-    }
-    // The key with its comma and no field (14 characters) is the whole of an answer only to the
-    // request for the serial number: one that gives none, which asking again would not change.
-    const bool bareIdentity = frame.size() == 14 && (identify_ == Identify::Asked || verifying_);
-    if (frame.size() < 15 && !bareIdentity) {
-        AddLog(QStringLiteral("<<< Format error >>>"));
-        return Verdict::Refused;
-    }
-    const QChar resultChar = frame.at(10);
-    resultChar_ = resultChar;
-    frame.replace(CR, QLatin1Char(','));
-    QString data = core::StripControlChars(frame);
-    data = data.mid(4, data.size() - 6);
-    const QString key = data.left(4);
-    // Only the answer to the request that waits may end it: a late duplicate of an earlier
-    // answer, or the answer of the live-reading poll, would otherwise pass for it.
-    const QString expected = rt::Mid(lastFrame_, 6, 4);
-    if (key != expected) {
-        AddLog(QStringLiteral("<<< Answer %1 is not for the request %2: ignored >>>")
-                   .arg(key, expected));
-        return Verdict::Foreign;
-    }
-    // The fields are split here, with no limit on their number: a block carries as many record
-    // lines as the instrument puts in it.
-    answerFields_ = data.mid(5).split(QLatin1Char(','), Qt::SkipEmptyParts);
+// Opens one received frame's envelope and hands the data to the branch of its answer key.
+uclVyif::Verdict uclVyif::ParseResponse(const QString& frame) {
+    answer_ = receiver_.open(frame, lastFrame_, identify_ == Identify::Asked || verifying_);
+    if (answer_.verdict != Verdict::Accepted) return answer_.verdict;
     try {
-        return parseAnswer(key, frame, resultChar) ? Verdict::Accepted : Verdict::Refused;
+        return parseAnswer(answer_.key, answer_.frame, answer_.resultChar) ? Verdict::Accepted
+                                                                           : Verdict::Refused;
     } catch (const ListFileError& e) {
         listError_ = e;
         AddLog(QStringLiteral("<<< %1 >>>").arg(e.description()));
