@@ -26,8 +26,8 @@ uclVyif::Verdict uclVyif::ParseResponse(const QString& frame) {
     try {
         return parseAnswer(answer_.key, answer_.frame, answer_.resultChar) ? Verdict::Accepted
                                                                            : Verdict::Refused;
-    } catch (const ListFileError& e) {
-        listError_ = e;
+    } catch (const RomDumpList::FileError& e) {
+        romDump_.fail(e);
         AddLog(QStringLiteral("<<< %1 >>>").arg(e.description()));
         return Verdict::Fatal;
     } catch (const rt::RuntimeError& e) {

@@ -15,10 +15,10 @@
 #include "core/ClsInstrument.h"
 #include "core/RecordLines.h"
 #include "core/SerialLog.h"
-#include "link/DumpListWriter.h"
 #include "link/FrameReceiver.h"
 #include "link/InstrumentIdentity.h"
 #include "link/PortKeeper.h"
+#include "link/RomDumpList.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPort.h"
 #include "runtime/OleDate.h"
@@ -244,10 +244,6 @@ class uclVyif : public QObject {
 
   private:
     using Verdict = FrameReceiver::Verdict;
-    // A failure of the list file of a memory dump, as opposed to a fault of the answer.
-    struct ListFileError : rt::RuntimeError {
-        using rt::RuntimeError::RuntimeError;
-    };
 
     bool infraredCarriesLink() const;
     // The port whose properties the pass-through members reach.
@@ -334,10 +330,6 @@ class uclVyif : public QObject {
     bool confirm(const QString& body, const std::function<bool()>& done);
     bool calibrate(const QString& command, const QString& gasFlag, QString& result);
     bool parseDump();
-    void WriteDumpList();
-    // Hands text on to the list file's writer; raises ListFileError once the file refused an
-    // earlier page.
-    void writeList(const QString& text);
     // Events reach the host from the event loop, never from inside a tick or a receive.
     template <class F>
     void raise(F&& emitter) {
@@ -415,12 +407,7 @@ class uclVyif : public QObject {
     QTimer tmrDenst_;
     bool densityInFlight_ = false;
     int64_t tickTotal_ = 0;  // every link tick ever; measures pauses and ceilings
-    // The memory dump in progress.
-    std::array<QString, 17> dumpData_;
-    std::array<int32_t, 17> dumpAddress_{};
-    int16_t dumpLineCount_ = 0;
-    DumpListWriter* dumpList_ = nullptr;         // the list file's writer while a dump is read
-    std::optional<rt::RuntimeError> listError_;  // the list file's failure, raised after the wait
+    RomDumpList romDump_;    // the list of the memory dump being read
 };
 
 }  // namespace comm
