@@ -4,6 +4,7 @@
 // once the retries are spent, lets the port keeper probe and search, and keeps the infrared link
 // alive. It never waits: it looks at the state and moves it on.
 #include "core/ModMain.h"
+#include "link/AnswerKeys.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
 #include "link/LinkTexts.h"
@@ -17,7 +18,7 @@ namespace {
 
 // The request that connects the instrument; the keeper's probe sends it again.
 QString connectRequest() {
-    return BuildFrame(QStringLiteral("RC,R,"), EOT);
+    return BuildFrame(keys::Connect.request(), EOT);
 }
 
 // Ticks the connect request waits for its answer before the port is opened again.

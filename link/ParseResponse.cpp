@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 
 #include "core/ModMain.h"
+#include "link/AnswerKeys.h"
 #include "link/Frame.h"
 #include "link/uclVyif.h"
 #include "runtime/RuntimeError.h"
@@ -39,24 +40,43 @@ uclVyif::Verdict uclVyif::ParseResponse(const QString& frame) {
 }
 
 bool uclVyif::parseAnswer(const QString& key, const QString& frame, QChar resultChar) {
-    if (key == QLatin1String("RC,R")) return parseConnect(frame);
-    if (key == QLatin1String("IN,R") && (identify_ == Identify::Asked || verifying_))
-        return parseIdentity();
-    if (key == QLatin1String("UG,R") || key == QLatin1String("UG,W")) return true;
-    if (key.size() == 4 && key.at(0) == QLatin1Char('Y') && key.at(1) >= QLatin1Char('A') &&
-        key.at(1) <= QLatin1Char('V') && key.mid(2) == QLatin1String(",R"))
-        return true;
-    if (key == QLatin1String("DR,R")) return parseBlock(intervals_, 2, false);
-    if (key == QLatin1String("DJ,R")) return parseBlock(alarms_, 2, false);
-    if (key == QLatin1String("VE,R")) return parseBlock(alarmEvents_, 3, false);
-    if (key == QLatin1String("TV,R")) return parseBlock(troubleEvents_, 3, false);
-    if (key == QLatin1String("DO,R")) return parseBlock(powerEvents_, 3, false);
-    if (key == QLatin1String("IH,R")) return parseBlock(history_, 3, true);
-    if (key == QLatin1String("EP,R") || key == QLatin1String("EF,R") ||
-        key == QLatin1String("ES,R"))
-        return parseDump();
+    if (const AnswerKey* row = FindAnswerKey(key)) {
+        switch (row->kind) {
+            case AnswerKind::Connect:
+                return parseConnect(frame);
+            case AnswerKind::Identity:
+                if (identify_ == Identify::Asked || verifying_) return parseIdentity();
+                break;
+            case AnswerKind::Taken:
+                return true;
+            case AnswerKind::Block:
+                return parseBlock(logBinding(row->log), row->firstField,
+                                  row->log == core::LogKind::CalibrationHistory);
+            case AnswerKind::Dump:
+                return parseDump();
+            case AnswerKind::Setting:
+                break;
+        }
+    }
     if (key.endsWith(QLatin1String(",R"))) return parseSetting(key);
     return parseWrite(key, frame, resultChar);
+}
+
+core::RecordLines*& uclVyif::logBinding(core::LogKind log) {
+    switch (log) {
+        case core::LogKind::AlarmTrend:
+            return alarms_;
+        case core::LogKind::AlarmEvents:
+            return alarmEvents_;
+        case core::LogKind::TroubleEvents:
+            return troubleEvents_;
+        case core::LogKind::PowerEvents:
+            return powerEvents_;
+        case core::LogKind::CalibrationHistory:
+            return history_;
+        default:
+            return intervals_;
+    }
 }
 
 // A block of record lines: checked whole first, applied only when every line passed; the

@@ -2,6 +2,7 @@
 // the frame receiver, and each frame answered once (acknowledged, asked for again, or ignored
 // as the answer to another request). Text no request waits for is dropped, and so is what
 // follows the end of an exchange.
+#include "link/AnswerKeys.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
 #include "link/uclVyif.h"
@@ -27,7 +28,8 @@ void uclVyif::receive(const QString& text, bool infrared) {
 }
 
 QString uclVyif::ackPrefix() const {
-    return rt::Mid(lastFrame_, 6, lastFrame_.contains(QLatin1String("IH")) ? 7 : 5);
+    return rt::Mid(lastFrame_, 6,
+                   lastFrame_.contains(QLatin1String(keys::History.command)) ? 7 : 5);
 }
 
 void uclVyif::takeFrames() {

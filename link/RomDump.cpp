@@ -8,6 +8,7 @@
 #include "core/ModMain.h"
 #include "link/DumpListWriter.h"
 #include "link/Frame.h"
+#include "link/LinkTexts.h"
 #include "link/uclVyif.h"
 #include "platform/OffWindowFile.h"
 #include "platform/Waiting.h"
@@ -28,7 +29,7 @@ bool uclVyif::parseDump() {
 
 bool uclVyif::GetRomDump(const QString& fileName, const QString& cmd) {
     if (!linkReady()) return false;
-    WriteLog(core::LoadResText(21025, {NowText()}));
+    WriteLog(core::LoadResText(TextDumpStarted, {NowText()}));
     QElapsedTimer started;
     started.start();
     // The pages go to the file on a thread of their own as they arrive: the receive path never

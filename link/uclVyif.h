@@ -15,6 +15,7 @@
 #include "core/ClsInstrument.h"
 #include "core/RecordLines.h"
 #include "core/SerialLog.h"
+#include "link/AnswerKeys.h"
 #include "link/FrameReceiver.h"
 #include "link/InstrumentIdentity.h"
 #include "link/PortKeeper.h"
@@ -312,6 +313,8 @@ class uclVyif : public QObject {
     bool parseCalibrationDates(core::clsInstrument& inst);
     bool parseWrite(const QString& key, const QString& frame, QChar resultChar);
     bool parseBlock(core::RecordLines* lines, int firstToken, bool historyBlock);
+    // The collection a download of `log` goes into.
+    core::RecordLines*& logBinding(core::LogKind log);
     // Field i of the answer data; "" beyond the fields of this answer.
     QString token(int i) const;
     int fieldCount() const { return static_cast<int>(answer_.fields.size()); }
@@ -319,8 +322,8 @@ class uclVyif : public QObject {
     // `messages` on through `emitMessage`.
     void exchange(const QString& command, int32_t waiting, const std::function<QString()>& message,
                   const std::function<void(const QString&)>& emitMessage);
-    bool download(core::RecordLines& lines, core::LogKind kind, core::RecordLines*& binding,
-                  const QString& command, bool alarmMessages);
+    // The download of the log of `key` into `lines`.
+    bool download(core::RecordLines& lines, const AnswerKey& key, bool alarmMessages);
     // Sends one write or confirmation request and waits while Status is 5; the final Status.
     int32_t sendAndWait(const QString& body);
     // Waits `ticks` link ticks (the pause between confirmation polls).
