@@ -2,6 +2,7 @@
 // of a command before anything is sent. An instrument that gives no serial number is never
 // connected: it is told once and asked again only at spaced intervals.
 #include "core/ModMain.h"
+#include "link/AnswerKeys.h"
 #include "link/Frame.h"
 #include "link/LinkTexts.h"
 #include "link/uclVyif.h"
@@ -12,7 +13,7 @@ namespace comm {
 // The connect answer connects only a QM-73. The connection is made once the instrument has also
 // given its serial number: every command is then meant for a known instrument.
 bool uclVyif::parseConnect(const QString& frame) {
-    if (!frame.contains(QLatin1String("RC,R,QM-73"))) return false;
+    if (!frame.contains(keys::Connect.request() + QStringLiteral("QM-73"))) return false;
     if (linkState_ == LinkConnected) return true;
     keeper_.instrumentAnswered();
     identify_ = Identify::Due;
@@ -42,7 +43,7 @@ void uclVyif::askSerialNo() {
     status_ = StatusSingleRead;
     // The same wait as for the connect answer: unanswered, the port is opened again.
     tickCount_ = 0;
-    DataSend(BuildFrame(QStringLiteral("IN,R,"), EOT), true);
+    DataSend(BuildFrame(keys::SerialNo.request(), EOT), true);
 }
 
 void uclVyif::finishConnect() {

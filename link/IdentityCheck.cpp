@@ -5,6 +5,7 @@
 // nothing is sent, and the connection ends as for a lost line, so that the instrument in the
 // cradle connects as any new one does.
 #include "core/ModMain.h"
+#include "link/AnswerKeys.h"
 #include "link/Frame.h"
 #include "link/uclVyif.h"
 
@@ -19,7 +20,7 @@ bool uclVyif::confirmIdentity() {
     pendingSerial_.clear();
     cancel_ = false;
     status_ = StatusSingleRead;
-    DataSend(BuildFrame(QStringLiteral("IN,R,"), EOT), true);
+    DataSend(BuildFrame(keys::SerialNo.request(), EOT), true);
     awaitAnswer(StatusSingleRead);
     verifying_ = false;
     if (status_ == StatusCancelled) return false;

@@ -8,6 +8,7 @@
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "link/Frame.h"
+#include "link/LinkTexts.h"
 #include "link/uclVyif.h"
 #include "runtime/Format.h"
 
@@ -154,7 +155,7 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
     instrument_ = &inst;
     QElapsedTimer started;
     started.start();
-    WriteLog(core::LoadResText(21015, {NowText()}));
+    WriteLog(core::LoadResText(TextUploadStarted, {NowText()}));
     for (const WriteRow& row : writeTable()) {
         if (!row.changed(inst) || !allWell) continue;
         if (sendAndWait(QString::fromLatin1(row.command) + row.parameter(inst)) == StatusDone) {
@@ -167,9 +168,10 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
     }
     if (written && allWell && sendAndWait(QStringLiteral("DW,W,")) != StatusDone) allWell = false;
     if (allWell)
-        WriteLog(core::LoadResText(21016, {NowText(), ElapsedText(started.elapsed())}));
+        WriteLog(
+            core::LoadResText(TextUploadFinished, {NowText(), ElapsedText(started.elapsed())}));
     else
-        WriteLog(core::LoadResText(21017, {NowText()}));
+        WriteLog(core::LoadResText(TextUploadFailed, {NowText()}));
     return allWell && written;
 }
 

@@ -18,6 +18,21 @@ enum LinkText : int {
     TextTxFull = 21011,
     TextDeviceControl = 21012,
     TextIrDAConnected = 21013,
+    TextPortOpenFailed = 21014,
+    TextUploadStarted = 21015,
+    TextUploadFinished = 21016,
+    TextUploadFailed = 21017,
+    TextCalibrationFailed = 21018,
+    TextClearStarted = 21019,
+    TextClearFinished = 21020,
+    TextClearFailed = 21021,
+    TextPowerOffStarted = 21022,
+    TextPowerOffFinished = 21023,
+    TextLiveReadingTimeOut = 21024,
+    TextDumpStarted = 21025,
+    TextNotFinishedInTime = 21026,
+    TextPortLost = 21027,
+    TextPortReopened = 21028,
 };
 
 }  // namespace comm

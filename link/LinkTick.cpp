@@ -4,6 +4,7 @@
 // once the retries are spent, lets the port keeper probe and search, and keeps the infrared link
 // alive. It never waits: it looks at the state and moves it on.
 #include "core/ModMain.h"
+#include "link/AnswerKeys.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
 #include "link/LinkTexts.h"
@@ -17,7 +18,7 @@ namespace {
 
 // The request that connects the instrument; the keeper's probe sends it again.
 QString connectRequest() {
-    return BuildFrame(QStringLiteral("RC,R,"), EOT);
+    return BuildFrame(keys::Connect.request(), EOT);
 }
 
 // Ticks the connect request waits for its answer before the port is opened again.
@@ -106,7 +107,7 @@ void uclVyif::tickRequestTimeOut() {
     } else if (retryCount_ < retry_) {
         ++retryCount_;
         // The answer may still come: it and the one asked for now may both arrive.
-        if (exchangeRunning()) ++reasked_;
+        if (exchangeRunning()) receiver_.reasked();
         if (status_ == StatusMultiRead) {
             if (lastFrame_.endsWith(EOT))
                 DataSend(lastFrame_, false);

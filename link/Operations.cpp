@@ -59,18 +59,17 @@ bool uclVyif::GetInstrument(core::clsInstrument& inst) {
     return result;
 }
 
-bool uclVyif::download(core::RecordLines& lines, core::LogKind kind, core::RecordLines*& binding,
-                       const QString& command, bool alarmMessages) {
+bool uclVyif::download(core::RecordLines& lines, const AnswerKey& key, bool alarmMessages) {
     // A collection of another log is refused before anything is sent or emptied.
-    if (lines.Kind() != kind) return false;
+    if (lines.Kind() != key.log) return false;
     if (!linkReady()) return false;
-    binding = &lines;
+    logBinding(key.log) = &lines;
     lines.Clear();
     lines.setFailLine(QString());
     operationOk_ = true;
     cancel_ = false;
     exchange(
-        command, StatusMultiRead, [&lines] { return lines.MessageString(); },
+        key.request(), StatusMultiRead, [&lines] { return lines.MessageString(); },
         [this, &lines, alarmMessages](const QString& text) {
             lines.setMessageString(QString());
             if (alarmMessages)
@@ -84,31 +83,27 @@ bool uclVyif::download(core::RecordLines& lines, core::LogKind kind, core::Recor
 }
 
 bool uclVyif::GetInterval(core::RecordLines& intervals) {
-    return download(intervals, core::LogKind::IntervalTrend, intervals_, QStringLiteral("DR,R,"),
-                    false);
+    return download(intervals, keys::Intervals, false);
 }
 
 bool uclVyif::GetAlarm(core::RecordLines& alarms) {
-    return download(alarms, core::LogKind::AlarmTrend, alarms_, QStringLiteral("DJ,R,"), true);
+    return download(alarms, keys::Alarms, true);
 }
 
 bool uclVyif::GetAlarmEvent(core::RecordLines& events) {
-    return download(events, core::LogKind::AlarmEvents, alarmEvents_, QStringLiteral("VE,R,"),
-                    true);
+    return download(events, keys::AlarmEvents, true);
 }
 
 bool uclVyif::GetTroubleEvent(core::RecordLines& events) {
-    return download(events, core::LogKind::TroubleEvents, troubleEvents_, QStringLiteral("TV,R,"),
-                    true);
+    return download(events, keys::TroubleEvents, true);
 }
 
 bool uclVyif::GetPowerEvent(core::RecordLines& events) {
-    return download(events, core::LogKind::PowerEvents, powerEvents_, QStringLiteral("DO,R,"),
-                    true);
+    return download(events, keys::PowerEvents, true);
 }
 
 bool uclVyif::GetHistory(core::RecordLines& history) {
-    if (history.Kind() != core::LogKind::CalibrationHistory) return false;
+    if (history.Kind() != keys::History.log) return false;
     if (!linkReady()) return false;
     history_ = &history;
     history.Clear();
@@ -118,8 +113,8 @@ bool uclVyif::GetHistory(core::RecordLines& history) {
         operationOk_ = true;
         cancel_ = false;
         exchange(
-            QStringLiteral("IH,R,%1,").arg(historyRequestNo_ + 1), StatusMultiRead,
-            [&history] { return history.MessageString(); },
+            keys::History.request() + QStringLiteral("%1,").arg(historyRequestNo_ + 1),
+            StatusMultiRead, [&history] { return history.MessageString(); },
             [this, &history](const QString& text) {
                 history.setMessageString(QString());
                 raise([this, text] { emit InterMessage(text); });
@@ -140,7 +135,8 @@ bool uclVyif::GetLatestHistory(core::clsInstrument& inst) {
     // A cancel left over from an earlier download must not swallow this answer.
     cancel_ = false;
     exchange(
-        QStringLiteral("SO,R,"), StatusSingleRead, [&inst] { return inst.MessageString(); },
+        keys::LatestCalibration.request(), StatusSingleRead,
+        [&inst] { return inst.MessageString(); },
         [this, &inst](const QString& text) {
             inst.setMessageString(QString());
             raise([this, text] { emit InterMessage(text); });

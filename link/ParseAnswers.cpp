@@ -283,7 +283,7 @@ bool uclVyif::parseAnalogValues(core::clsInstrument& inst) {
 }
 
 bool uclVyif::parseTemperatures(core::clsInstrument& inst) {
-    if (resultChar_ == NAK) {
+    if (answer_.resultChar == NAK) {
         inst.setHighTemp(-101);
         inst.setLowTemp(-101);
         return true;

@@ -1,12 +1,13 @@
-// A received frame's envelope: its checksum and length checked, its answer key held against the
-// request that waits (an answer to another request is ignored), then its fields routed to the
-// parser of its key. Nothing a parser raises leaves the receive path: the answer is refused and
-// asked for again, or, when the dump list cannot be written, the exchange ends. A block of
-// record lines is checked whole before any of its lines is applied.
+// A received frame's answer: its envelope opened by the frame receiver (an answer to another
+// request is ignored), then its fields routed to the parser of its key. Nothing a parser raises
+// leaves the receive path: the answer is refused and asked for again, or, when the dump list
+// cannot be written, the exchange ends. A block of record lines is checked whole before any of
+// its lines is applied.
 
 #include <QScopeGuard>
 
 #include "core/ModMain.h"
+#include "link/AnswerKeys.h"
 #include "link/Frame.h"
 #include "link/uclVyif.h"
 #include "runtime/RuntimeError.h"
@@ -16,53 +17,18 @@ namespace comm {
 
 QString uclVyif::token(int i) const {
     // A short answer never picks up a field of an earlier, longer one.
-    return answerFields_.value(i);
+    return answer_.fields.value(i);
 }
 
-// Checks one received frame, cuts off its envelope and hands the data to the branch of its
-// answer key.
-uclVyif::Verdict uclVyif::ParseResponse(QString& frame) {
-    answerFields_.clear();
-    // A frame too short to carry a checksum fails the check instead of breaking the parser.
-    bool sumOk = frame.size() >= 3;
-    if (sumOk) {
-        bool hexOk = false;
-        const int given = rt::Mid(frame, static_cast<int>(frame.size()) - 2, 2).toInt(&hexOk, 16);
-        sumOk =
-            hexOk && given == FrameChecksum(rt::Left(frame, static_cast<int>(frame.size()) - 3));
-    }
-    if (!sumOk) {
-        AddLog(QStringLiteral("<<< Check SUM error >>>"));
-        return Verdict::Refused;
-    }
-    // The key with its comma and no field (14 characters) is the whole of an answer only to the
-    // request for the serial number: one that gives none, which asking again would not change.
-    const bool bareIdentity = frame.size() == 14 && (identify_ == Identify::Asked || verifying_);
-    if (frame.size() < 15 && !bareIdentity) {
-        AddLog(QStringLiteral("<<< Format error >>>"));
-        return Verdict::Refused;
-    }
-    const QChar resultChar = frame.at(10);
-    resultChar_ = resultChar;
-    frame.replace(CR, QLatin1Char(','));
-    QString data = core::StripControlChars(frame);
-    data = data.mid(4, data.size() - 6);
-    const QString key = data.left(4);
-    // Only the answer to the request that waits may end it: a late duplicate of an earlier
-    // answer, or the answer of the live-reading poll, would otherwise pass for it.
-    const QString expected = rt::Mid(lastFrame_, 6, 4);
-    if (key != expected) {
-        AddLog(QStringLiteral("<<< Answer %1 is not for the request %2: ignored >>>")
-                   .arg(key, expected));
-        return Verdict::Foreign;
-    }
-    // The fields are split here, with no limit on their number: a block carries as many record
-    // lines as the instrument puts in it.
-    answerFields_ = data.mid(5).split(QLatin1Char(','), Qt::SkipEmptyParts);
+// Opens one received frame's envelope and hands the data to the branch of its answer key.
+uclVyif::Verdict uclVyif::ParseResponse(const QString& frame) {
+    answer_ = receiver_.open(frame, lastFrame_, identify_ == Identify::Asked || verifying_);
+    if (answer_.verdict != Verdict::Accepted) return answer_.verdict;
     try {
-        return parseAnswer(key, frame, resultChar) ? Verdict::Accepted : Verdict::Refused;
-    } catch (const ListFileError& e) {
-        listError_ = e;
+        return parseAnswer(answer_.key, answer_.frame, answer_.resultChar) ? Verdict::Accepted
+                                                                           : Verdict::Refused;
+    } catch (const RomDumpList::FileError& e) {
+        romDump_.fail(e);
         AddLog(QStringLiteral("<<< %1 >>>").arg(e.description()));
         return Verdict::Fatal;
     } catch (const rt::RuntimeError& e) {
@@ -74,24 +40,43 @@ uclVyif::Verdict uclVyif::ParseResponse(QString& frame) {
 }
 
 bool uclVyif::parseAnswer(const QString& key, const QString& frame, QChar resultChar) {
-    if (key == QLatin1String("RC,R")) return parseConnect(frame);
-    if (key == QLatin1String("IN,R") && (identify_ == Identify::Asked || verifying_))
-        return parseIdentity();
-    if (key == QLatin1String("UG,R") || key == QLatin1String("UG,W")) return true;
-    if (key.size() == 4 && key.at(0) == QLatin1Char('Y') && key.at(1) >= QLatin1Char('A') &&
-        key.at(1) <= QLatin1Char('V') && key.mid(2) == QLatin1String(",R"))
-        return true;
-    if (key == QLatin1String("DR,R")) return parseBlock(intervals_, 2, false);
-    if (key == QLatin1String("DJ,R")) return parseBlock(alarms_, 2, false);
-    if (key == QLatin1String("VE,R")) return parseBlock(alarmEvents_, 3, false);
-    if (key == QLatin1String("TV,R")) return parseBlock(troubleEvents_, 3, false);
-    if (key == QLatin1String("DO,R")) return parseBlock(powerEvents_, 3, false);
-    if (key == QLatin1String("IH,R")) return parseBlock(history_, 3, true);
-    if (key == QLatin1String("EP,R") || key == QLatin1String("EF,R") ||
-        key == QLatin1String("ES,R"))
-        return parseDump();
+    if (const AnswerKey* row = FindAnswerKey(key)) {
+        switch (row->kind) {
+            case AnswerKind::Connect:
+                return parseConnect(frame);
+            case AnswerKind::Identity:
+                if (identify_ == Identify::Asked || verifying_) return parseIdentity();
+                break;
+            case AnswerKind::Taken:
+                return true;
+            case AnswerKind::Block:
+                return parseBlock(logBinding(row->log), row->firstField,
+                                  row->log == core::LogKind::CalibrationHistory);
+            case AnswerKind::Dump:
+                return parseDump();
+            case AnswerKind::Setting:
+                break;
+        }
+    }
     if (key.endsWith(QLatin1String(",R"))) return parseSetting(key);
     return parseWrite(key, frame, resultChar);
+}
+
+core::RecordLines*& uclVyif::logBinding(core::LogKind log) {
+    switch (log) {
+        case core::LogKind::AlarmTrend:
+            return alarms_;
+        case core::LogKind::AlarmEvents:
+            return alarmEvents_;
+        case core::LogKind::TroubleEvents:
+            return troubleEvents_;
+        case core::LogKind::PowerEvents:
+            return powerEvents_;
+        case core::LogKind::CalibrationHistory:
+            return history_;
+        default:
+            return intervals_;
+    }
 }
 
 // A block of record lines: checked whole first, applied only when every line passed; the

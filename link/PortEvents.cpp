@@ -34,8 +34,7 @@ void uclVyif::serialPortLost() {
     // Whatever an exchange got before, it cannot know what the instrument did.
     if (exchangeRunning()) status_ = StatusFailed;
     // Nothing more comes from it: no rest of a frame either.
-    resetReceiveBuffer();
-    restPending_ = false;
+    receiver_.lineGone();
     linkState_ = LinkNone;
     retryCount_ = 0;
     forgetUnidentified();
@@ -116,7 +115,7 @@ void uclVyif::ZvIrDA1_OnComm(int code) {
                     break;
                 WriteLog(core::LoadResText(TextIrDAConnected, {NowText()}));
                 retryCount_ = 0;
-                resetReceiveBuffer();
+                receiver_.reset();
                 tickCount_ = 0;
                 linkState_ = LinkConnecting;
                 cancel_ = false;

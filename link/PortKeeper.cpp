@@ -5,17 +5,12 @@
 
 #include "core/ModMain.h"
 #include "link/Frame.h"
+#include "link/LinkTexts.h"
 #include "runtime/RuntimeError.h"
 
 namespace comm {
 
 namespace {
-
-enum KeeperText : int {
-    TextPortOpenFailed = 21014,
-    TextPortLost = 21027,
-    TextPortReopened = 21028,
-};
 
 // The pause after the n-th failed trial in a row: one interval, doubled each time, at most
 // about a minute.

@@ -14,19 +14,7 @@ bool uclVyif::exchangeRunning() const {
 }
 
 void uclVyif::DataSend(const QString& datas, bool initFlag) {
-    resetReceiveBuffer();
-    if (initFlag) {
-        reasked_ = 0;
-        // A new request. A copy still expected of the last exchange's blocks may come during
-        // it, and is not its answer; after it, such copies are no longer expected.
-        if (datas.endsWith(EOT)) {
-            earlierRepeats_.clear();
-            for (const auto& repeat : repeats_)
-                if (repeat.second > 0) earlierRepeats_.push_back(repeat);
-            repeats_.clear();
-        }
-    }
-    dropLogged_ = false;
+    receiver_.sent(datas, initFlag);
     if (infraredCarriesLink())
         infrared_.output(datas);
     else

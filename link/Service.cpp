@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 
 #include "core/ModMain.h"
+#include "link/AnswerKeys.h"
 #include "link/Frame.h"
+#include "link/LinkTexts.h"
 #include "link/uclVyif.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
@@ -44,7 +46,7 @@ bool uclVyif::confirm(const QString& body, const std::function<bool()>& done) {
             return false;
         }
         if (tickTotal_ > ceiling) {
-            WriteLog(core::LoadResText(21026, {NowText()}));
+            WriteLog(core::LoadResText(TextNotFinishedInTime, {NowText()}));
             status_ = StatusFailed;
             return false;
         }
@@ -58,7 +60,7 @@ bool uclVyif::calibrate(const QString& command, const QString& gasFlag, QString&
     operationOk_ = true;
     cancel_ = false;
     if (sendAndWait(command + QStringLiteral(",W,") + gasFlag) != StatusDone) {
-        WriteLog(core::LoadResText(21018, {NowText()}));
+        WriteLog(core::LoadResText(TextCalibrationFailed, {NowText()}));
         operationOk_ = false;
         return false;
     }
@@ -87,14 +89,14 @@ bool uclVyif::BodyDataClear() {
     if (!linkReady() || !confirmIdentity()) return false;
     operationOk_ = true;
     cancel_ = false;
-    WriteLog(core::LoadResText(21019));
+    WriteLog(core::LoadResText(TextClearStarted));
     operationOk_ = sendAndWait(QStringLiteral("XC,W,")) == StatusDone;
     eraseAcknowledged_ = operationOk_;
     if (operationOk_) {
         clearDone_ = false;
         operationOk_ = confirm(QStringLiteral("XC,C,"), [this] { return clearDone_; });
     }
-    WriteLog(core::LoadResText(operationOk_ ? 21020 : 21021));
+    WriteLog(core::LoadResText(operationOk_ ? TextClearFinished : TextClearFailed));
     return operationOk_;
 }
 
@@ -102,7 +104,7 @@ bool uclVyif::BodyPowerOff() {
     if (!linkReady() || !confirmIdentity()) return false;
     operationOk_ = true;
     cancel_ = false;
-    WriteLog(core::LoadResText(21022));
+    WriteLog(core::LoadResText(TextPowerOffStarted));
     sendAndWait(QStringLiteral("RO,W,"));
     if (serial_.portOpen()) serial_.close();
     // The lines count as down: an instrument that is on again when the port reopens is then
@@ -121,7 +123,7 @@ bool uclVyif::BodyPowerOff() {
     linkState_ = LinkNone;
     status_ = StatusNone;
     if (!serialComm_) infrared_.setPortOpen(true);
-    WriteLog(core::LoadResText(21023));
+    WriteLog(core::LoadResText(TextPowerOffFinished));
     return true;
 }
 
@@ -143,7 +145,7 @@ void uclVyif::tmrDenst_Timer() {
         // Only the poll's own request can time out here, never a connect attempt or a read of
         // an operation that holds Status 4.
         if (densityInFlight_ && status_ == StatusSingleRead) {
-            WriteLog(core::LoadResText(21024, {NowText()}));
+            WriteLog(core::LoadResText(TextLiveReadingTimeOut, {NowText()}));
             status_ = StatusIdle;
             densityInFlight_ = false;
             return;
@@ -153,7 +155,7 @@ void uclVyif::tmrDenst_Timer() {
             status_ = StatusSingleRead;
             retryCount_ = 0;
             densityInFlight_ = true;
-            DataSend(BuildFrame(QStringLiteral("DN,R,"), EOT), false);
+            DataSend(BuildFrame(keys::LiveReadings.request(), EOT), false);
         }
     } catch (const rt::RuntimeError& e) {
         qWarning("Live readings: %s", qPrintable(e.description()));

@@ -17,7 +17,9 @@ uclVyif::uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
               {[this](const QString& line) { WriteLog(line); },
                [this](const QString& reason) { raise([this, reason] { emit PortLost(reason); }); },
                [this] { raise([this] { emit PortReopened(); }); },
-               [this](bool there) { raise([this, there] { emit PortPresence(there); }); }}) {
+               [this](bool there) { raise([this, there] { emit PortPresence(there); }); }}),
+      receiver_({[this](const QString& line) { WriteLog(line); }}),
+      romDump_({[this](const QString& text) { raise([this, text] { emit DumpMessage(text); }); }}) {
     status_ = StatusNone;
     serial_.setHandshaking(0);
     serial_.setRtsEnable(false);

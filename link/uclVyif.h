@@ -15,9 +15,11 @@
 #include "core/ClsInstrument.h"
 #include "core/RecordLines.h"
 #include "core/SerialLog.h"
-#include "link/DumpListWriter.h"
+#include "link/AnswerKeys.h"
+#include "link/FrameReceiver.h"
 #include "link/InstrumentIdentity.h"
 #include "link/PortKeeper.h"
+#include "link/RomDumpList.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPort.h"
 #include "runtime/OleDate.h"
@@ -242,17 +244,7 @@ class uclVyif : public QObject {
     void Unidentified();
 
   private:
-    // What became of one received frame.
-    enum class Verdict {
-        Accepted,  // taken in: the exchange goes on (ACK) or is done (last block)
-        Refused,   // garbled or wrong: asked for again
-        Foreign,   // sound, but the answer to another request (a late duplicate): ignored
-        Fatal,     // cannot be taken in on this side (the list file failed): the read ends
-    };
-    // A failure of the list file of a memory dump, as opposed to a fault of the answer.
-    struct ListFileError : rt::RuntimeError {
-        using rt::RuntimeError::RuntimeError;
-    };
+    using Verdict = FrameReceiver::Verdict;
 
     bool infraredCarriesLink() const;
     // The port whose properties the pass-through members reach.
@@ -267,23 +259,9 @@ class uclVyif : public QObject {
     void WriteLog(const QString& text);
     void logLineError(int textId);
     void receive(const QString& text, bool infrared);
-    // Cuts the complete frames out of the receive buffer and answers each, while an exchange
+    // Cuts the complete frames out of the received text and answers each, while an exchange
     // runs.
     void takeFrames();
-    // The position of the next ETB or EOT from where the last scan stopped, or -1; notes the
-    // first CR and STX of the frame being gathered on the way.
-    qsizetype scanToTerminator();
-    // Empties the receive buffer (noting a frame start cut off from its end).
-    void resetReceiveBuffer();
-    // Text thrown away unread: when it ends inside a frame, the rest of that frame, still to
-    // come, is a leftover to drop.
-    void noteDiscarded(QStringView text);
-    // Received text that no request waits for.
-    void dropReceived(const QString& text);
-    // The serial log's line for the end of a frame whose start was not received: what it is.
-    QString startlessFrameText() const;
-    // Whether `frame` is a second copy of a block taken in after it was asked for again.
-    bool takeRepeat(const QString& frame);
     QString ackPrefix() const;
     // The serial port is gone: the connection with it, and whatever exchange ran.
     void serialPortLost();
@@ -298,7 +276,7 @@ class uclVyif : public QObject {
     static constexpr int16_t KeepAliveTicks = 5;
     // One tick of the wait for the answer to the keeper's probe of a connected instrument.
     void awaitProbe();
-    Verdict ParseResponse(QString& frame);
+    Verdict ParseResponse(const QString& frame);
     bool parseAnswer(const QString& key, const QString& frame, QChar resultChar);
     bool parseConnect(const QString& frame);
     // The serial number of an instrument that is connecting.
@@ -335,15 +313,17 @@ class uclVyif : public QObject {
     bool parseCalibrationDates(core::clsInstrument& inst);
     bool parseWrite(const QString& key, const QString& frame, QChar resultChar);
     bool parseBlock(core::RecordLines* lines, int firstToken, bool historyBlock);
+    // The collection a download of `log` goes into.
+    core::RecordLines*& logBinding(core::LogKind log);
     // Field i of the answer data; "" beyond the fields of this answer.
     QString token(int i) const;
-    int fieldCount() const { return static_cast<int>(answerFields_.size()); }
+    int fieldCount() const { return static_cast<int>(answer_.fields.size()); }
     // Sends one request and waits while Status keeps `waiting`, passing the messages of
     // `messages` on through `emitMessage`.
     void exchange(const QString& command, int32_t waiting, const std::function<QString()>& message,
                   const std::function<void(const QString&)>& emitMessage);
-    bool download(core::RecordLines& lines, core::LogKind kind, core::RecordLines*& binding,
-                  const QString& command, bool alarmMessages);
+    // The download of the log of `key` into `lines`.
+    bool download(core::RecordLines& lines, const AnswerKey& key, bool alarmMessages);
     // Sends one write or confirmation request and waits while Status is 5; the final Status.
     int32_t sendAndWait(const QString& body);
     // Waits `ticks` link ticks (the pause between confirmation polls).
@@ -353,10 +333,6 @@ class uclVyif : public QObject {
     bool confirm(const QString& body, const std::function<bool()>& done);
     bool calibrate(const QString& command, const QString& gasFlag, QString& result);
     bool parseDump();
-    void WriteDumpList();
-    // Hands text on to the list file's writer; raises ListFileError once the file refused an
-    // earlier page.
-    void writeList(const QString& text);
     // Events reach the host from the event loop, never from inside a tick or a receive.
     template <class F>
     void raise(F&& emitter) {
@@ -389,24 +365,10 @@ class uclVyif : public QObject {
     int16_t dumpListFileNo_ = 0;
     QString lastFrame_;
     bool cancel_ = false;
-    // Received text: [frameStart_, size) is not cut into frames yet; [frameStart_, scanPos_)
-    // has been searched for terminators, with its first CR and STX at firstCr_ and firstStx_
-    // (-1 when none). The consumed front is dropped once per notification.
-    QString receiveBuffer_;
-    qsizetype frameStart_ = 0, scanPos_ = 0, firstCr_ = -1, firstStx_ = -1;
-    bool dropLogged_ = false;  // one log line for the text dropped since the last send
-    // Times the block or answer waited for has been asked for again after a time-out; and the
-    // blocks taken in after such a request with the copies still to come.
-    int reasked_ = 0;
     // The keeper's probe: waiting for its answer, for how many ticks, and the status before it.
     bool probing_ = false;
     int probeTicks_ = 0;
     int32_t statusBeforeProbe_ = StatusNone;
-    std::vector<std::pair<QString, int>> repeats_;
-    // Those of the exchange before the one running.
-    std::vector<std::pair<QString, int>> earlierRepeats_;
-    // Text with no frame start up to its end is the rest of a frame whose start was discarded.
-    bool restPending_ = false;
     int64_t connectCount_ = 0;  // accepted connects; tells a wait that its connection has gone
     // Where a connection stands after its connect answer.
     enum class Identify { None, Due, Asked };
@@ -429,7 +391,8 @@ class uclVyif : public QObject {
     bool enabled_ = true;
     QString serialLogPath_;
     PortKeeper keeper_;
-    QStringList answerFields_;
+    FrameReceiver receiver_;
+    FrameReceiver::Answer answer_;  // of the frame being taken in
     platform::QtEventPump ownPump_;
     platform::EventPump* pump_ = &ownPump_;
     core::clsInstrument* instrument_ = nullptr;
@@ -444,16 +407,10 @@ class uclVyif : public QObject {
     bool clearDone_ = false;
     bool eraseAcknowledged_ = false;
     bool operationOk_ = false;
-    QChar resultChar_;
     QTimer tmrDenst_;
     bool densityInFlight_ = false;
     int64_t tickTotal_ = 0;  // every link tick ever; measures pauses and ceilings
-    // The memory dump in progress.
-    std::array<QString, 17> dumpData_;
-    std::array<int32_t, 17> dumpAddress_{};
-    int16_t dumpLineCount_ = 0;
-    DumpListWriter* dumpList_ = nullptr;         // the list file's writer while a dump is read
-    std::optional<rt::RuntimeError> listError_;  // the list file's failure, raised after the wait
+    RomDumpList romDump_;    // the list of the memory dump being read
 };
 
 }  // namespace comm
