@@ -48,8 +48,6 @@ enum Text : int {
 
 enum Command : int { Print = 0, ToClipboard = 1, Export = 2, Summary = 3, Return = 4 };
 
-constexpr int IntervalKind = 1, AlarmKind = 2;
-
 QString res(int id) {
     return core::LoadResText(id);
 }
@@ -210,15 +208,15 @@ void FrmIntermittence::LoadTrend() {
     for (int gas = 0; gas < 5; ++gas)
         chkBrowse[gas]->setChecked(false);
     TrendKind = core::TrendSelMode;
-    if (TrendKind != IntervalKind && TrendKind != AlarmKind) return;
+    if (kind() != core::LogKind::IntervalTrend && kind() != core::LogKind::AlarmTrend) return;
     for (int i = Print; i <= Summary; ++i)
         cmdBrowse[i]->setEnabled(true);
-    chkEvent->setEnabled(TrendKind == IntervalKind);
-    const auto caption = [this](int kind) {
-        fraMenu->setTitle(core::LoadResText(TextCaptionOfKind, {res(TextDataView), res(kind)}));
+    chkEvent->setEnabled(kind() == core::LogKind::IntervalTrend);
+    const auto caption = [this](int text) {
+        fraMenu->setTitle(core::LoadResText(TextCaptionOfKind, {res(TextDataView), res(text)}));
     };
     int32_t samples = 0;
-    if (TrendKind == AlarmKind) {
+    if (kind() == core::LogKind::AlarmTrend) {
         AlarmRecord.ClearDatas();
         AlarmRecord.setSeqNo(core::TrendSelSeqNo);
         AlarmRecord.ReLoad();
@@ -247,7 +245,7 @@ void FrmIntermittence::LoadTrend() {
 // ---- the table and the summary -----------------------------------------------------------------
 
 void FrmIntermittence::ShowBrowseTable() {
-    if (TrendKind != IntervalKind && TrendKind != AlarmKind) return;
+    if (kind() != core::LogKind::IntervalTrend && kind() != core::LogKind::AlarmTrend) return;
     const platform::WaitCursor wait;
     trendview::BrowseSource source;
     source.type = TrendKind;
@@ -260,8 +258,8 @@ void FrmIntermittence::ShowBrowseTable() {
     trendview::ShowBrowseTable(source, options, *vfgSummary, *vfgBrowse);
     // A new interval table starts at its top, not where the last table was left; an alarm
     // table is scrolled to its alarm once it has its size on screen.
-    if (TrendKind == IntervalKind) vfgBrowse->setTopRow(1);
-    centrePending_ = TrendKind == AlarmKind;
+    if (kind() == core::LogKind::IntervalTrend) vfgBrowse->setTopRow(1);
+    centrePending_ = kind() == core::LogKind::AlarmTrend;
     centreAlarmRowLater();
 }
 
@@ -437,7 +435,7 @@ void FrmIntermittence::print() {
     form->PrintType = tableView() ? 0 : -1;
     form->DataType = TrendKind;
     form->SeqNo = 0;
-    if (TrendKind == IntervalKind)
+    if (kind() == core::LogKind::IntervalTrend)
         form->IntervalData = &IntervalRecord;
     else
         form->AlarmData = &AlarmRecord;
@@ -449,7 +447,9 @@ void FrmIntermittence::print() {
 QString FrmIntermittence::ExportBrowseData(const QString& separator) const {
     trendview::ExportSource source;
     // Anything but an interval trend exports the alarm trend, as loaded (or empty).
-    source.type = TrendKind == IntervalKind ? IntervalKind : AlarmKind;
+    source.type =
+        core::TypesNumber(kind() == core::LogKind::IntervalTrend ? core::LogKind::IntervalTrend
+                                                                 : core::LogKind::AlarmTrend);
     source.interval = &IntervalRecord;
     source.alarm = &AlarmRecord;
     source.debug = core::DebugMode;

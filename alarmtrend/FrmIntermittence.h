@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "alarmtrend/TrendLayout.h"
+#include "core/LogKind.h"
 #include "graph/uclZvdGraph.h"
 #include "platform/Dialogs.h"
 #include "platform/gui/FlexGrid.h"
@@ -81,8 +82,9 @@ class FrmIntermittence : public QDialog {
     // The export text of the shown trend, every line ending in CR LF.
     QString ExportBrowseData(const QString& separator) const;
 
-    // 1 interval trend, 2 alarm trend (the kind of the last load).
+    // The number of the core::LogKind of the last load: an interval or an alarm trend.
     int32_t TrendKind = 0;
+    core::LogKind kind() const { return core::LogKindOf(TrendKind); }
     records::clsInterval IntervalRecord;
     records::clsAlarm AlarmRecord;
     // The last file Export wrote ("" before the first).

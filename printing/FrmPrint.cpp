@@ -101,7 +101,8 @@ void FrmPrint::Form_Unload() {
 }
 
 bool FrmPrint::graphReport() const {
-    return (DataType == KindInterval || DataType == KindAlarm) && PrintType != 0;
+    return (Kind() == core::LogKind::IntervalTrend || Kind() == core::LogKind::AlarmTrend) &&
+           PrintType != 0;
 }
 
 // The form is the job's, and the job has its breather, for as long as the scope lives. The
@@ -244,9 +245,9 @@ void FrmPrint::letEventsThrough() {
 }
 
 void FrmPrint::PrintReport(graph::GraphSurface& target) {
-    switch (DataType) {
-        case KindInterval:
-        case KindAlarm:
+    switch (Kind()) {
+        case core::LogKind::IntervalTrend:
+        case core::LogKind::AlarmTrend:
             PrintTrendSummary(target);
             if (!graphReport()) {
                 PrintDataList(target);
@@ -263,10 +264,10 @@ void FrmPrint::PrintReport(graph::GraphSurface& target) {
                 zvdPrint->setDrawObj(nullptr);
             }
             break;
-        case KindHistory:
+        case core::LogKind::CalibrationHistory:
             PrintCalibrationHistory(target);
             break;
-        case KindLastCalibration:
+        case core::LogKind::LastCalibrationReport:
             PrintLastCalibration(target);
             break;
         default:

@@ -34,7 +34,7 @@ void FrmPrint::PrintTrendSummary(graph::GraphSurface& target) {
     PrintRow(target, {res(TextProperty), res(TextValue)});
     rule(target, 1);
     blankRow(target);
-    if (DataType == KindInterval && IntervalData) {
+    if (Kind() == core::LogKind::IntervalTrend && IntervalData) {
         const records::clsInterval& r = *IntervalData;
         PrintRow(target, {res(TextName), r.GasBaseInfo(0).toText()});
         PrintRow(target, {res(TextStart), records::headerDateText(r, [](rt::OleDate d) {
@@ -84,7 +84,7 @@ void FrmPrint::PrintDataList(graph::GraphSurface& target) {
     target.ForeColor = 0;
     blankRow(target);
     blankRow(target);
-    const bool interval = DataType == KindInterval;
+    const bool interval = Kind() == core::LogKind::IntervalTrend;
     const core::GasListSource* record = interval
                                             ? static_cast<const core::GasListSource*>(IntervalData)
                                             : static_cast<const core::GasListSource*>(AlarmData);

@@ -119,9 +119,10 @@ void ShowBrowseGraph(const GraphSource& source, GraphView view) {
     QFont font = g.font();
     font.setBold(true);
     g.setFont(font);
-    if (source.type == 1 && source.interval)
+    const core::LogKind kind = core::LogKindOf(source.type);
+    if (kind == core::LogKind::IntervalTrend && source.interval)
         intervalGraph(*source.interval, view);
-    else if (source.type == 2 && source.alarm)
+    else if (kind == core::LogKind::AlarmTrend && source.alarm)
         alarmGraph(*source.alarm, source.kindBySampling, view);
     zoomAndDraw(view);
 }

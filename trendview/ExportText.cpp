@@ -171,14 +171,14 @@ QString databaseLog(const ExportSource& source, const QString& sep) {
         const char* table;
     };
     Layout layout;
-    switch (source.type) {
-        case 5:
+    switch (core::LogKindOf(source.type)) {
+        case core::LogKind::AlarmEvents:
             layout = {"QM-73 Data Sample (Alarm Events)", {"Gas", "Event"}, "Alarm_Event"};
             break;
-        case 6:
+        case core::LogKind::TroubleEvents:
             layout = {"QM-73 Data Sample (Trouble Events)", {"Gas/Body", "Event"}, "Trouble_Event"};
             break;
-        case 7:
+        case core::LogKind::PowerEvents:
             layout = {"QM-73 Data Sample (Power Events)", {"Power"}, "Power_Event"};
             break;
         default:
@@ -219,16 +219,16 @@ QString databaseLog(const ExportSource& source, const QString& sep) {
         const QString date = exportDate(rows.requiredDate(k, QStringLiteral("Dates")));
         out.text() +=
             QString::number(k + 1) + sep + rows.shownIfReadable<QString>(k, "Dates", date);
-        switch (source.type) {
-            case 5:
-            case 6: {
+        switch (core::LogKindOf(source.type)) {
+            case core::LogKind::AlarmEvents:
+            case core::LogKind::TroubleEvents: {
                 out.add(rows.text(k, QStringLiteral("GasName")));
                 const QString code =
                     core::EventCodeText(rows.longValue(k, QStringLiteral("Alarm_type")));
                 out.add(rows.shownIfReadable<QString>(k, "Alarm_type", code));
                 break;
             }
-            case 7: {
+            case core::LogKind::PowerEvents: {
                 const QString power = rows.longValue(k, QStringLiteral("Power_Type")) != 0
                                           ? QStringLiteral("ON")
                                           : QStringLiteral("OFF");
@@ -254,17 +254,17 @@ QString databaseLog(const ExportSource& source, const QString& sep) {
 
 QString ExportBrowseData(const ExportSource& source, const QString& separator, LineSink* sink,
                          const std::function<void()>& yield) {
-    switch (source.type) {
-        case 1:
+    switch (core::LogKindOf(source.type)) {
+        case core::LogKind::IntervalTrend:
             return intervalTrend(*source.interval, separator, source.debug, sink, yield);
-        case 2:
+        case core::LogKind::AlarmTrend:
             return alarmTrend(*source.alarm, separator, source.debug, source.kindBySampling);
-        case 3:
+        case core::LogKind::CalibrationHistory:
             return calibrationHistory(*source.history, separator);
-        case 5:
-        case 6:
-        case 7:
-        case 8:
+        case core::LogKind::AlarmEvents:
+        case core::LogKind::TroubleEvents:
+        case core::LogKind::PowerEvents:
+        case core::LogKind::SensorHistory:
             return databaseLog(source, separator);
         default:
             return QString();

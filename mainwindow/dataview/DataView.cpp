@@ -57,35 +57,35 @@ records::clsPowerEvent& BrowseRecords::powerEvent() {
 
 DataView::DataView(DataViewWiring wiring) : w_(std::move(wiring)) {}
 
-GraphView DataView::graphView() const {
+trendview::GraphView DataView::graphView() const {
     std::array<QCheckBox*, 7> boxes{};
     for (int i = 0; i < 7; ++i)
         boxes[static_cast<size_t>(i)] = w_.page.chkBrowse[i];
     return {*w_.page.zvdGraph, boxes, w_.page.cmbBrowse};
 }
 
-BrowseSource DataView::source() {
-    BrowseSource s;
+trendview::BrowseSource DataView::source() {
+    trendview::BrowseSource s;
     s.type = SelectedLogType;
     s.seqNo = SelectedLogSeqNo;
     s.database = w_.paths.database();
-    switch (SelectedLogType) {
-        case TypeInterval:
+    switch (selectedKind()) {
+        case core::LogKind::IntervalTrend:
             s.interval = &records.interval();
             break;
-        case TypeAlarm:
+        case core::LogKind::AlarmTrend:
             s.alarm = &records.alarm();
             break;
-        case TypeHistory:
+        case core::LogKind::CalibrationHistory:
             s.history = &records.history();
             break;
-        case TypeAlarmEvents:
+        case core::LogKind::AlarmEvents:
             s.events = &records.alarmEvent();
             break;
-        case TypeTroubleEvents:
+        case core::LogKind::TroubleEvents:
             s.events = &records.troubleEvent();
             break;
-        case TypePowerEvents:
+        case core::LogKind::PowerEvents:
             s.events = &records.powerEvent();
             break;
         default:
@@ -96,30 +96,30 @@ BrowseSource DataView::source() {
 
 void DataView::ShowBrowseTable() {
     const WaitCursor wait;
-    TableOptions options;
+    trendview::TableOptions options;
     options.tableShown = w_.page.optBrowse[0]->isChecked();
     options.eventOnly = w_.page.chkEvent->isChecked();
     options.condensed = core::OutlineMode;
     options.debug = core::DebugMode;
-    dataview::ShowBrowseTable(source(), options, *w_.page.vfgSummary, *w_.page.vfgBrowse);
+    trendview::ShowBrowseTable(source(), options, *w_.page.vfgSummary, *w_.page.vfgBrowse);
 }
 
 void DataView::ShowBrowseGraph() {
-    fillGraph(SelectedLogType);
+    fillGraph(selectedKind());
 }
 
-void DataView::fillGraph(int type) {
+void DataView::fillGraph(core::LogKind type) {
     graphPending_ = false;
-    GraphSource s;
-    s.type = type;
-    if (type == TypeInterval) s.interval = &records.interval();
-    if (type == TypeAlarm) s.alarm = &records.alarm();
+    trendview::GraphSource s;
+    s.type = core::TypesNumber(type);
+    if (type == core::LogKind::IntervalTrend) s.interval = &records.interval();
+    if (type == core::LogKind::AlarmTrend) s.alarm = &records.alarm();
     trendview::ShowBrowseGraph(s, graphView());
 }
 
 void DataView::fillGraphLater() {
     graphPending_ = true;
-    graphPendingType_ = SelectedLogType;
+    graphPendingType_ = selectedKind();
     // A timer of its own rather than a posted call: the window's timers and its painting of
     // the table come first, the graph after.
     auto* later = new QTimer(w_.page.zvdGraph);
@@ -155,7 +155,7 @@ void DataView::ShowDataView() {
     for (int gas = 0; gas < 5; ++gas)
         p.chkBrowse[gas]->setChecked(inst.GasEnabled(gas));
 
-    if (SelectedLogType == TypeNone) {
+    if (selectedKind() == core::LogKind::None) {
         showNothingSelected();
         return;
     }
@@ -170,8 +170,8 @@ std::optional<DataView::Reloaded> DataView::reloadSelected() {
         p.chkEvent->setEnabled(false);
         p.chkOutline->setEnabled(false);
     };
-    switch (SelectedLogType) {
-        case TypeInterval: {
+    switch (selectedKind()) {
+        case core::LogKind::IntervalTrend: {
             p.chkEvent->setEnabled(true);
             p.chkOutline->setEnabled(true);
             // A change of the box reloads the page under the new setting first (its handler).
@@ -181,18 +181,19 @@ std::optional<DataView::Reloaded> DataView::reloadSelected() {
             r.setSeqNo(SelectedLogSeqNo);
             r.setBaseDate(rt::OleDate());
             r.ReLoad();
-            return Reloaded{TextInterval, ValidSampleCount(r) >= GraphSamples};
+            return Reloaded{TextInterval,
+                            trendview::ValidSampleCount(r) >= trendview::GraphSamples};
         }
-        case TypeAlarm: {
+        case core::LogKind::AlarmTrend: {
             records::clsAlarm& r = records.alarm();
             r.ClearDatas();
             r.setSeqNo(SelectedLogSeqNo);
             r.ReLoad();
             tableOnlyBoxes();
             return Reloaded{r.KeptAsInterval() ? TextInterval : TextAlarm,
-                            r.DataCount() >= GraphSamples};
+                            r.DataCount() >= trendview::GraphSamples};
         }
-        case TypeHistory: {
+        case core::LogKind::CalibrationHistory: {
             records::clsHistory& r = records.history();
             r.ClearDatas();
             r.setSeqNo(SelectedLogSeqNo);
@@ -200,24 +201,24 @@ std::optional<DataView::Reloaded> DataView::reloadSelected() {
             tableOnlyBoxes();
             return Reloaded{TextHistory, false};
         }
-        case TypeAlarmEvents:
-        case TypeTroubleEvents:
-        case TypePowerEvents: {
+        case core::LogKind::AlarmEvents:
+        case core::LogKind::TroubleEvents:
+        case core::LogKind::PowerEvents: {
             records::EventRecord& r =
-                SelectedLogType == TypeAlarmEvents
+                selectedKind() == core::LogKind::AlarmEvents
                     ? static_cast<records::EventRecord&>(records.alarmEvent())
-                : SelectedLogType == TypeTroubleEvents
+                : selectedKind() == core::LogKind::TroubleEvents
                     ? static_cast<records::EventRecord&>(records.troubleEvent())
                     : static_cast<records::EventRecord&>(records.powerEvent());
             r.setSeqNo(SelectedLogSeqNo);
             r.ReLoad();
             tableOnlyBoxes();
-            return Reloaded{SelectedLogType == TypeAlarmEvents     ? TextAlarmEvents
-                            : SelectedLogType == TypeTroubleEvents ? TextTroubleEvents
-                                                                   : TextPowerEvents,
+            return Reloaded{selectedKind() == core::LogKind::AlarmEvents     ? TextAlarmEvents
+                            : selectedKind() == core::LogKind::TroubleEvents ? TextTroubleEvents
+                                                                             : TextPowerEvents,
                             false};
         }
-        case TypeSensorHistory:
+        case core::LogKind::SensorHistory:
             tableOnlyBoxes();
             return Reloaded{TextSensorHistory, false};
         default:
@@ -275,14 +276,15 @@ void DataView::optBrowse_Click(int) {
     } else {
         p.zvdGraph->show();
         p.vfgBrowse->hide();
-        const bool trend = SelectedLogType == TypeInterval || SelectedLogType == TypeAlarm;
+        const bool trend = selectedKind() == core::LogKind::IntervalTrend ||
+                           selectedKind() == core::LogKind::AlarmTrend;
         if (trend && !BrowseViewRefilled) {
             ShowBrowseGraph();
             BrowseViewRefilled = true;
         } else if (trend) {
             // The boxes as the download's gases say (switching back resynchronises them).
             for (int gas = 0; gas < 5; ++gas) {
-                const bool enabled = SelectedLogType == TypeInterval
+                const bool enabled = selectedKind() == core::LogKind::IntervalTrend
                                          ? records.interval().GasListInfo(gas, 13).toBool()
                                          : records.alarm().GasListInfo(gas, 13).toBool();
                 p.chkBrowse[gas]->setChecked(enabled);
@@ -290,7 +292,8 @@ void DataView::optBrowse_Click(int) {
                 p.zvdGraph->setSampleVisible(gas, enabled);
             }
             p.chkBrowse[4]->setChecked(core::DebugMode);
-            p.chkBrowse[4]->setVisible(SelectedLogType == TypeInterval && core::DebugMode);
+            p.chkBrowse[4]->setVisible(selectedKind() == core::LogKind::IntervalTrend &&
+                                       core::DebugMode);
             p.chkBrowse[5]->show();
             p.chkBrowse[6]->show();
         }

@@ -80,7 +80,7 @@ void DataView::print() {
     form->PrintType = w_.page.optBrowse[0]->isChecked() ? 0 : -1;
     form->DataType = SelectedLogType;
     form->SeqNo = SelectedLogSeqNo;
-    if (SelectedLogType != TypeInterval)
+    if (selectedKind() != core::LogKind::IntervalTrend)
         form->AlarmData = &records.alarm();
     else
         form->IntervalData = &records.interval();
@@ -89,15 +89,15 @@ void DataView::print() {
     form->GoPrinter();
 }
 
-ExportSource DataView::exportSource() {
-    ExportSource s;
+trendview::ExportSource DataView::exportSource() {
+    trendview::ExportSource s;
     s.type = SelectedLogType;
     s.seqNo = SelectedLogSeqNo;
     s.database = w_.paths.database();
     s.debug = core::DebugMode;
-    if (SelectedLogType == TypeInterval) s.interval = &records.interval();
-    if (SelectedLogType == TypeAlarm) s.alarm = &records.alarm();
-    if (SelectedLogType == TypeHistory) s.history = &records.history();
+    if (selectedKind() == core::LogKind::IntervalTrend) s.interval = &records.interval();
+    if (selectedKind() == core::LogKind::AlarmTrend) s.alarm = &records.alarm();
+    if (selectedKind() == core::LogKind::CalibrationHistory) s.history = &records.history();
     return s;
 }
 
@@ -106,7 +106,8 @@ void DataView::copyToClipboard() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     if (w_.page.optBrowse[0]->isChecked())
-        clipboard->setText(ExportBrowseData(exportSource(), QStringLiteral("\t"), nullptr));
+        clipboard->setText(
+            trendview::ExportBrowseData(exportSource(), QStringLiteral("\t"), nullptr));
     else
         clipboard->setImage(w_.page.zvdGraph->Picture());
 }
@@ -114,34 +115,36 @@ void DataView::copyToClipboard() {
 // ---- export ------------------------------------------------------------------------------------
 
 bool DataView::exportText() {
-    return RunExport(w_.dialogs, w_.fields.LastExportFile, QStringLiteral("csv"), TextTextFilter,
-                     [this](const QString& path, int filter) {
-                         const CommandLock lock(w_);
-                         const mainwindow::WaitCursor wait;
-                         download::ActivityCode = ActivityWriting;
-                         w_.progress.Show(ActivityWriting);
-                         const auto restore = qScopeGuard([this] {
-                             w_.progress.Unload();
-                             download::ActivityCode = 0;
-                         });
-                         const QString separator = ExportSeparator(filter);
-                         return WriteExportFile(w_.dialogs, path, [&](LineSink& sink) {
-                             platform::Breather breathe;
-                             if (SelectedLogType == TypeInterval)
-                                 ExportBrowseData(exportSource(), separator, &sink,
-                                                  std::ref(breathe));
-                             else
-                                 sink.write(ExportBrowseData(exportSource(), separator, nullptr) +
-                                            QStringLiteral("\r\n"));
-                         });
-                     });
+    return trendview::RunExport(
+        w_.dialogs, w_.fields.LastExportFile, QStringLiteral("csv"), TextTextFilter,
+        [this](const QString& path, int filter) {
+            const CommandLock lock(w_);
+            const mainwindow::WaitCursor wait;
+            download::ActivityCode = ActivityWriting;
+            w_.progress.Show(ActivityWriting);
+            const auto restore = qScopeGuard([this] {
+                w_.progress.Unload();
+                download::ActivityCode = 0;
+            });
+            const QString separator = trendview::ExportSeparator(filter);
+            return trendview::WriteExportFile(w_.dialogs, path, [&](trendview::LineSink& sink) {
+                platform::Breather breathe;
+                if (selectedKind() == core::LogKind::IntervalTrend)
+                    trendview::ExportBrowseData(exportSource(), separator, &sink,
+                                                std::ref(breathe));
+                else
+                    sink.write(trendview::ExportBrowseData(exportSource(), separator, nullptr) +
+                               QStringLiteral("\r\n"));
+            });
+        });
 }
 
 bool DataView::exportBitmap() {
-    return RunExport(w_.dialogs, w_.fields.LastExportFile, QStringLiteral("bmp"), TextBitmapFilter,
-                     [this](const QString& path, int) {
-                         return WriteBitmapFile(w_.dialogs, path, w_.page.zvdGraph->Picture());
-                     });
+    return trendview::RunExport(w_.dialogs, w_.fields.LastExportFile, QStringLiteral("bmp"),
+                                TextBitmapFilter, [this](const QString& path, int) {
+                                    return trendview::WriteBitmapFile(w_.dialogs, path,
+                                                                      w_.page.zvdGraph->Picture());
+                                });
 }
 
 }  // namespace dataview

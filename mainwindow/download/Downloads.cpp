@@ -51,7 +51,8 @@ struct KindTable {
     bool (comm::uclVyif::*transfer)(core::RecordLines&);
 };
 
-const KindTable& tableOf(LogDownload kind) {
+// The table of a kind of log download; none for a kind the instrument keeps no log of.
+const KindTable* tableOf(core::LogKind kind) {
     using L = comm::uclVyif;
     static const KindTable tables[] = {
         {5422, 5418, 5419, 5420, 5421, 5443, 5528, 5523, 5526, 5527, 5525, true, &L::GetInterval},
@@ -62,7 +63,20 @@ const KindTable& tableOf(LogDownload kind) {
          &L::GetTroubleEvent},
         {5427, 5457, 5458, 5459, 5460, 5461, 5588, 5583, 5586, 5587, 5585, true, &L::GetPowerEvent},
     };
-    return tables[static_cast<int>(kind)];
+    switch (kind) {
+        case core::LogKind::IntervalTrend:
+            return &tables[0];
+        case core::LogKind::AlarmTrend:
+            return &tables[1];
+        case core::LogKind::AlarmEvents:
+            return &tables[2];
+        case core::LogKind::TroubleEvents:
+            return &tables[3];
+        case core::LogKind::PowerEvents:
+            return &tables[4];
+        default:
+            return nullptr;
+    }
 }
 
 // What storing the records of a download met.
@@ -136,35 +150,38 @@ Stored storeRecords(Collection& collection, core::clsInstrument& instrument, boo
     return result;
 }
 
-Stored storeLogs(LogDownload kind, WindowLogs& logs, bool readError, comm::uclVyif& link) {
+Stored storeLogs(core::LogKind kind, WindowLogs& logs, bool readError, comm::uclVyif& link) {
     const auto update = [](auto& record) { record.Update(); };
     core::clsInstrument& inst = logs.instrument();
     switch (kind) {
-        case LogDownload::IntervalTrend:
+        case core::LogKind::IntervalTrend:
             return storeRecords(logs.intervals, inst, readError, link, update);
-        case LogDownload::AlarmTrend:
+        case core::LogKind::AlarmTrend:
             return storeRecords(logs.alarms, inst, readError, link, update);
-        case LogDownload::AlarmEvents:
+        case core::LogKind::AlarmEvents:
             return storeRecords(logs.alarmEvents, inst, readError, link, update);
-        case LogDownload::TroubleEvents:
+        case core::LogKind::TroubleEvents:
             return storeRecords(logs.troubleEvents, inst, readError, link, update);
-        case LogDownload::PowerEvents:
+        case core::LogKind::PowerEvents:
             return storeRecords(logs.powerEvents, inst, readError, link, update);
+        default:
+            break;
     }
     return {};
 }
 
-core::RecordLines& collectionOf(LogDownload kind, WindowLogs& logs) {
+core::RecordLines& collectionOf(core::LogKind kind, WindowLogs& logs) {
     switch (kind) {
-        case LogDownload::IntervalTrend:
+        case core::LogKind::IntervalTrend:
             return logs.intervals;
-        case LogDownload::AlarmTrend:
+        case core::LogKind::AlarmTrend:
             return logs.alarms;
-        case LogDownload::AlarmEvents:
+        case core::LogKind::AlarmEvents:
             return logs.alarmEvents;
-        case LogDownload::TroubleEvents:
+        case core::LogKind::TroubleEvents:
             return logs.troubleEvents;
-        case LogDownload::PowerEvents:
+        case core::LogKind::PowerEvents:
+        default:  // DownloadLog lets only the logs' kinds in
             break;
     }
     return logs.powerEvents;
@@ -172,26 +189,27 @@ core::RecordLines& collectionOf(LogDownload kind, WindowLogs& logs) {
 
 // The trend files the records of a download wrote and did not store are removed: a download
 // that ends early or fails leaves no file behind.
-void discardTrendFiles(LogDownload kind, WindowLogs& logs) {
-    if (kind == LogDownload::IntervalTrend)
+void discardTrendFiles(core::LogKind kind, WindowLogs& logs) {
+    if (kind == core::LogKind::IntervalTrend)
         for (const auto& record : logs.intervals)
             record->discardTrendFile();
-    else if (kind == LogDownload::AlarmTrend)
+    else if (kind == core::LogKind::AlarmTrend)
         for (const auto& record : logs.alarms)
             record->discardTrendFile();
 }
 
-int recordCount(LogDownload kind, WindowLogs& logs) {
+int recordCount(core::LogKind kind, WindowLogs& logs) {
     switch (kind) {
-        case LogDownload::IntervalTrend:
+        case core::LogKind::IntervalTrend:
             return logs.intervals.Count();
-        case LogDownload::AlarmTrend:
+        case core::LogKind::AlarmTrend:
             return logs.alarms.Count();
-        case LogDownload::AlarmEvents:
+        case core::LogKind::AlarmEvents:
             return logs.alarmEvents.Count();
-        case LogDownload::TroubleEvents:
+        case core::LogKind::TroubleEvents:
             return logs.troubleEvents.Count();
-        case LogDownload::PowerEvents:
+        case core::LogKind::PowerEvents:
+        default:  // DownloadLog lets only the logs' kinds in
             break;
     }
     return logs.powerEvents.Count();
@@ -208,8 +226,10 @@ Downloads::Downloads(comm::uclVyif& link, WindowLogs& logs, mainwindow::WindowFi
       host_(host),
       paths_(std::move(paths)) {}
 
-bool Downloads::DownloadLog(LogDownload kind) {
-    const KindTable& t = tableOf(kind);
+bool Downloads::DownloadLog(core::LogKind kind) {
+    const KindTable* table = tableOf(kind);
+    if (!table) return false;
+    const KindTable& t = *table;
     if (!link_.Connected()) {
         status_.append(core::LoadResText(t.noResponse), ColorStatusFailed);
         link_.AddLog(core::LoadResText(t.serialNoResponse, {comm::NowText()}));
@@ -225,7 +245,7 @@ bool Downloads::DownloadLog(LogDownload kind) {
     // Its temporary trend files are found by the next start, should this one not end. Not
     // needed for the download's safety (a store removes the note itself before it keeps a
     // file for its row): a refusal here is the store's to tell.
-    if (kind == LogDownload::IntervalTrend || kind == LogDownload::AlarmTrend) {
+    if (kind == core::LogKind::IntervalTrend || kind == core::LogKind::AlarmTrend) {
         try {
             core::ForgetNothingKeptAside(paths_.dataFolder());
         } catch (const rt::RuntimeError& e) {

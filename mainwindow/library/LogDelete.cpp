@@ -93,8 +93,8 @@ std::vector<core::TrendFileDeletion::File> trendFilesOf(const platform::ResultSe
                                                         const Keys& keys) {
     std::vector<core::TrendFileDeletion::File> files;
     for (int row = 0; row < heads.rowCount(); ++row) {
-        const int32_t types = heads.longValue(row, QStringLiteral("Types"));
-        if (types != 1 && types != 2) continue;
+        const core::LogKind kind = core::LogKindOf(heads.longValue(row, QStringLiteral("Types")));
+        if (kind != core::LogKind::IntervalTrend && kind != core::LogKind::AlarmTrend) continue;
         const QString path = records::TrendFileOf(heads, row);
         const std::optional<int64_t> seqNo = heads.wholeNumber(row, QStringLiteral("SeqNo"));
         if (!path.isEmpty() && seqNo && keys.contains(*seqNo))
@@ -192,7 +192,9 @@ void LogLibrary::deleteEverything() {
         const platform::Database db = platform::Database::open(w_.paths.database());
         const platform::ResultSet heads =
             db.query(QStringLiteral("Select SeqNo, Types, Names, FolderID From Log_Head Where "
-                                    "Types In (1, 2)"))
+                                    "Types In (?, ?)"),
+                     {core::TypesNumber(core::LogKind::IntervalTrend),
+                      core::TypesNumber(core::LogKind::AlarmTrend)})
                 .lenient();
         stayed = deleteWithTrendFiles(heads, keys, [&] {
             // All or nothing: the calibration list (cLatestHist) stays.
@@ -277,7 +279,7 @@ void LogLibrary::deleteDownload(const QString& key) {
         const QString where = kind ? QStringLiteral(" Where Types = ? And SeqNo = ?")
                                    : QStringLiteral(" Where SeqNo = ?");
         std::vector<platform::DbParam> which = {seqNo};
-        if (kind) which.insert(which.begin(), static_cast<int32_t>(kind->types));
+        if (kind) which.insert(which.begin(), core::TypesNumber(kind->logKind));
         const platform::ResultSet heads =
             db.query(QStringLiteral("Select SeqNo, Types, Names, FolderID From Log_Head") + where,
                      which)
@@ -346,7 +348,7 @@ void LogLibrary::forgetSelection(const std::optional<std::vector<int64_t>>& dele
     const bool unusableGone = unusable_ && gone(unusable_->seqNo);
     if (!selectedGone && !unusableGone) return;
     // The selected download is gone: nothing can be opened until another is chosen.
-    view.SelectedLogType = 0;
+    view.SelectedLogType = core::TypesNumber(core::LogKind::None);
     view.SelectedLogSeqNo = 0;
     unusable_.reset();
     placeholderDetail();

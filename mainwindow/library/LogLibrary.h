@@ -58,7 +58,7 @@ struct NodeCondition {
 struct LogHeadIndex {
     struct Entry {
         std::array<QString, 4> values;  // by Level: serial number, station, user, folder
-        int32_t types = 0;
+        core::LogKind logKind = core::LogKind::None;
         bool kindRead = true;  // false: Types is Null or no whole number of a Long
         int64_t seqNo = 0;
     };

@@ -21,7 +21,6 @@ enum Text : int {
     TextUnusableTitle = 5950,
 };
 constexpr int InstrumentFrame = 1, DataViewFrame = 3;
-constexpr int TypeAlarm = 2;
 
 }  // namespace
 
@@ -65,8 +64,9 @@ std::optional<LogLibrary::UnusableDownload> LogLibrary::unusableOf(const platfor
                                 core::LoadResText(TextKindState, {stored})};
     }
     // A trend's sampling chooses how it is shown; none stored is the first.
-    if ((kind->types == 1 || kind->types == 2) && !head.isNull(0, sampling) &&
-        !StoredKey(head, 0, head.column(sampling))) {
+    if ((kind->logKind == core::LogKind::IntervalTrend ||
+         kind->logKind == core::LogKind::AlarmTrend) &&
+        !head.isNull(0, sampling) && !StoredKey(head, 0, head.column(sampling))) {
         const QString stored = storedText(head, sampling);
         return UnusableDownload{name, *seqNo,
                                 core::LoadResText(TextSamplingUnreadable, {name, stored}),
@@ -76,7 +76,7 @@ std::optional<LogLibrary::UnusableDownload> LogLibrary::unusableOf(const platfor
 }
 
 bool LogLibrary::refuseUnusable() {
-    if (!unusable_ || w_.dataView.SelectedLogType != 0) return false;
+    if (!unusable_ || w_.dataView.selectedKind() != core::LogKind::None) return false;
     w_.dialogs.message(unusable_->refusal, core::LoadResText(TextUnusableTitle),
                        platform::MsgIcon::Exclamation);
     return true;
@@ -85,7 +85,7 @@ bool LogLibrary::refuseUnusable() {
 void LogLibrary::cmdDetail_Click() {
     dataview::DataView& view = w_.dataView;
     if (refuseUnusable()) return;
-    if (view.SelectedLogType == 0) {
+    if (view.selectedKind() == core::LogKind::None) {
         w_.dialogs.message(core::LoadResText(TextNoData), core::LoadResText(TextNoDataTitle),
                            platform::MsgIcon::Information);
         return;
@@ -97,14 +97,14 @@ void LogLibrary::cmdDetail_Click() {
     core::OutlineMode = !core::CompletelyView;
     view.ShowDataView();
     showOnly(DataViewFrame);
-    if (view.SelectedLogType == TypeAlarm)
-        dataview::ScrollToAlarm(view.records.alarm(), *p.vfgBrowse);
+    if (view.selectedKind() == core::LogKind::AlarmTrend)
+        trendview::ScrollToAlarm(view.records.alarm(), *p.vfgBrowse);
 }
 
 void LogLibrary::cmdLogInst_Click() {
     dataview::DataView& view = w_.dataView;
     if (refuseUnusable()) return;
-    if (view.SelectedLogType == 0 || view.SelectedLogSeqNo == 0) {
+    if (view.selectedKind() == core::LogKind::None || view.SelectedLogSeqNo == 0) {
         w_.dialogs.message(core::LoadResText(TextNoInstrument),
                            core::LoadResText(TextNoInstrumentTitle),
                            platform::MsgIcon::Information);
