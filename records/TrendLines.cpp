@@ -5,11 +5,11 @@
 #include <QStringList>
 #include <cmath>
 
-#include "core/BufferedTrendFile.h"
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
 #include "core/StoredDamage.h"
+#include "core/TrendFile.h"
 #include "core/TrendPaths.h"
 #include "core/TrendRecords.h"
 #include "platform/Database.h"

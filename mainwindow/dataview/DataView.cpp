@@ -6,11 +6,9 @@
 
 #include "core/LogTexts.h"
 #include "core/ModMain.h"
-#include "mainwindow/common/WaitCursor.h"
+#include "platform/gui/WaitCursor.h"
 
 namespace dataview {
-
-using mainwindow::WaitCursor;
 
 namespace {
 
@@ -95,7 +93,7 @@ trendview::BrowseSource DataView::source() {
 }
 
 void DataView::ShowBrowseTable() {
-    const WaitCursor wait;
+    const platform::WaitCursor wait;
     trendview::TableOptions options;
     options.tableShown = w_.page.optBrowse[0]->isChecked();
     options.eventOnly = w_.page.chkEvent->isChecked();
@@ -137,7 +135,7 @@ void DataView::fillGraphLater() {
 }
 
 void DataView::ShowDataView() {
-    const WaitCursor wait;
+    const platform::WaitCursor wait;
     DataViewPage& p = w_.page;
     // A graph fill left for later belongs to what the page showed before: done first, as it
     // would have been.
@@ -264,7 +262,7 @@ void DataView::showNothingSelected() {
 }
 
 void DataView::optBrowse_Click(int) {
-    const WaitCursor wait;
+    const platform::WaitCursor wait;
     DataViewPage& p = w_.page;
     if (p.optBrowse[0]->isChecked()) {
         if (!BrowseViewRefilled) {

@@ -3,11 +3,11 @@
 #include <QScopeGuard>
 
 #include "core/ModMain.h"
-#include "mainwindow/common/WaitCursor.h"
 #include "mainwindow/common/WidgetLock.h"
 #include "mainwindow/dataview/DataView.h"
 #include "mainwindow/download/WindowLogs.h"
 #include "platform/Waiting.h"
+#include "platform/gui/WaitCursor.h"
 #include "runtime/RuntimeError.h"
 #include "trendview/ExportFile.h"
 
@@ -73,7 +73,7 @@ void DataView::finalRefresh() {
 // ---- print and copy ----------------------------------------------------------------------------
 
 void DataView::print() {
-    const mainwindow::WaitCursor wait;
+    const platform::WaitCursor wait;
     if (!w_.printForms) return;
     const CommandLock lock(w_);
     const std::unique_ptr<mainwindow::PrintForm> form = w_.printForms();
@@ -102,7 +102,7 @@ trendview::ExportSource DataView::exportSource() {
 }
 
 void DataView::copyToClipboard() {
-    const mainwindow::WaitCursor wait;
+    const platform::WaitCursor wait;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     if (w_.page.optBrowse[0]->isChecked())
@@ -119,7 +119,7 @@ bool DataView::exportText() {
         w_.dialogs, w_.fields.LastExportFile, QStringLiteral("csv"), TextTextFilter,
         [this](const QString& path, int filter) {
             const CommandLock lock(w_);
-            const mainwindow::WaitCursor wait;
+            const platform::WaitCursor wait;
             download::ActivityCode = ActivityWriting;
             w_.progress.Show(ActivityWriting);
             const auto restore = qScopeGuard([this] {

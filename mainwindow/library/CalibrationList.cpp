@@ -9,7 +9,7 @@
 #include "core/CalDue.h"
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
-#include "mainwindow/common/WaitCursor.h"
+#include "platform/gui/WaitCursor.h"
 #include "runtime/Format.h"
 
 namespace library {
@@ -220,7 +220,7 @@ void CalibrationList::vfgHistory_RowColChange() {
 void CalibrationList::cmdLastCal_Click() {
     platform::FlexGrid& grid = *w_.page.vfgHistory;
     if (grid.Row() < 1 || grid.Row() >= grid.Rows() || !w_.printForms) return;
-    const mainwindow::WaitCursor wait;
+    const platform::WaitCursor wait;
     const std::unique_ptr<mainwindow::PrintForm> form = w_.printForms();
     form->DataType = 4;
     form->Table = &grid;

@@ -177,7 +177,7 @@ NodeCondition LogLibrary::NodeWhereClause(const QString& key) const {
     }
     const platform::KeyedTree& tree = *w_.page.tvwLog;
     const QTreeWidgetItem* node = tree.Node(key);
-    if (!node) throw rt::RuntimeError(rt::ErrKeyNotFound, QStringLiteral("No node ") + key);
+    if (!node) throw rt::RuntimeError(rt::ErrDuplicateKey, QStringLiteral("No node ") + key);
 
     // One term per node from this one up to the root, each put in front of the others.
     QStringList terms;
