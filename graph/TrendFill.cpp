@@ -8,6 +8,7 @@
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "records/GasInfo.h"
+#include "records/HeaderField.h"
 #include "runtime/Format.h"
 #include "runtime/Strings.h"
 
@@ -31,8 +32,8 @@ QString titleTime(rt::OleDate date) {
 
 template <class Record>
 void titles(uclZvdGraph& g, const Record& r, int kindText) {
-    g.TitleTop = core::LoadResText(TextTitle, {r.GasBaseInfo(0)}) + QStringLiteral(" - ") +
-                 core::LoadResText(kindText);
+    g.TitleTop = core::LoadResText(TextTitle, {r.GasBaseInfo(records::HeaderField::Name)}) +
+                 QStringLiteral(" - ") + core::LoadResText(kindText);
     g.TitleBottom = core::LoadResText(
         TextSampling, {titleTime(r.DateTimes(0)), titleTime(r.DateTimes(r.DataCount() - 1))});
     g.FormatX = QStringLiteral("hh:nn:ss");

@@ -3,6 +3,7 @@
 #include "core/ModMain.h"
 #include "printing/FrmPrint.h"
 #include "records/GasInfo.h"
+#include "records/HeaderField.h"
 #include "runtime/Format.h"
 
 namespace printing {
@@ -36,14 +37,15 @@ void FrmPrint::PrintTrendSummary(graph::GraphSurface& target) {
     blankRow(target);
     if (Kind() == core::LogKind::IntervalTrend && IntervalData) {
         const records::clsInterval& r = *IntervalData;
-        PrintRow(target, {res(TextName), r.GasBaseInfo(0).toText()});
+        PrintRow(target, {res(TextName), r.GasBaseInfo(records::HeaderField::Name).toText()});
         PrintRow(target, {res(TextStart), records::headerDateText(r, [](rt::OleDate d) {
                               return rt::GeneralDate(d);
                           })});
-        PrintRow(target, {res(TextSerial), r.GasBaseInfo(4).toText()});
-        PrintRow(target, {res(TextUser), r.GasBaseInfo(2).toText()});
+        PrintRow(target, {res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo).toText()});
+        PrintRow(target, {res(TextUser), r.GasBaseInfo(records::HeaderField::UserID).toText()});
         PrintRow(target, {res(TextCount), QString::number(qint64(r.DataCount()) + r.EventCount())});
-        PrintRow(target, {res(TextInterval), r.GasBaseInfo(6).toText()});
+        PrintRow(target,
+                 {res(TextInterval), r.GasBaseInfo(records::HeaderField::Interval).toText()});
         rule(target, 1);
         alignAll(1);
         ColumnAlign[0] = 0;
@@ -65,14 +67,15 @@ void FrmPrint::PrintTrendSummary(graph::GraphSurface& target) {
     } else if (AlarmData) {
         const records::clsAlarm& r = *AlarmData;
         const bool asInterval = r.KeptAsInterval();
-        PrintRow(target, {res(TextName), r.GasBaseInfo(0).toText()});
+        PrintRow(target, {res(TextName), r.GasBaseInfo(records::HeaderField::Name).toText()});
         PrintRow(target,
                  {res(asInterval ? TextStart : TextAlarmDate),
                   records::headerDateText(r, [](rt::OleDate d) { return rt::GeneralDate(d); })});
-        PrintRow(target, {res(TextSerial), r.GasBaseInfo(4).toText()});
-        PrintRow(target, {res(TextUser), r.GasBaseInfo(2).toText()});
+        PrintRow(target, {res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo).toText()});
+        PrintRow(target, {res(TextUser), r.GasBaseInfo(records::HeaderField::UserID).toText()});
         PrintRow(target, {res(TextCount), QString::number(r.DataCount())});
-        PrintRow(target, {res(TextInterval), r.GasBaseInfo(6).toText()});
+        PrintRow(target,
+                 {res(TextInterval), r.GasBaseInfo(records::HeaderField::Interval).toText()});
     }
     rule(target, 4);
     target.DrawWidth = 1;

@@ -8,6 +8,7 @@
 #include "core/StoredDamage.h"
 #include "platform/Database.h"
 #include "records/GasInfo.h"
+#include "records/HeaderField.h"
 #include "runtime/Color.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
@@ -78,12 +79,12 @@ void intervalSummary(const records::clsInterval& r, bool trendWindow, FlexGrid& 
     const QString none = QStringLiteral("-----");
     std::vector<std::vector<Variant>> rows = {
         {res(TextProperty), res(TextValue)},
-        {res(TextName), r.GasBaseInfo(0)},
+        {res(TextName), r.GasBaseInfo(records::HeaderField::Name)},
         {res(TextStart), records::headerDateText(r, generalDate)},
-        {res(TextSerial), r.GasBaseInfo(4)},
-        {res(TextUser), r.GasBaseInfo(2)},
+        {res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo)},
+        {res(TextUser), r.GasBaseInfo(records::HeaderField::UserID)},
         {res(TextCount), r.DataCount() + r.EventCount()},
-        {res(TextInterval), r.GasBaseInfo(6)},
+        {res(TextInterval), r.GasBaseInfo(records::HeaderField::Interval)},
         {res(TextGasFullScale), core::GasCaption(&r, 3, true)},
         {res(TextAverage), noStatistics ? none : statistic(gasInfo(r, 3, 10))},
         {res(TextMaximum), noStatistics ? none : statistic(gasInfo(r, 3, 8))},
@@ -120,12 +121,12 @@ void alarmSummary(const records::clsAlarm& r, bool trendWindow, FlexGrid& summar
     const bool started = trendWindow && r.KeptAsInterval();
     const std::vector<std::vector<Variant>> rows = {
         {res(TextProperty), res(TextValue)},
-        {res(TextName), r.GasBaseInfo(0)},
+        {res(TextName), r.GasBaseInfo(records::HeaderField::Name)},
         {res(started ? TextStart : TextAlarmDate), records::headerDateText(r, generalDate)},
-        {res(TextSerial), r.GasBaseInfo(4)},
-        {res(TextUser), r.GasBaseInfo(2)},
+        {res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo)},
+        {res(TextUser), r.GasBaseInfo(records::HeaderField::UserID)},
         {res(TextCount), r.DataCount()},
-        {res(TextInterval), r.GasBaseInfo(6)},
+        {res(TextInterval), r.GasBaseInfo(records::HeaderField::Interval)},
     };
     for (size_t i = 0; i < rows.size(); ++i)
         FillGridRow(summary, static_cast<int>(i), 0, trendWindow, rows[i]);
@@ -152,8 +153,9 @@ void downloadSummary(const Variant& serial, const Variant& user, const QString& 
 
 template <class Record>
 void recordSummary(const Record& r, FlexGrid& summary) {
-    downloadSummary(r.GasBaseInfo(4), r.GasBaseInfo(2), records::headerDateText(r, generalDate),
-                    summary);
+    downloadSummary(r.GasBaseInfo(records::HeaderField::SerialNo),
+                    r.GasBaseInfo(records::HeaderField::UserID),
+                    records::headerDateText(r, generalDate), summary);
 }
 
 // ---- data grids ------------------------------------------------------------------------------

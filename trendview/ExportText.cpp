@@ -6,6 +6,7 @@
 #include "core/StoredDamage.h"
 #include "platform/Database.h"
 #include "records/GasInfo.h"
+#include "records/HeaderField.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Variant.h"
 #include "trendview/TrendRows.h"
@@ -77,12 +78,12 @@ QString intervalTrend(const records::clsInterval& r, const QString& sep, bool de
     };
     out.line({QStringLiteral("QM-73 Data Sample (Interval Trend)")});
     out.line({res(TextProperty), res(TextValue)});
-    out.line({res(TextName), r.GasBaseInfo(0).toText()});
+    out.line({res(TextName), r.GasBaseInfo(records::HeaderField::Name).toText()});
     out.line({res(TextStart), records::headerDateText(r, exportDate)});
-    out.line({res(TextSerial), r.GasBaseInfo(4).toText()});
-    out.line({res(TextUser), r.GasBaseInfo(2).toText()});
+    out.line({res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo).toText()});
+    out.line({res(TextUser), r.GasBaseInfo(records::HeaderField::UserID).toText()});
     out.line({res(TextCount), QString::number(r.DataCount() + r.EventCount())});
-    out.line({res(TextInterval), r.GasBaseInfo(6).toText()});
+    out.line({res(TextInterval), r.GasBaseInfo(records::HeaderField::Interval).toText()});
     out.line({res(TextGasFullScale), res(TextAverage), res(TextMaximum)});
     out.line({core::GasCaption(&r, 3, true), statistic(10), statistic(8)});
     out.line({QString()});
@@ -127,12 +128,12 @@ QString alarmTrend(const records::clsAlarm& r, const QString& sep, bool debug,
                   ? QStringLiteral("QM-73 Data Sample (Interval Trend)")
                   : QStringLiteral("QM-73 Data Sample (Alarm Trend)")});
     out.line({res(TextProperty), res(TextValue)});
-    out.line({res(TextName), r.GasBaseInfo(0).toText()});
+    out.line({res(TextName), r.GasBaseInfo(records::HeaderField::Name).toText()});
     out.line({res(TextAlarmDate), records::headerDateText(r, exportDate)});
-    out.line({res(TextSerial), r.GasBaseInfo(4).toText()});
-    out.line({res(TextUser), r.GasBaseInfo(2).toText()});
+    out.line({res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo).toText()});
+    out.line({res(TextUser), r.GasBaseInfo(records::HeaderField::UserID).toText()});
     out.line({res(TextCount), QString::number(r.DataCount())});
-    out.line({res(TextInterval), r.GasBaseInfo(6).toText()});
+    out.line({res(TextInterval), r.GasBaseInfo(records::HeaderField::Interval).toText()});
     out.line({QString()});
     out.text() += res(TextNo) + sep + res(TextDate) + sep + core::GasCaption(&r, 3, true);
     if (debug) out.add(core::GasCaption(&r, 4, true));
@@ -149,8 +150,8 @@ QString alarmTrend(const records::clsAlarm& r, const QString& sep, bool debug,
 QString calibrationHistory(const records::clsHistory& r, const QString& sep) {
     Lines out(sep);
     out.line({QStringLiteral("QM-73 Data Sample (Cal. History)")});
-    out.line({res(TextSerial), r.GasBaseInfo(4).toText()});
-    out.line({res(TextUser), r.GasBaseInfo(2).toText()});
+    out.line({res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo).toText()});
+    out.line({res(TextUser), r.GasBaseInfo(records::HeaderField::UserID).toText()});
     out.line({res(TextLastDownload), records::headerDateText(r, exportDate)});
     out.line({QString()});
     out.line({res(TextNo), res(TextDate)});

@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 
 #include "core/ModMain.h"
+#include "mainwindow/common/MenuPages.h"
 #include "mainwindow/common/WidgetLock.h"
 #include "mainwindow/dataview/DataView.h"
 #include "mainwindow/download/WindowLogs.h"
@@ -55,7 +56,7 @@ void DataView::cmdBrowse_Click(int index) {
             w_.host.Form_Resize();
             break;
         case 4:
-            w_.host.cmdInst_Click(2);
+            w_.host.cmdInst_Click(mainwindow::MenuButton::Data);
             break;
         default:
             break;

@@ -3,6 +3,7 @@
 #include "core/ModMain.h"
 #include "mainwindow/dataview/DataView.h"
 #include "mainwindow/dataview/TrendSearch.h"
+#include "records/HeaderField.h"
 #include "runtime/Convert.h"
 
 namespace dataview {
@@ -33,9 +34,10 @@ void DataView::openTrend(rt::OleDate eventDate, const std::function<void(int)>& 
     // on every way out, and before the user is told that there is nothing to open.
     setPointer(PointerWait);
     const auto pointer = qScopeGuard([&setPointer] { setPointer(PointerDefault); });
-    const int32_t found = TrendSearch(w_.paths.database(), SelectedLogSeqNo,
-                                      records.interval().GasBaseInfo(4).toText(), eventDate,
-                                      core::TrendSearchBefore, core::TrendSearchAfter);
+    const int32_t found =
+        TrendSearch(w_.paths.database(), SelectedLogSeqNo,
+                    records.interval().GasBaseInfo(records::HeaderField::SerialNo).toText(),
+                    eventDate, core::TrendSearchBefore, core::TrendSearchAfter);
     if (found < 0) {
         setPointer(PointerDefault);
         w_.dialogs.message(core::LoadResText(TextNotFound), core::LoadResText(TextNotFoundTitle),

@@ -161,35 +161,35 @@ void DownloadCommands::cmdDown_Click(int index) {
     // to that instrument only, even when another one connects while the user is asked.
     comm::InstrumentTarget target(w_.link, w_.link.Identity());
     switch (index) {
-        case 0:
+        case DownloadButton::Complete:
             completeDownload();
             return;
-        case 1:
-        case 10:
-            instrumentDownload(index == 10);
+        case DownloadButton::InstrumentInformation:
+        case DownloadButton::InstrumentGetAndSave:
+            instrumentDownload(index == DownloadButton::InstrumentGetAndSave);
             return;
-        case 2:
+        case DownloadButton::IntervalTrend:
             singleDownload(&Downloads::DownloadIntervalTrend);
             return;
-        case 3:
+        case DownloadButton::AlarmTrend:
             singleDownload(&Downloads::DownloadAlarmTrend);
             return;
-        case 4:
+        case DownloadButton::AlarmEvents:
             singleDownload(&Downloads::DownloadAlarmEvents);
             return;
-        case 5:
+        case DownloadButton::TroubleEvents:
             singleDownload(&Downloads::DownloadTroubleEvents);
             return;
-        case 6:
+        case DownloadButton::PowerEvents:
             singleDownload(&Downloads::DownloadPowerEvents);
             return;
-        case 7:
+        case DownloadButton::Clear:
             clearLoggerData(target);
             return;
-        case 8:
+        case DownloadButton::PowerOff:
             powerOff(target);
             return;
-        case 9:
+        case DownloadButton::Initialize:
             initialize(target);
             return;
         default:

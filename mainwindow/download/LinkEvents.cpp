@@ -91,8 +91,11 @@ void LinkEvents::uclVY5103_OnConnect() {
     light(1, w_.fields.LampGreen);
     w_.host.ShowConnectionState();
     if (!core::AutoLoadMode) {
-        std::vector<int> buttons = {0, 1, 8};
-        if (core::SwitchR) buttons.insert(buttons.end(), {9, 10});
+        std::vector<int> buttons = {DownloadButton::Complete, DownloadButton::InstrumentInformation,
+                                    DownloadButton::PowerOff};
+        if (core::SwitchR)
+            buttons.insert(buttons.end(),
+                           {DownloadButton::Initialize, DownloadButton::InstrumentGetAndSave});
         for (int i : buttons)
             w_.page.cmdDown[i]->setEnabled(true);
     } else {

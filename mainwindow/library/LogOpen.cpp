@@ -1,4 +1,5 @@
 #include "core/ModMain.h"
+#include "mainwindow/common/MenuPages.h"
 #include "mainwindow/library/LogLibrary.h"
 #include "trendview/BrowseTable.h"
 
@@ -20,7 +21,8 @@ enum Text : int {
     TextSamplingState = 5845,
     TextUnusableTitle = 5950,
 };
-constexpr int InstrumentFrame = 1, DataViewFrame = 3;
+constexpr int InstrumentFrame = mainwindow::Page::InstrumentInformation;
+constexpr int DataViewFrame = mainwindow::Page::DataView;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "link/ShownSerialNo.h"
+#include "mainwindow/common/MenuPages.h"
 #include "trendview/GridHelpers.h"
 
 namespace settings {
@@ -65,7 +66,7 @@ InstrumentInfo::InstrumentInfo(InstrumentInfoWiring wiring) : w_(std::move(wirin
 
 void InstrumentInfo::ShowInstrumentInfo(const core::clsInstrument& inst) {
     InstrumentPage& p = w_.page;
-    QGroupBox* title = w_.fraMenu[1];
+    QGroupBox* title = w_.fraMenu[mainwindow::Page::InstrumentInformation];
     title->setTitle(res(TextNotConnected));
     layOutGrid(*p.vfgInst, res(TextCalibrationBlock),
                {res(TextGas), res(TextCalibDate), res(TextBefore), res(TextAfter), res(TextAutoCal),
