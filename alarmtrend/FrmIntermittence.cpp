@@ -49,7 +49,7 @@ enum Text : int {
 enum Command : int { Print = 0, ToClipboard = 1, Export = 2, Summary = 3, Return = 4 };
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 double twips(int pixels) {
@@ -213,7 +213,7 @@ void FrmIntermittence::LoadTrend() {
         cmdBrowse[i]->setEnabled(true);
     chkEvent->setEnabled(kind() == core::LogKind::IntervalTrend);
     const auto caption = [this](int text) {
-        fraMenu->setTitle(core::LoadResText(TextCaptionOfKind, {res(TextDataView), res(text)}));
+        fraMenu->setTitle(platform::LoadResText(TextCaptionOfKind, {res(TextDataView), res(text)}));
     };
     int32_t samples = 0;
     if (kind() == core::LogKind::AlarmTrend) {

@@ -14,7 +14,7 @@ namespace {
 using enum core::LogText;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 using enum core::LogText;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 // A date every row has: one that is Null or cannot be read shows empty, and is told.

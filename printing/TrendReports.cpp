@@ -17,7 +17,7 @@ using records::gasInfo;
 using enum core::LogText;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 // The sample of an alarm trend at its alarm: a rule under its row.

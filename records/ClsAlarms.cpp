@@ -29,7 +29,7 @@ bool clsAlarms::SetDatas(const QString& vData, bool testFlag) {
     if (code == QLatin1String("BD")) {
         result = length >= 23 && record.SetDataBD(f.line, testFlag);
         if (result && !testFlag && !record.Duplicate() && core::DebugMode)
-            messageString_ = core::LoadResText(2001, {record.GasBaseInfo(HeaderField::Name)});
+            messageString_ = platform::LoadResText(2001, {record.GasBaseInfo(HeaderField::Name)});
     } else if (code.size() == 2 && code.at(0) == QLatin1Char('B') &&
                code.at(1) >= QLatin1Char('1') && code.at(1) <= QLatin1Char('6')) {
         result = record.SetDataB0(f.line, testFlag, f.compress);

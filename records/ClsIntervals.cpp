@@ -25,7 +25,7 @@ bool clsIntervals::SetDatas(const QString& vData, bool testFlag) {
     if (tt == QLatin1String("AD")) {
         result = length >= 24 && record->SetDataAD(f.line, testFlag);
         if (result && !testFlag && !record->Duplicate() && core::DebugMode)
-            messageString_ = core::LoadResText(4001, {record->GasBaseInfo(HeaderField::Name)});
+            messageString_ = platform::LoadResText(4001, {record->GasBaseInfo(HeaderField::Name)});
     } else if (tt == QLatin1String("AE") || tt == QLatin1String("AF") ||
                tt == QLatin1String("AG") || tt == QLatin1String("AH") ||
                tt == QLatin1String("AI")) {

@@ -85,7 +85,7 @@ class EventCollection : public RecordCollection<Record> {
         const QString name = MakeDataName(record.GasBaseInfo(HeaderField::SerialNo).toText(),
                                           record.GasBaseInfo(HeaderField::UserID).toText());
         if (IsNewDataListed(name) || !core::DebugMode) return;
-        this->messageString_ = core::LoadResText(2001, {kindWord()});
+        this->messageString_ = platform::LoadResText(2001, {kindWord()});
         AddNewDataName(name);
     }
 

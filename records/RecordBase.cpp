@@ -24,8 +24,8 @@ int32_t HeadToAddTo(const platform::ResultSet& heads, const QString& serialNo,
     if (heads.rowCount() == 0) return -1;
     const std::optional<int64_t> key = heads.wholeNumber(0, QStringLiteral("SeqNo"));
     throw rt::RuntimeError(
-        rt::ErrOverflow,
-        core::LoadResText(TextHeadBeyondALong, {heads.text(0, QStringLiteral("Names")), serialNo,
+        rt::ErrOverflow, platform::LoadResText(TextHeadBeyondALong,
+                                               {heads.text(0, QStringLiteral("Names")), serialNo,
                                                 userID, key ? QString::number(*key) : QString()}));
 }
 

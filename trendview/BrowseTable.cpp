@@ -36,7 +36,7 @@ constexpr int32_t NoColour = 0;
 using enum core::LogText;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 QString generalDate(rt::OleDate date) {

@@ -25,7 +25,7 @@ using enum core::LogText;
 const QString CrLf = QStringLiteral("\r\n");
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 // "yyyy/mm/dd hh:nn:ss", the one date form of every export.

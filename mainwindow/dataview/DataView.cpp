@@ -226,9 +226,9 @@ std::optional<DataView::Reloaded> DataView::reloadSelected() {
 
 void DataView::showReloaded(const Reloaded& reloaded) {
     DataViewPage& p = w_.page;
-    w_.frame->setTitle(
-        core::LoadResText(TextCaptionOfKind,
-                          {core::LoadResText(TextDataView), core::LoadResText(reloaded.kindText)}));
+    w_.frame->setTitle(platform::LoadResText(
+        TextCaptionOfKind,
+        {platform::LoadResText(TextDataView), platform::LoadResText(reloaded.kindText)}));
     for (int i = 0; i < 4; ++i)
         p.cmdBrowse[i]->setEnabled(true);
     if (reloaded.graph) {
@@ -249,16 +249,16 @@ void DataView::showReloaded(const Reloaded& reloaded) {
 
 void DataView::showNothingSelected() {
     DataViewPage& p = w_.page;
-    w_.frame->setTitle(core::LoadResText(TextDataView));
+    w_.frame->setTitle(platform::LoadResText(TextDataView));
     p.optBrowse[0]->setChecked(true);
     p.optBrowse[1]->setEnabled(false);
     for (int i = 0; i < 4; ++i)
         p.cmdBrowse[i]->setEnabled(false);
     p.chkEvent->setEnabled(false);
     p.chkOutline->setEnabled(false);
-    w_.dialogs.message(core::LoadResText(TextNothingSelected),
-                       core::LoadResText(TextNothingSelectedTitle), platform::MsgIcon::Information,
-                       platform::MsgButtons::OK);
+    w_.dialogs.message(platform::LoadResText(TextNothingSelected),
+                       platform::LoadResText(TextNothingSelectedTitle),
+                       platform::MsgIcon::Information, platform::MsgButtons::OK);
 }
 
 void DataView::optBrowse_Click(int) {

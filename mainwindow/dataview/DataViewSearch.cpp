@@ -40,8 +40,9 @@ void DataView::openTrend(rt::OleDate eventDate, const std::function<void(int)>& 
                     eventDate, core::TrendSearchBefore, core::TrendSearchAfter);
     if (found < 0) {
         setPointer(PointerDefault);
-        w_.dialogs.message(core::LoadResText(TextNotFound), core::LoadResText(TextNotFoundTitle),
-                           platform::MsgIcon::Information, platform::MsgButtons::OK);
+        w_.dialogs.message(platform::LoadResText(TextNotFound),
+                           platform::LoadResText(TextNotFoundTitle), platform::MsgIcon::Information,
+                           platform::MsgButtons::OK);
         return;
     }
     core::TrendSelBaseDate = eventDate;

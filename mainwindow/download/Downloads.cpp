@@ -100,31 +100,31 @@ QString asReason(QString sentence) {
 QString storeFailureReason(const std::exception& e) {
     // A database that could not be made, or went away, is told with how to get a new one.
     if (const auto* missing = dynamic_cast<const platform::MissingDatabase*>(&e))
-        return core::LoadResText(TextReasonNoDatabase, {missing->path()});
+        return platform::LoadResText(TextReasonNoDatabase, {missing->path()});
     const auto* db = dynamic_cast<const platform::DatabaseError*>(&e);
     const platform::Cause cause = platform::CauseOf(e, db ? db->path() : QString());
     // However the disk came to be full (the engine, a file step, the trend store), the user
     // makes room on it.
-    if (cause == platform::Cause::NoRoom) return core::LoadResText(TextReasonDiskFull);
+    if (cause == platform::Cause::NoRoom) return platform::LoadResText(TextReasonDiskFull);
     // A refusal the program words itself (a trend folder it cannot use, a table without free
     // numbers, its own store holding the database) is told as it is.
     const auto* error = dynamic_cast<const rt::RuntimeError*>(&e);
     if (error && !core::HasSystemWords(e))
-        return core::LoadResText(TextReasonOther, {asReason(error->description())});
+        return platform::LoadResText(TextReasonOther, {asReason(error->description())});
     if (db) {
         switch (cause) {
             case platform::Cause::Locked:
-                return core::LoadResText(TextReasonLocked);
+                return platform::LoadResText(TextReasonLocked);
             case platform::Cause::Permission:
-                return core::LoadResText(TextReasonReadOnly, {db->path()});
+                return platform::LoadResText(TextReasonReadOnly, {db->path()});
             default:
                 if (!db->path().isEmpty())
-                    return core::LoadResText(TextReasonDatabase,
-                                             {db->path(), platform::CauseText(cause)});
+                    return platform::LoadResText(TextReasonDatabase,
+                                                 {db->path(), platform::CauseText(cause)});
                 break;
         }
     }
-    return core::LoadResText(TextReasonOther, {platform::CauseText(cause)});
+    return platform::LoadResText(TextReasonOther, {platform::CauseText(cause)});
 }
 
 // Stores every record of a collection with the window's instrument; a record that cannot be
@@ -231,12 +231,12 @@ bool Downloads::DownloadLog(core::LogKind kind) {
     if (!table) return false;
     const KindTable& t = *table;
     if (!link_.Connected()) {
-        status_.append(core::LoadResText(t.noResponse), ColorStatusFailed);
-        link_.AddLog(core::LoadResText(t.serialNoResponse, {comm::NowText()}));
+        status_.append(platform::LoadResText(t.noResponse), ColorStatusFailed);
+        link_.AddLog(platform::LoadResText(t.serialNoResponse, {comm::NowText()}));
         return false;
     }
-    status_.append(core::LoadResText(t.start), ColorStatusProgress);
-    link_.AddLog(core::LoadResText(t.serialStart, {comm::NowText()}));
+    status_.append(platform::LoadResText(t.start), ColorStatusProgress);
+    link_.AddLog(platform::LoadResText(t.serialStart, {comm::NowText()}));
     QElapsedTimer started;
     started.start();
     core::RecordLines& collection = collectionOf(kind, logs_);
@@ -257,33 +257,33 @@ bool Downloads::DownloadLog(core::LogKind kind) {
     Stored stored;
     if (!result) {
         if (link_.Cancel()) {
-            status_.append(core::LoadResText(TextCanceled), ColorStatusFailed);
-            link_.AddLog(core::LoadResText(TextCanceledSerial, {comm::NowText()}));
+            status_.append(platform::LoadResText(TextCanceled), ColorStatusFailed);
+            link_.AddLog(platform::LoadResText(TextCanceledSerial, {comm::NowText()}));
         } else {
             // A failure is shown as one, whether the instrument answered or not.
-            status_.appendFailed(core::LoadResText(t.failed), noAnswerReason());
-            link_.AddLog(core::LoadResText(t.serialFailLine));
+            status_.appendFailed(platform::LoadResText(t.failed), noAnswerReason());
+            link_.AddLog(platform::LoadResText(t.serialFailLine));
             link_.AddLog(collection.FailLine() + QStringLiteral("\r\n"));
-            link_.AddLog(core::LoadResText(
+            link_.AddLog(platform::LoadResText(
                 t.serialFailed, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
         }
     } else {
         if (recordCount(kind, logs_) < 1) {
-            status_.append(core::LoadResText(t.noData), ColorStatusNoData);
+            status_.append(platform::LoadResText(t.noData), ColorStatusNoData);
         } else {
-            status_.append(core::LoadResText(t.update), ColorStatusProgress);
+            status_.append(platform::LoadResText(t.update), ColorStatusProgress);
             stored = storeLogs(kind, logs_, t.readsError, link_);
             if (!stored.storeFailed)
-                status_.append(core::LoadResText(t.complete), ColorStatusProgress);
+                status_.append(platform::LoadResText(t.complete), ColorStatusProgress);
         }
         if (stored.storeFailed) {
             // A download that could not be stored is a failed download, told with its reason.
-            status_.appendFailed(core::LoadResText(t.failed), {stored.reason});
-            link_.AddLog(core::LoadResText(
+            status_.appendFailed(platform::LoadResText(t.failed), {stored.reason});
+            link_.AddLog(platform::LoadResText(
                 t.serialFailed, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
             result = false;
         } else {
-            link_.AddLog(core::LoadResText(
+            link_.AddLog(platform::LoadResText(
                 t.serialFinished, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
         }
     }
@@ -300,39 +300,39 @@ bool Downloads::DownloadLog(core::LogKind kind) {
 
 bool Downloads::DownloadInstrument() {
     if (!link_.Connected()) {
-        status_.append(core::LoadResText(TextInstrumentNoResponse), ColorStatusFailed);
-        link_.AddLog(core::LoadResText(TextInstrumentNoResponseSerial, {comm::NowText()}));
+        status_.append(platform::LoadResText(TextInstrumentNoResponse), ColorStatusFailed);
+        link_.AddLog(platform::LoadResText(TextInstrumentNoResponseSerial, {comm::NowText()}));
         return false;
     }
-    status_.append(core::LoadResText(TextInstrumentStart), ColorStatusProgress);
-    link_.AddLog(core::LoadResText(TextInstrumentStartSerial, {comm::NowText()}));
+    status_.append(platform::LoadResText(TextInstrumentStart), ColorStatusProgress);
+    link_.AddLog(platform::LoadResText(TextInstrumentStartSerial, {comm::NowText()}));
     QElapsedTimer started;
     started.start();
     core::clsInstrument& inst = logs_.instrument();
     Stored stored;
     const auto failedLines = [&] {
-        status_.appendFailed(core::LoadResText(TextInstrumentFailed),
+        status_.appendFailed(platform::LoadResText(TextInstrumentFailed),
                              stored.storeFailed ? QStringList{stored.reason} : noAnswerReason());
-        link_.AddLog(core::LoadResText(TextInstrumentFailedSerial,
-                                       {comm::NowText(), comm::ElapsedText(started.elapsed())}));
+        link_.AddLog(platform::LoadResText(
+            TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     };
     // A read that did not come whole: cancelled by the user, or failed with its reason.
     const auto notRead = [&](const QStringList& reasons) {
         if (link_.Cancel()) {
-            status_.append(core::LoadResText(TextCanceled), ColorStatusFailed);
-            link_.AddLog(core::LoadResText(TextCanceledSerial, {comm::NowText()}));
+            status_.append(platform::LoadResText(TextCanceled), ColorStatusFailed);
+            link_.AddLog(platform::LoadResText(TextCanceledSerial, {comm::NowText()}));
             return;
         }
-        status_.appendFailed(core::LoadResText(TextInstrumentFailed), reasons);
-        link_.AddLog(core::LoadResText(TextInstrumentFailLineSerial));
-        link_.AddLog(core::LoadResText(TextInstrumentFailedSerial,
-                                       {comm::NowText(), comm::ElapsedText(started.elapsed())}));
+        status_.appendFailed(platform::LoadResText(TextInstrumentFailed), reasons);
+        link_.AddLog(platform::LoadResText(TextInstrumentFailLineSerial));
+        link_.AddLog(platform::LoadResText(
+            TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     };
 
     if (!logs_.shown.read(link_, inst)) {
         // A clock the instrument gave in a form that is no date has a reason of its own.
         notRead(inst.FailLine() == QLatin1String("HC,R")
-                    ? QStringList{core::LoadResText(TextBadClock)}
+                    ? QStringList{platform::LoadResText(TextBadClock)}
                     : noAnswerReason());
         return false;
     }
@@ -364,9 +364,9 @@ bool Downloads::DownloadInstrument() {
     LogAnalogValues();
     const bool ok = historyWhole && !stored.storeFailed;
     if (ok) {
-        status_.append(core::LoadResText(TextInstrumentComplete), ColorStatusProgress);
-        link_.AddLog(core::LoadResText(TextInstrumentFinishedSerial,
-                                       {comm::NowText(), comm::ElapsedText(started.elapsed())}));
+        status_.append(platform::LoadResText(TextInstrumentComplete), ColorStatusProgress);
+        link_.AddLog(platform::LoadResText(
+            TextInstrumentFinishedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     } else {
         failedLines();
     }
@@ -380,8 +380,8 @@ QStringList Downloads::noAnswerReason() const {
     // or it answered, but not one of its answers to the last request could be read.
     // An instrument that another one replaced has stopped answering as well.
     if (!comm::AnswerSeen || !link_.Connected() || link_.RefusedFor())
-        return {core::LoadResText(TextReasonNoAnswer)};
-    return {core::LoadResText(TextReasonUnreadable)};
+        return {platform::LoadResText(TextReasonNoAnswer)};
+    return {platform::LoadResText(TextReasonUnreadable)};
 }
 
 void Downloads::LogAnalogValues() {

@@ -123,7 +123,7 @@ std::vector<core::RemovalFailure> deleteWithTrendFiles(const platform::ResultSet
         // A file that cannot be set aside is told by the program; a refusal of another step
         // (the sync of its folder) by its cause.
         throw NothingDeleted(e.number(),
-                             core::LoadResText(TextNothingDeleted, {core::ShownCause(e)}));
+                             platform::LoadResText(TextNothingDeleted, {core::ShownCause(e)}));
     }
     try {
         deleteRows();
@@ -138,19 +138,19 @@ QStringList keptLines(const std::vector<core::RemovalFailure>& stayed) {
     QStringList kept;
     std::vector<const core::RemovalFailure*> told;
     for (const core::RemovalFailure& entry : stayed) {
-        const QString line = core::LoadResText(TextFileKept, {entry.path, entry.reason});
+        const QString line = platform::LoadResText(TextFileKept, {entry.path, entry.reason});
         if (kept.contains(line)) continue;
         kept << line;
         told.push_back(&entry);
     }
     if (kept.size() > KeptFilesTold)
-        return {core::LoadResText(TextFilesKept, {static_cast<int32_t>(kept.size()),
-                                                  told.front()->path, told.front()->reason})};
+        return {platform::LoadResText(TextFilesKept, {static_cast<int32_t>(kept.size()),
+                                                      told.front()->path, told.front()->reason})};
     return kept;
 }
 
 bool ask(platform::Dialogs& dialogs, const QString& text, int title) {
-    return dialogs.message(text, core::LoadResText(title), platform::MsgIcon::Question,
+    return dialogs.message(text, platform::LoadResText(title), platform::MsgIcon::Question,
                            platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
 }
 
@@ -176,7 +176,7 @@ void LogLibrary::mnuDelete_Click() {
         const int title = everything ? TextDeleteAllTitle
                           : node     ? TextDeleteNodeTitle
                                      : TextDeleteOneTitle;
-        w_.dialogs.message(refused.description(), core::LoadResText(title),
+        w_.dialogs.message(refused.description(), platform::LoadResText(title),
                            platform::MsgIcon::Exclamation);
     }
 }
@@ -185,7 +185,7 @@ void LogLibrary::deleteEverything() {
     const Keys keys = keysOf(platform::Database::open(w_.paths.database())
                                  .query(QStringLiteral("Select SeqNo From Log_Head"))
                                  .lenient());
-    if (!ask(w_.dialogs, core::LoadResText(TextDeleteAll), TextDeleteAllTitle)) return;
+    if (!ask(w_.dialogs, platform::LoadResText(TextDeleteAll), TextDeleteAllTitle)) return;
     std::vector<core::RemovalFailure> stayed;
     bool othersStored = false;
     rebuildingAfter(RootKey, [&] {
@@ -219,7 +219,7 @@ void LogLibrary::deleteEverything() {
     if (!othersStored && !core::EmptyDataFolder(core::DataFolder, core::AppPath, &inFolder) &&
         inFolder.empty())
         // Nothing named: the data folder itself was not one to empty.
-        inFolder.push_back({core::DataFolder, core::LoadResText(TextNotOwnDataFolder)});
+        inFolder.push_back({core::DataFolder, platform::LoadResText(TextNotOwnDataFolder)});
     // A trend file left where a linked folder leads went with the link.
     std::erase_if(stayed, [](const core::RemovalFailure& entry) {
         return !QFileInfo(entry.path).exists() && !QFileInfo(entry.path).isSymLink();
@@ -235,7 +235,7 @@ void LogLibrary::deleteNode(const QString& key) {
                    .query(QStringLiteral("Select SeqNo From Log_Head Where ") + condition.sql,
                           condition.values)
                    .lenient());
-    if (!ask(w_.dialogs, core::LoadResText(TextDeleteNode), TextDeleteNodeTitle)) return;
+    if (!ask(w_.dialogs, platform::LoadResText(TextDeleteNode), TextDeleteNodeTitle)) return;
     const QString parentKey = w_.page.tvwLog->ParentKey(key);
     std::vector<core::RemovalFailure> stayed;
     rebuildingAfter(parentKey, [&] {
@@ -271,7 +271,7 @@ void LogLibrary::deleteDownload(const QString& key) {
     platform::KeyedList& list = *w_.page.lvwLog;
     QTreeWidgetItem* item = list.ItemOf(key);
     const QString name = item ? item->text(0) : QString();
-    if (!ask(w_.dialogs, core::LoadResText(TextDeleteOne, {name}), TextDeleteOneTitle)) return;
+    if (!ask(w_.dialogs, platform::LoadResText(TextDeleteOne, {name}), TextDeleteOneTitle)) return;
 
     std::vector<core::RemovalFailure> stayed;
     const auto work = [&] {
@@ -304,7 +304,7 @@ void LogLibrary::deleteDownload(const QString& key) {
 
 void LogLibrary::tellKept(QStringList kept, int title) {
     if (kept.isEmpty()) return;
-    w_.dialogs.message(kept.join(QStringLiteral("\r\n")), core::LoadResText(title),
+    w_.dialogs.message(kept.join(QStringLiteral("\r\n")), platform::LoadResText(title),
                        platform::MsgIcon::Exclamation);
 }
 

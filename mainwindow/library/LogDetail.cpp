@@ -35,7 +35,7 @@ constexpr int32_t AlarmRecord = 361;
 using enum core::LogText;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 QString generalDate(rt::OleDate date) {

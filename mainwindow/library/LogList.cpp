@@ -58,15 +58,15 @@ void LogLibrary::groupList(const QString& key) {
     const QChar childrenLetter = KeyLetter(tree.KeyOf(node->child(0)));
     if (const std::optional<Level> level = LevelOfLetter(childrenLetter)) {
         const int header = InfoOf(*level).headerText;
-        list.setColumnText(0, header ? core::LoadResText(header) : QStringLiteral("(MM/YY)"));
+        list.setColumnText(0, header ? platform::LoadResText(header) : QStringLiteral("(MM/YY)"));
     } else if (KindOfLetter(childrenLetter)) {
-        list.setColumnText(0, core::LoadResText(TextKindHeader));
+        list.setColumnText(0, platform::LoadResText(TextKindHeader));
     }
     for (int i = 0; i < node->childCount(); ++i) {
         const QTreeWidgetItem* child = node->child(i);
         const QString childKey = tree.KeyOf(child);
         const KindInfo* kind = KindOfLetter(KeyLetter(childKey));
-        list.AddItem(childKey, kind ? core::LoadResText(kind->text) : child->text(0),
+        list.AddItem(childKey, kind ? platform::LoadResText(kind->text) : child->text(0),
                      QStringLiteral("OpenFolder"), QStringLiteral("CloseFolder"));
     }
     unreadableKindList(key);

@@ -27,7 +27,7 @@ constexpr int DataViewFrame = mainwindow::Page::DataView;
 }  // namespace
 
 LogLibrary::LogLibrary(LibraryWiring wiring) : w_(std::move(wiring)) {
-    w_.page.mnuDelete->setText(core::LoadResText(TextDelete));
+    w_.page.mnuDelete->setText(platform::LoadResText(TextDelete));
 }
 
 namespace {
@@ -55,15 +55,16 @@ std::optional<LogLibrary::UnusableDownload> LogLibrary::unusableOf(const platfor
     const QString name = head.text(0, QStringLiteral("Names"));
     const QString number = QString::number(*seqNo);
     if (!KeySeqNo(key))
-        return UnusableDownload{name, *seqNo, core::LoadResText(TextUnusable, {name, number}),
-                                core::LoadResText(TextCannotRead, {number})};
+        return UnusableDownload{name, *seqNo, platform::LoadResText(TextUnusable, {name, number}),
+                                platform::LoadResText(TextCannotRead, {number})};
     if (head.rowCount() == 0) return std::nullopt;
     const QString types = QStringLiteral("Types"), sampling = QStringLiteral("Sampling");
     const std::optional<int32_t> storedKind = StoredKey(head, 0, head.column(types));
     if (!storedKind || !kind) {
         const QString stored = storedText(head, types);
-        return UnusableDownload{name, *seqNo, core::LoadResText(TextKindUnreadable, {name, stored}),
-                                core::LoadResText(TextKindState, {stored})};
+        return UnusableDownload{name, *seqNo,
+                                platform::LoadResText(TextKindUnreadable, {name, stored}),
+                                platform::LoadResText(TextKindState, {stored})};
     }
     // A trend's sampling chooses how it is shown; none stored is the first.
     if ((kind->logKind == core::LogKind::IntervalTrend ||
@@ -71,15 +72,15 @@ std::optional<LogLibrary::UnusableDownload> LogLibrary::unusableOf(const platfor
         !head.isNull(0, sampling) && !StoredKey(head, 0, head.column(sampling))) {
         const QString stored = storedText(head, sampling);
         return UnusableDownload{name, *seqNo,
-                                core::LoadResText(TextSamplingUnreadable, {name, stored}),
-                                core::LoadResText(TextSamplingState, {stored})};
+                                platform::LoadResText(TextSamplingUnreadable, {name, stored}),
+                                platform::LoadResText(TextSamplingState, {stored})};
     }
     return std::nullopt;
 }
 
 bool LogLibrary::refuseUnusable() {
     if (!unusable_ || w_.dataView.selectedKind() != core::LogKind::None) return false;
-    w_.dialogs.message(unusable_->refusal, core::LoadResText(TextUnusableTitle),
+    w_.dialogs.message(unusable_->refusal, platform::LoadResText(TextUnusableTitle),
                        platform::MsgIcon::Exclamation);
     return true;
 }
@@ -88,8 +89,8 @@ void LogLibrary::cmdDetail_Click() {
     dataview::DataView& view = w_.dataView;
     if (refuseUnusable()) return;
     if (view.selectedKind() == core::LogKind::None) {
-        w_.dialogs.message(core::LoadResText(TextNoData), core::LoadResText(TextNoDataTitle),
-                           platform::MsgIcon::Information);
+        w_.dialogs.message(platform::LoadResText(TextNoData),
+                           platform::LoadResText(TextNoDataTitle), platform::MsgIcon::Information);
         return;
     }
     dataview::DataViewPage& p = w_.dataPage;
@@ -107,8 +108,8 @@ void LogLibrary::cmdLogInst_Click() {
     dataview::DataView& view = w_.dataView;
     if (refuseUnusable()) return;
     if (view.selectedKind() == core::LogKind::None || view.SelectedLogSeqNo == 0) {
-        w_.dialogs.message(core::LoadResText(TextNoInstrument),
-                           core::LoadResText(TextNoInstrumentTitle),
+        w_.dialogs.message(platform::LoadResText(TextNoInstrument),
+                           platform::LoadResText(TextNoInstrumentTitle),
                            platform::MsgIcon::Information);
         return;
     }

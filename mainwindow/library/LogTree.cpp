@@ -90,7 +90,7 @@ void LogLibrary::BuildLogTree() {
     tree.ClearNodes();
     unreadableKinds_.clear();
     tree.setIndentationTwips(100);
-    tree.AddNode(QString(), RootKey, core::LoadResText(5107), QStringLiteral("QM-73"),
+    tree.AddNode(QString(), RootKey, platform::LoadResText(5107), QStringLiteral("QM-73"),
                  QStringLiteral("QM-73"));
     const LogHeadIndex db = ReadLogHeadIndex(platform::Database::open(w_.paths.database()));
     std::vector<int> all(db.entries.size());
@@ -119,7 +119,7 @@ void LogLibrary::AddLogTreeChildren(const LogHeadIndex& db, const QString& key,
                 return db.entries[static_cast<size_t>(row)].logKind == kind.logKind;
             });
             if (present)
-                tree.AddNode(key, MakeKey(value, kind.letter), core::LoadResText(kind.text),
+                tree.AddNode(key, MakeKey(value, kind.letter), platform::LoadResText(kind.text),
                              QStringLiteral("CloseFolder"), QStringLiteral("OpenFolder"));
         }
         return;

@@ -37,7 +37,7 @@ constexpr int SerialValue = 3, StationValue = 4, UserValue = 5, RomValue = 7, Su
 constexpr int AlignLeft = 1, AlignCentre = 4;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 // A grid of a title row over the whole width, a caption row and one row of values.

@@ -34,8 +34,8 @@ bool FrmMain::Form_QueryUnload() {
     // While a long command runs (it waits for the instrument inside a loop that lets events
     // run) the window must not go: it is refused without a question.
     if (busy.busy() || !cmdInst[mainwindow::MenuButton::Exit]->isEnabled()) return false;
-    return services_.dialogs.message(core::LoadResText(TextEndQuestion), QStringLiteral("QM-73"),
-                                     platform::MsgIcon::Question,
+    return services_.dialogs.message(platform::LoadResText(TextEndQuestion),
+                                     QStringLiteral("QM-73"), platform::MsgIcon::Question,
                                      platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
 }
 
@@ -46,7 +46,7 @@ void FrmMain::Form_Unload() {
         // save has ended.
         const platform::WaitCursor hourglass;
         const QString title = windowTitle();
-        setWindowTitle(core::LoadResText(TextSavingSettings, {title}));
+        setWindowTitle(platform::LoadResText(TextSavingSettings, {title}));
         const auto titleBack = qScopeGuard([this, title] { setWindowTitle(title); });
         SaveDisplaySettings();
     }

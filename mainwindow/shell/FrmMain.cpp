@@ -396,7 +396,7 @@ void FrmMain::Form_Activate() {
         lightPortLamp();
         downloadPage->shpStatus[1]->setFillColor(fields.LampGrey.fill);
         downloadPage->shpStatus[1]->setBorderColor(fields.LampGrey.border);
-        uclVY5103.AddLog(core::LoadResText(TextSerialPortStandby, {comm::NowText()}));
+        uclVY5103.AddLog(platform::LoadResText(TextSerialPortStandby, {comm::NowText()}));
         fields.ActivationPending = false;
         emit activated();
     }
@@ -468,7 +468,7 @@ LayoutInput FrmMain::layoutInput() const {
     in.outerWidth = twips(outer.width());
     in.outerHeight = twips(outer.height());
     in.minimised = isMinimized();
-    in.language = core::LoadResText(101);
+    in.language = platform::LoadResText(101);
     in.switchR = core::SwitchR;
     in.tableView = dataPage->optBrowse[0]->isChecked();
     in.graphView = dataPage->optBrowse[1]->isChecked();

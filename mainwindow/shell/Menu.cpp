@@ -123,7 +123,7 @@ void FrmMain::deviceUpdateLog(core::clsInstrument& instrument) {
     QString error;
     // A record that cannot be written is told; what called it has still succeeded.
     if (!settings::AppendSettingsRecord(path, instrument, rt::OleDate::now(), &error))
-        AppendStatusLog(core::LoadResText(5796, {path, error}), download::ColorStatusFailed);
+        AppendStatusLog(platform::LoadResText(5796, {path, error}), download::ColorStatusFailed);
 }
 
 void FrmMain::ShowLiveReading() {

@@ -259,7 +259,8 @@ TEST(DataViewExport, AFailedExportIsToldInTheUsersWordsInEachLanguage) {
             ASSERT_FALSE(w.rig.dialogs.messages.empty());
             const auto& told = w.rig.dialogs.messages.back();
             EXPECT_EQ(told.icon, platform::MsgIcon::Critical);
-            EXPECT_EQ(told.text, core::LoadResText(5791, {target, core::LoadResText(5934)}));
+            EXPECT_EQ(told.text,
+                      platform::LoadResText(5791, {target, platform::LoadResText(5934)}));
             testsupport::ExpectUserWords(told.text + told.title);
             if (view == 0)
                 testsupport::saveBoxPicture(told.text, told.title, QMessageBox::Critical,
