@@ -20,6 +20,7 @@
 #include "platform/gui/Geometry.h"
 #include "platform/gui/WaitCursor.h"
 #include "runtime/RuntimeError.h"
+#include "trendview/BrowseControls.h"
 #include "trendview/BrowseTable.h"
 #include "trendview/ExportFile.h"
 #include "trendview/ExportText.h"
@@ -46,7 +47,7 @@ enum Text : int {
     TextBitmapFilter = 5712,
 };
 
-enum Command : int { Print = 0, ToClipboard = 1, Export = 2, Summary = 3, Return = 4 };
+using namespace trendview::BrowseCommand;
 
 QString res(int id) {
     return platform::LoadResText(id);
@@ -173,12 +174,12 @@ void FrmIntermittence::placeOnScreen(double outerWidth, double outerHeight) {
 
 void FrmIntermittence::setCaptions() {
     fraMenu->setTitle(res(TextDataView));
-    optBrowse[0]->setText(res(TextTable));
-    optBrowse[1]->setText(res(TextGraph));
+    optBrowse[trendview::BrowseView::Table]->setText(res(TextTable));
+    optBrowse[trendview::BrowseView::Graph]->setText(res(TextGraph));
     for (int gas = 0; gas < 5; ++gas)
         chkBrowse[gas]->setText(main_.gasName(gas));
-    chkBrowse[5]->setText(res(TextEvent));
-    chkBrowse[6]->setText(res(TextCursor));
+    chkBrowse[trendview::BrowseBox::Event]->setText(res(TextEvent));
+    chkBrowse[trendview::BrowseBox::Cursor]->setText(res(TextCursor));
     lblTitle1->setText(res(TextZoom));
     cmdBrowse[Print]->setText(res(TextPrint));
     cmdBrowse[ToClipboard]->setText(res(TextClipboard));
@@ -194,12 +195,12 @@ void FrmIntermittence::takeOverView() {
     for (int i = 0; i < 7; ++i)
         chkBrowse[i]->setChecked(main_.chkBrowse(i));
     // Neither may be chosen when the data page had neither: both unchecked then.
-    optBrowse[0]->setAutoExclusive(false);
-    optBrowse[1]->setAutoExclusive(false);
-    optBrowse[0]->setChecked(table);
-    optBrowse[1]->setChecked(graphView);
-    optBrowse[0]->setAutoExclusive(true);
-    optBrowse[1]->setAutoExclusive(true);
+    optBrowse[trendview::BrowseView::Table]->setAutoExclusive(false);
+    optBrowse[trendview::BrowseView::Graph]->setAutoExclusive(false);
+    optBrowse[trendview::BrowseView::Table]->setChecked(table);
+    optBrowse[trendview::BrowseView::Graph]->setChecked(graphView);
+    optBrowse[trendview::BrowseView::Table]->setAutoExclusive(true);
+    optBrowse[trendview::BrowseView::Graph]->setAutoExclusive(true);
 }
 
 void FrmIntermittence::LoadTrend() {
@@ -231,13 +232,13 @@ void FrmIntermittence::LoadTrend() {
         samples = trendview::ValidSampleCount(IntervalRecord);
     }
     if (samples >= trendview::GraphSamples) {
-        optBrowse[1]->setEnabled(true);
+        optBrowse[trendview::BrowseView::Graph]->setEnabled(true);
         ShowBrowseTable();
         ShowBrowseGraph();
         graphFresh_ = true;
     } else {
-        optBrowse[0]->setChecked(true);
-        optBrowse[1]->setEnabled(false);
+        optBrowse[trendview::BrowseView::Table]->setChecked(true);
+        optBrowse[trendview::BrowseView::Graph]->setEnabled(false);
         ShowBrowseTable();
     }
 }
@@ -349,7 +350,7 @@ void FrmIntermittence::Form_Resize() {
         in.height = twips(outer.height());
         in.borderWidth = twips(outer.width() - width());
         in.borderHeight = twips(outer.height() - height());
-        in.graphView = optBrowse[1]->isChecked();
+        in.graphView = optBrowse[trendview::BrowseView::Graph]->isChecked();
         in.summaryVisible = !vfgSummary->isHidden();
         in.browseCols = vfgBrowse->Cols();
         in.summaryCols = vfgSummary->Cols();

@@ -19,6 +19,7 @@
 #include "printing/PrintForm.h"
 #include "records/ClsAlarm.h"
 #include "records/ClsInterval.h"
+#include "trendview/BrowseControls.h"
 #include "trendview/BrowseGraph.h"
 
 namespace alarmtrend {
@@ -112,7 +113,7 @@ class FrmIntermittence : public QDialog {
 
   private:
     trendview::GraphView graphView() const;
-    bool tableView() const { return optBrowse[0]->isChecked(); }
+    bool tableView() const { return optBrowse[trendview::BrowseView::Table]->isChecked(); }
     // The graph drawn again and given the focus, when it is shown.
     void refreshGraph();
     void centreAlarmRowLater();

@@ -11,6 +11,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
 #include "runtime/Strings.h"
+#include "trendview/BrowseControls.h"
 
 namespace trendview {
 
@@ -20,7 +21,7 @@ using records::gasInfo;
 namespace {
 
 constexpr int Gases = 5;
-constexpr int EventBox = 5, CursorBox = 6;
+constexpr int EventBox = BrowseBox::Event, CursorBox = BrowseBox::Cursor;
 using graph::CommonTexts;
 
 bool ticked(const QCheckBox* box) {

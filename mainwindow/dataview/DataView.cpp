@@ -7,6 +7,7 @@
 #include "core/LogTexts.h"
 #include "core/ModMain.h"
 #include "platform/gui/WaitCursor.h"
+#include "trendview/BrowseControls.h"
 
 namespace dataview {
 
@@ -95,7 +96,7 @@ trendview::BrowseSource DataView::source() {
 void DataView::ShowBrowseTable() {
     const platform::WaitCursor wait;
     trendview::TableOptions options;
-    options.tableShown = w_.page.optBrowse[0]->isChecked();
+    options.tableShown = w_.page.optBrowse[trendview::BrowseView::Table]->isChecked();
     options.eventOnly = w_.page.chkEvent->isChecked();
     options.condensed = core::OutlineMode;
     options.debug = core::DebugMode;
@@ -232,17 +233,18 @@ void DataView::showReloaded(const Reloaded& reloaded) {
     for (int i = 0; i < 4; ++i)
         p.cmdBrowse[i]->setEnabled(true);
     if (reloaded.graph) {
-        p.optBrowse[1]->setEnabled(true);
+        p.optBrowse[trendview::BrowseView::Graph]->setEnabled(true);
         ShowBrowseTable();
         // Behind the table the graph is filled on the next turn of the event loop: the table
         // is shown within the frame, and the graph is ready as before.
-        if (p.optBrowse[0]->isChecked())
+        if (p.optBrowse[trendview::BrowseView::Table]->isChecked())
             fillGraphLater();
         else
             ShowBrowseGraph();
     } else {
-        p.optBrowse[0]->setChecked(true);  // runs optBrowse_Click when it changes
-        p.optBrowse[1]->setEnabled(false);
+        p.optBrowse[trendview::BrowseView::Table]->setChecked(
+            true);  // runs optBrowse_Click when it changes
+        p.optBrowse[trendview::BrowseView::Graph]->setEnabled(false);
         ShowBrowseTable();
     }
 }
@@ -250,8 +252,8 @@ void DataView::showReloaded(const Reloaded& reloaded) {
 void DataView::showNothingSelected() {
     DataViewPage& p = w_.page;
     w_.frame->setTitle(platform::LoadResText(TextDataView));
-    p.optBrowse[0]->setChecked(true);
-    p.optBrowse[1]->setEnabled(false);
+    p.optBrowse[trendview::BrowseView::Table]->setChecked(true);
+    p.optBrowse[trendview::BrowseView::Graph]->setEnabled(false);
     for (int i = 0; i < 4; ++i)
         p.cmdBrowse[i]->setEnabled(false);
     p.chkEvent->setEnabled(false);
@@ -264,7 +266,7 @@ void DataView::showNothingSelected() {
 void DataView::optBrowse_Click(int) {
     const platform::WaitCursor wait;
     DataViewPage& p = w_.page;
-    if (p.optBrowse[0]->isChecked()) {
+    if (p.optBrowse[trendview::BrowseView::Table]->isChecked()) {
         if (!BrowseViewRefilled) {
             ShowBrowseTable();
             BrowseViewRefilled = true;
@@ -292,8 +294,8 @@ void DataView::optBrowse_Click(int) {
             p.chkBrowse[4]->setChecked(core::DebugMode);
             p.chkBrowse[4]->setVisible(selectedKind() == core::LogKind::IntervalTrend &&
                                        core::DebugMode);
-            p.chkBrowse[5]->show();
-            p.chkBrowse[6]->show();
+            p.chkBrowse[trendview::BrowseBox::Event]->show();
+            p.chkBrowse[trendview::BrowseBox::Cursor]->show();
         }
         p.zvdGraph->setFocus();
     }

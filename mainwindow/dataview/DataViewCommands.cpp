@@ -10,6 +10,7 @@
 #include "platform/Waiting.h"
 #include "platform/gui/WaitCursor.h"
 #include "runtime/RuntimeError.h"
+#include "trendview/BrowseControls.h"
 #include "trendview/ExportFile.h"
 
 namespace dataview {
@@ -40,22 +41,25 @@ class CommandLock {
 }  // namespace
 
 void DataView::cmdBrowse_Click(int index) {
+    namespace Command = trendview::BrowseCommand;
     switch (index) {
-        case 0:
+        case Command::Print:
             print();
             break;
-        case 1:
+        case Command::ToClipboard:
             copyToClipboard();
             break;
-        case 2:
+        case Command::Export:
             // A cancelled dialog or a failed write ends the command here.
-            if (!(w_.page.optBrowse[0]->isChecked() ? exportText() : exportBitmap())) return;
+            if (!(w_.page.optBrowse[trendview::BrowseView::Table]->isChecked() ? exportText()
+                                                                               : exportBitmap()))
+                return;
             break;
-        case 3:
+        case Command::Summary:
             w_.page.vfgSummary->setVisible(w_.page.vfgSummary->isHidden());
             w_.host.Form_Resize();
             break;
-        case 4:
+        case Command::Return:
             w_.host.cmdInst_Click(mainwindow::MenuButton::Data);
             break;
         default:
@@ -78,7 +82,7 @@ void DataView::print() {
     if (!w_.printForms) return;
     const CommandLock lock(w_);
     const std::unique_ptr<mainwindow::PrintForm> form = w_.printForms();
-    form->PrintType = w_.page.optBrowse[0]->isChecked() ? 0 : -1;
+    form->PrintType = w_.page.optBrowse[trendview::BrowseView::Table]->isChecked() ? 0 : -1;
     form->DataType = SelectedLogType;
     form->SeqNo = SelectedLogSeqNo;
     if (selectedKind() != core::LogKind::IntervalTrend)
@@ -106,7 +110,7 @@ void DataView::copyToClipboard() {
     const platform::WaitCursor wait;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    if (w_.page.optBrowse[0]->isChecked())
+    if (w_.page.optBrowse[trendview::BrowseView::Table]->isChecked())
         clipboard->setText(
             trendview::ExportBrowseData(exportSource(), QStringLiteral("\t"), nullptr));
     else

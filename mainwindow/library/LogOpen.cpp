@@ -1,6 +1,7 @@
 #include "core/ModMain.h"
 #include "mainwindow/common/MenuPages.h"
 #include "mainwindow/library/LogLibrary.h"
+#include "trendview/BrowseControls.h"
 #include "trendview/BrowseTable.h"
 
 namespace library {
@@ -94,8 +95,9 @@ void LogLibrary::cmdDetail_Click() {
         return;
     }
     dataview::DataViewPage& p = w_.dataPage;
-    if (!p.optBrowse[0]->isChecked() && !p.optBrowse[1]->isChecked())
-        p.optBrowse[0]->setChecked(true);
+    if (!p.optBrowse[trendview::BrowseView::Table]->isChecked() &&
+        !p.optBrowse[trendview::BrowseView::Graph]->isChecked())
+        p.optBrowse[trendview::BrowseView::Table]->setChecked(true);
     // Interval trends open condensed unless the settings ask for every sample.
     core::OutlineMode = !core::CompletelyView;
     view.ShowDataView();

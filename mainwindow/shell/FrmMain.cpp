@@ -22,6 +22,7 @@
 #include "platform/Waiting.h"
 #include "platform/gui/Fonts.h"
 #include "runtime/Format.h"
+#include "trendview/BrowseControls.h"
 
 namespace shell {
 
@@ -470,8 +471,8 @@ LayoutInput FrmMain::layoutInput() const {
     in.minimised = isMinimized();
     in.language = platform::LoadResText(101);
     in.switchR = core::SwitchR;
-    in.tableView = dataPage->optBrowse[0]->isChecked();
-    in.graphView = dataPage->optBrowse[1]->isChecked();
+    in.tableView = dataPage->optBrowse[trendview::BrowseView::Table]->isChecked();
+    in.graphView = dataPage->optBrowse[trendview::BrowseView::Graph]->isChecked();
     in.runFailedHeight = [this](double width) {
         return downloadPage->lblRunFailed->heightAt(width);
     };
