@@ -20,6 +20,7 @@
 #include "platform/gui/Geometry.h"
 #include "platform/gui/WaitCursor.h"
 #include "runtime/RuntimeError.h"
+#include "trendview/BrowseControls.h"
 #include "trendview/BrowseTable.h"
 #include "trendview/ExportFile.h"
 #include "trendview/ExportText.h"
@@ -46,12 +47,10 @@ enum Text : int {
     TextBitmapFilter = 5712,
 };
 
-enum Command : int { Print = 0, ToClipboard = 1, Export = 2, Summary = 3, Return = 4 };
-
-constexpr int IntervalKind = 1, AlarmKind = 2;
+using namespace trendview::BrowseCommand;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 double twips(int pixels) {
@@ -175,12 +174,12 @@ void FrmIntermittence::placeOnScreen(double outerWidth, double outerHeight) {
 
 void FrmIntermittence::setCaptions() {
     fraMenu->setTitle(res(TextDataView));
-    optBrowse[0]->setText(res(TextTable));
-    optBrowse[1]->setText(res(TextGraph));
+    optBrowse[trendview::BrowseView::Table]->setText(res(TextTable));
+    optBrowse[trendview::BrowseView::Graph]->setText(res(TextGraph));
     for (int gas = 0; gas < 5; ++gas)
         chkBrowse[gas]->setText(main_.gasName(gas));
-    chkBrowse[5]->setText(res(TextEvent));
-    chkBrowse[6]->setText(res(TextCursor));
+    chkBrowse[trendview::BrowseBox::Event]->setText(res(TextEvent));
+    chkBrowse[trendview::BrowseBox::Cursor]->setText(res(TextCursor));
     lblTitle1->setText(res(TextZoom));
     cmdBrowse[Print]->setText(res(TextPrint));
     cmdBrowse[ToClipboard]->setText(res(TextClipboard));
@@ -196,12 +195,12 @@ void FrmIntermittence::takeOverView() {
     for (int i = 0; i < 7; ++i)
         chkBrowse[i]->setChecked(main_.chkBrowse(i));
     // Neither may be chosen when the data page had neither: both unchecked then.
-    optBrowse[0]->setAutoExclusive(false);
-    optBrowse[1]->setAutoExclusive(false);
-    optBrowse[0]->setChecked(table);
-    optBrowse[1]->setChecked(graphView);
-    optBrowse[0]->setAutoExclusive(true);
-    optBrowse[1]->setAutoExclusive(true);
+    optBrowse[trendview::BrowseView::Table]->setAutoExclusive(false);
+    optBrowse[trendview::BrowseView::Graph]->setAutoExclusive(false);
+    optBrowse[trendview::BrowseView::Table]->setChecked(table);
+    optBrowse[trendview::BrowseView::Graph]->setChecked(graphView);
+    optBrowse[trendview::BrowseView::Table]->setAutoExclusive(true);
+    optBrowse[trendview::BrowseView::Graph]->setAutoExclusive(true);
 }
 
 void FrmIntermittence::LoadTrend() {
@@ -210,15 +209,15 @@ void FrmIntermittence::LoadTrend() {
     for (int gas = 0; gas < 5; ++gas)
         chkBrowse[gas]->setChecked(false);
     TrendKind = core::TrendSelMode;
-    if (TrendKind != IntervalKind && TrendKind != AlarmKind) return;
+    if (kind() != core::LogKind::IntervalTrend && kind() != core::LogKind::AlarmTrend) return;
     for (int i = Print; i <= Summary; ++i)
         cmdBrowse[i]->setEnabled(true);
-    chkEvent->setEnabled(TrendKind == IntervalKind);
-    const auto caption = [this](int kind) {
-        fraMenu->setTitle(core::LoadResText(TextCaptionOfKind, {res(TextDataView), res(kind)}));
+    chkEvent->setEnabled(kind() == core::LogKind::IntervalTrend);
+    const auto caption = [this](int text) {
+        fraMenu->setTitle(platform::LoadResText(TextCaptionOfKind, {res(TextDataView), res(text)}));
     };
     int32_t samples = 0;
-    if (TrendKind == AlarmKind) {
+    if (kind() == core::LogKind::AlarmTrend) {
         AlarmRecord.ClearDatas();
         AlarmRecord.setSeqNo(core::TrendSelSeqNo);
         AlarmRecord.ReLoad();
@@ -233,13 +232,13 @@ void FrmIntermittence::LoadTrend() {
         samples = trendview::ValidSampleCount(IntervalRecord);
     }
     if (samples >= trendview::GraphSamples) {
-        optBrowse[1]->setEnabled(true);
+        optBrowse[trendview::BrowseView::Graph]->setEnabled(true);
         ShowBrowseTable();
         ShowBrowseGraph();
         graphFresh_ = true;
     } else {
-        optBrowse[0]->setChecked(true);
-        optBrowse[1]->setEnabled(false);
+        optBrowse[trendview::BrowseView::Table]->setChecked(true);
+        optBrowse[trendview::BrowseView::Graph]->setEnabled(false);
         ShowBrowseTable();
     }
 }
@@ -247,7 +246,7 @@ void FrmIntermittence::LoadTrend() {
 // ---- the table and the summary -----------------------------------------------------------------
 
 void FrmIntermittence::ShowBrowseTable() {
-    if (TrendKind != IntervalKind && TrendKind != AlarmKind) return;
+    if (kind() != core::LogKind::IntervalTrend && kind() != core::LogKind::AlarmTrend) return;
     const platform::WaitCursor wait;
     trendview::BrowseSource source;
     source.type = TrendKind;
@@ -260,8 +259,8 @@ void FrmIntermittence::ShowBrowseTable() {
     trendview::ShowBrowseTable(source, options, *vfgSummary, *vfgBrowse);
     // A new interval table starts at its top, not where the last table was left; an alarm
     // table is scrolled to its alarm once it has its size on screen.
-    if (TrendKind == IntervalKind) vfgBrowse->setTopRow(1);
-    centrePending_ = TrendKind == AlarmKind;
+    if (kind() == core::LogKind::IntervalTrend) vfgBrowse->setTopRow(1);
+    centrePending_ = kind() == core::LogKind::AlarmTrend;
     centreAlarmRowLater();
 }
 
@@ -351,7 +350,7 @@ void FrmIntermittence::Form_Resize() {
         in.height = twips(outer.height());
         in.borderWidth = twips(outer.width() - width());
         in.borderHeight = twips(outer.height() - height());
-        in.graphView = optBrowse[1]->isChecked();
+        in.graphView = optBrowse[trendview::BrowseView::Graph]->isChecked();
         in.summaryVisible = !vfgSummary->isHidden();
         in.browseCols = vfgBrowse->Cols();
         in.summaryCols = vfgSummary->Cols();
@@ -437,7 +436,7 @@ void FrmIntermittence::print() {
     form->PrintType = tableView() ? 0 : -1;
     form->DataType = TrendKind;
     form->SeqNo = 0;
-    if (TrendKind == IntervalKind)
+    if (kind() == core::LogKind::IntervalTrend)
         form->IntervalData = &IntervalRecord;
     else
         form->AlarmData = &AlarmRecord;
@@ -449,7 +448,9 @@ void FrmIntermittence::print() {
 QString FrmIntermittence::ExportBrowseData(const QString& separator) const {
     trendview::ExportSource source;
     // Anything but an interval trend exports the alarm trend, as loaded (or empty).
-    source.type = TrendKind == IntervalKind ? IntervalKind : AlarmKind;
+    source.type =
+        core::TypesNumber(kind() == core::LogKind::IntervalTrend ? core::LogKind::IntervalTrend
+                                                                 : core::LogKind::AlarmTrend);
     source.interval = &IntervalRecord;
     source.alarm = &AlarmRecord;
     source.debug = core::DebugMode;

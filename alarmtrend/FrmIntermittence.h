@@ -12,12 +12,14 @@
 #include <cstdint>
 
 #include "alarmtrend/TrendLayout.h"
+#include "core/LogKind.h"
 #include "graph/uclZvdGraph.h"
 #include "platform/Dialogs.h"
 #include "platform/gui/FlexGrid.h"
 #include "printing/PrintForm.h"
 #include "records/ClsAlarm.h"
 #include "records/ClsInterval.h"
+#include "trendview/BrowseControls.h"
 #include "trendview/BrowseGraph.h"
 
 namespace alarmtrend {
@@ -81,8 +83,9 @@ class FrmIntermittence : public QDialog {
     // The export text of the shown trend, every line ending in CR LF.
     QString ExportBrowseData(const QString& separator) const;
 
-    // 1 interval trend, 2 alarm trend (the kind of the last load).
+    // The number of the core::LogKind of the last load: an interval or an alarm trend.
     int32_t TrendKind = 0;
+    core::LogKind kind() const { return core::LogKindOf(TrendKind); }
     records::clsInterval IntervalRecord;
     records::clsAlarm AlarmRecord;
     // The last file Export wrote ("" before the first).
@@ -110,7 +113,7 @@ class FrmIntermittence : public QDialog {
 
   private:
     trendview::GraphView graphView() const;
-    bool tableView() const { return optBrowse[0]->isChecked(); }
+    bool tableView() const { return optBrowse[trendview::BrowseView::Table]->isChecked(); }
     // The graph drawn again and given the focus, when it is shown.
     void refreshGraph();
     void centreAlarmRowLater();

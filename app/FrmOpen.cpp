@@ -104,14 +104,14 @@ bool FrmOpen::Form_Load() {
     } catch (const rt::RuntimeError& e) {
         // No lock could be made: that is no other running copy, and without a lock the program
         // cannot keep a second one out. The reason is shown and the program ends.
-        dialogs_.message(e.description(), core::LoadResText(5001), platform::MsgIcon::Critical,
+        dialogs_.message(e.description(), platform::LoadResText(5001), platform::MsgIcon::Critical,
                          platform::MsgButtons::OK);
         return false;
     }
     if (anotherInstance) {
         // Asked to end already: nobody waits for the box.
         if (!terminating_)
-            dialogs_.message(core::LoadResText(99), core::LoadResText(5001),
+            dialogs_.message(platform::LoadResText(99), platform::LoadResText(5001),
                              platform::MsgIcon::Critical, platform::MsgButtons::OK);
         return false;
     }
@@ -163,7 +163,7 @@ void FrmOpen::activate() {
     tmrTimer->setInterval(tickIntervalMs_);
     tmrTimer->start();
 
-    const QString language = core::LoadResText(101);
+    const QString language = platform::LoadResText(101);
     lblVersion->setText(QString::fromLatin1(
         language == QLatin1String("JP") ? CatalogueNumberJapanese : CatalogueNumberOther));
     lblCompany->setText(language == QLatin1String("EN")

@@ -45,7 +45,7 @@ std::unique_ptr<records::clsInterval> trend(int samples, int events) {
 void showTable(const records::clsInterval& r, platform::FlexGrid& summary,
                platform::FlexGrid& data) {
     trendview::BrowseSource s;
-    s.type = trendview::TypeInterval;
+    s.type = core::TypesNumber(core::LogKind::IntervalTrend);
     s.interval = &r;
     trendview::ShowBrowseTable(s, {}, summary, data);
 }
@@ -82,7 +82,8 @@ void BM_IntervalGraph(benchmark::State& state) {
         members[static_cast<size_t>(i)] = boxes[i];
     const trendview::GraphView view{*g, members, zoom};
     for (auto _ : state)
-        trendview::ShowBrowseGraph({trendview::TypeInterval, r.get(), nullptr}, view);
+        trendview::ShowBrowseGraph(
+            {core::TypesNumber(core::LogKind::IntervalTrend), r.get(), nullptr}, view);
     state.counters["samples"] = g->SampleCount;
 }
 BENCHMARK(BM_IntervalGraph)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -106,7 +107,7 @@ void BM_EventTable(benchmark::State& state) {
     records::clsAlarmEvent record;
     platform::FlexGrid summary, data;
     trendview::BrowseSource s;
-    s.type = trendview::TypeAlarmEvents;
+    s.type = core::TypesNumber(core::LogKind::AlarmEvents);
     s.seqNo = 7;
     s.events = &record;
     s.database = path;
@@ -127,7 +128,7 @@ void BM_IntervalExportToFile(benchmark::State& state) {
     const auto r = trend(static_cast<int>(state.range(0)), 2049);
     QTemporaryDir dir;
     trendview::ExportSource s;
-    s.type = trendview::TypeInterval;
+    s.type = core::TypesNumber(core::LogKind::IntervalTrend);
     s.interval = r.get();
     struct FileSink : trendview::LineSink {
         QFile file;
@@ -151,7 +152,7 @@ BENCHMARK(BM_IntervalExportToFile)
 void BM_IntervalExportText(benchmark::State& state) {
     const auto r = trend(53999, 2049);
     trendview::ExportSource s;
-    s.type = trendview::TypeInterval;
+    s.type = core::TypesNumber(core::LogKind::IntervalTrend);
     s.interval = r.get();
     for (auto _ : state)
         benchmark::DoNotOptimize(trendview::ExportBrowseData(s, QStringLiteral("\t"), nullptr));

@@ -62,9 +62,9 @@ QString CalDueText(const CalDueInfo& due) {
         case CalDue::None:
             return QString();
         case CalDue::Overdue:
-            return LoadResText(TextNow);
+            return platform::LoadResText(TextNow);
         default:
-            return LoadResText(TextRemaining, {QString::number(due.remainingDays)});
+            return platform::LoadResText(TextRemaining, {QString::number(due.remainingDays)});
     }
 }
 

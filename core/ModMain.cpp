@@ -113,7 +113,8 @@ void FindAdapterPort(const QString& hardwareId, platform::UsbPortFinder& finder,
                      platform::Dialogs& dialogs) {
     const std::vector<platform::PortRecord> found = finder.find(hardwareId);
     if (found.size() > 1)
-        dialogs.message(LoadResText(20014), LoadResText(20015), platform::MsgIcon::Critical);
+        dialogs.message(platform::LoadResText(20014), platform::LoadResText(20015),
+                        platform::MsgIcon::Critical);
     IrCommNum = AdapterPortNumber(found);
 }
 
@@ -131,8 +132,8 @@ std::vector<int> AdapterPortNumbers(const std::vector<platform::PortRecord>& fou
 }
 
 QString ProgramTitle() {
-    const bool japanese = LoadResText(101) == QLatin1String("JP");
-    return LoadResText(5001) + QStringLiteral(" [P.No.") +
+    const bool japanese = platform::LoadResText(101) == QLatin1String("JP");
+    return platform::LoadResText(5001) + QStringLiteral(" [P.No.") +
            QString::fromLatin1(japanese ? CatalogueNumberJapanese : CatalogueNumberOther) +
            QLatin1Char(']');
 }

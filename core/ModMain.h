@@ -14,6 +14,8 @@
 // Shared helpers of the program's main module and the module-level values they own.
 namespace core {
 
+// The name the instrument link and the termination tests still use for platform::LoadResText,
+// which every other caller names.
 using platform::LoadResText;
 
 // ---- Module-level values ----------------------------------------------------------------
@@ -76,8 +78,8 @@ inline int16_t CalSpanOffWait = 0;
 inline bool CompletelyView = false;
 inline int16_t TrendSearchBefore = 0;  // seconds before an event
 inline int16_t TrendSearchAfter = 0;   // seconds after an event
-// The trend the alarm-trend window opens: its SeqNo, its kind (1 interval, 2 alarm trend) and,
-// for an interval trend, its base date (the event that led to it).
+// The trend the alarm-trend window opens: its SeqNo, the number of its LogKind (an interval or
+// an alarm trend) and, for an interval trend, its base date (the event that led to it).
 inline int32_t TrendSelSeqNo = 0;
 inline int32_t TrendSelMode = 0;
 inline rt::OleDate TrendSelBaseDate;

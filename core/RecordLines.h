@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "core/Schema.h"
+#include "core/LogKind.h"
 
 namespace core {
 

@@ -1,28 +1,16 @@
 #pragma once
 
-// The database's schema: the kinds of stored logs, the program's tables and indexes, a new
-// database made whole, and the upgrade of an older or damaged one, which adds what is missing
-// and never changes a stored row.
+// The database's schema: the program's tables and indexes, a new database made whole, and the
+// upgrade of an older or damaged one, which adds what is missing and never changes a stored row.
 
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+#include "core/LogKind.h"
 #include "platform/Database.h"
 
 namespace core {
-
-// Kinds of stored logs (Log_head.Types); 4 is only the report kind of the last calibration.
-enum class LogKind : int {
-    IntervalTrend = 1,
-    AlarmTrend = 2,
-    CalibrationHistory = 3,
-    LastCalibrationReport = 4,
-    AlarmEvents = 5,
-    TroubleEvents = 6,
-    PowerEvents = 7,
-    SensorHistory = 8,
-};
 
 // The header name of the kinds stored once per user ID and serial number ("" for the others).
 QString LogKindHeaderName(LogKind kind);

@@ -46,8 +46,8 @@ void settingsfile::keepDamagedFile(const QString& path) {
 rt::RuntimeError settingsfile::backupNotKept(const QString& path, const std::exception& error) {
     // The user reads the files and the cause; the system's words go to the serial log.
     return rt::RuntimeError(
-        rt::ErrPathAccess,
-        LoadResText(TextBackupNotKept, {path, SettingsBackupPath(path), ShownCause(error)}));
+        rt::ErrPathAccess, platform::LoadResText(TextBackupNotKept, {path, SettingsBackupPath(path),
+                                                                     ShownCause(error)}));
 }
 
 }  // namespace core

@@ -57,21 +57,21 @@ QString excerpt(const QString& line) {
 
 // Why a value stopped the reading, in the user's words; the raw text goes to the warnings.
 QString valueReason(const rt::RuntimeError& error) {
-    return LoadResText(error.number() == rt::ErrOverflow ? TextNumberOutOfRange
-                                                         : TextValueNotUsable);
+    return platform::LoadResText(error.number() == rt::ErrOverflow ? TextNumberOutOfRange
+                                                                   : TextValueNotUsable);
 }
 
 // Why the file could not be opened, in the user's words: by the cause the system's error number
 // has everywhere, a file where a folder of its path must stand telling that it is not there.
 QString openReason(platform::FileOpen opened, int error) {
-    if (opened == platform::FileOpen::Irregular) return LoadResText(TextNoRegularFile);
+    if (opened == platform::FileOpen::Irregular) return platform::LoadResText(TextNoRegularFile);
     switch (platform::CauseOfSystemError(error)) {
         case platform::Cause::Permission:
-            return LoadResText(TextReadNotPermitted);
+            return platform::LoadResText(TextReadNotPermitted);
         case platform::Cause::NotThere:
-            return LoadResText(TextFileNotThere);
+            return platform::LoadResText(TextFileNotThere);
         default:
-            return LoadResText(TextSystemCannotRead);
+            return platform::LoadResText(TextSystemCannotRead);
     }
 }
 
@@ -139,7 +139,8 @@ std::optional<SettingsDamage> LoadSettings(const QString& path, SettingsWindow& 
     // The user's link whose target is missing (a disk that is away) is read as a file that
     // cannot be read: no save makes a file where it leads, nor replaces the link.
     if (const QFileInfo info(path); info.isSymLink() && !info.exists())
-        return unreadable(path, LoadResText(TextLinkLeadsNowhere, {platform::LinkTargetOf(path)}));
+        return unreadable(
+            path, platform::LoadResText(TextLinkLeadsNowhere, {platform::LinkTargetOf(path)}));
     if (!file.exists()) return std::nullopt;
     // Opened so that nothing waits: a FIFO or a device there is a file that cannot be read.
     int error = 0;
@@ -179,11 +180,11 @@ std::optional<SettingsDamage> LoadSettings(const QString& path, SettingsWindow& 
             if (stopped && last && read.stop == SettingsBytes::Stop::FileTooLong) {
                 qWarning("Settings file %s goes on past %lld bytes or %d lines", qPrintable(path),
                          LargestSettingsFile, MostSettingsLines);
-                reason = LoadResText(TextFileTooLong);
+                reason = platform::LoadResText(TextFileTooLong);
             } else if (line.size() > LongestLine || (stopped && last)) {
                 qWarning("Settings file %s: line %d is longer than %lld characters",
                          qPrintable(path), lineNumber, static_cast<long long>(LongestLine));
-                reason = LoadResText(TextLineTooLong);
+                reason = platform::LoadResText(TextLineTooLong);
             } else {
                 token.setSource(line);
                 if (token.TokenCount() < 2) continue;

@@ -53,7 +53,7 @@ void replaceFile(const QString& path, const QByteArray& content) {
     } catch (const rt::RuntimeError& e) {
         if (!backupKept) throw settingsfile::backupNotKept(path, e);
         throw rt::RuntimeError(rt::ErrPathAccess,
-                               LoadResText(TextSaveFailed, {path, ShownCause(e)}));
+                               platform::LoadResText(TextSaveFailed, {path, ShownCause(e)}));
     }
 }
 
@@ -88,7 +88,7 @@ void SaveSettings(const QString& path, SettingsWindow& window, rt::OleDate now) 
     const QByteArray fileContent = settingsfile::content(window, now);
     // A file that could not be read holds settings this run does not know.
     if (unreadableFile == path)
-        throw rt::RuntimeError(rt::ErrPathAccess, LoadResText(TextNotSaved, {path}));
+        throw rt::RuntimeError(rt::ErrPathAccess, platform::LoadResText(TextNotSaved, {path}));
     const bool keepDamaged = damagedFile == path;
     // Set by the worker; read once it has ended.
     bool backupKept = !keepDamaged;

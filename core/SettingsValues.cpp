@@ -217,7 +217,7 @@ void applyLine(const QString& key, const clsToken& token, SettingsWindow& window
 QByteArray content(SettingsWindow& window, rt::OleDate now) {
     const clsInstrument& inst = DefaultInstrument;
     GraphColorProperties& graph = window.zvdGraph();
-    const bool english = LoadResText(101) == QLatin1String("EN");
+    const bool english = platform::LoadResText(101) == QLatin1String("EN");
 
     SettingsWriter w;
     w.lines({";", ";            QM-73 Data logger program"});

@@ -35,14 +35,14 @@ std::set<std::tuple<QString, QString, QString>>& toldInThisRun() {
 
 QString lineOf(const DamageFindings::Finding& found) {
     const auto& [name, file, text] = found;
-    if (file.isEmpty()) return LoadResText(text, {name});
+    if (file.isEmpty()) return platform::LoadResText(text, {name});
     // The file as it lies in the program folder, where the user finds it.
     QString shown = file;
     if (AppPath.isSet()) {
         const QString relative = QDir(AppPath.path()).relativeFilePath(file);
         if (!relative.startsWith(QLatin1String(".."))) shown = relative;
     }
-    return LoadResText(text, {name, QDir::toNativeSeparators(shown)});
+    return platform::LoadResText(text, {name, QDir::toNativeSeparators(shown)});
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ void NoteUnreadable(const platform::ResultSet& head, const platform::ResultSet& 
 }
 
 QString DamageTitle() {
-    return LoadResText(TextDamageTitle);
+    return platform::LoadResText(TextDamageTitle);
 }
 
 void NoteDamagedDownload(const QString& name, const QString& file) {

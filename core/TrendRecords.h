@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/BufferedTrendFile.h"
+#include "core/TrendFile.h"
 #include "runtime/OleDate.h"
 
 namespace core {

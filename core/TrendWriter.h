@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/BufferedTrendFile.h"
+#include "core/TrendFile.h"
 #include "core/TrendWriteThread.h"
 #include "platform/DatabaseTransaction.h"
 #include "platform/FileReplacement.h"

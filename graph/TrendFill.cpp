@@ -8,6 +8,7 @@
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "records/GasInfo.h"
+#include "records/HeaderField.h"
 #include "runtime/Format.h"
 #include "runtime/Strings.h"
 
@@ -31,9 +32,9 @@ QString titleTime(rt::OleDate date) {
 
 template <class Record>
 void titles(uclZvdGraph& g, const Record& r, int kindText) {
-    g.TitleTop = core::LoadResText(TextTitle, {r.GasBaseInfo(0)}) + QStringLiteral(" - ") +
-                 core::LoadResText(kindText);
-    g.TitleBottom = core::LoadResText(
+    g.TitleTop = platform::LoadResText(TextTitle, {r.GasBaseInfo(records::HeaderField::Name)}) +
+                 QStringLiteral(" - ") + platform::LoadResText(kindText);
+    g.TitleBottom = platform::LoadResText(
         TextSampling, {titleTime(r.DateTimes(0)), titleTime(r.DateTimes(r.DataCount() - 1))});
     g.FormatX = QStringLiteral("hh:nn:ss");
 }
@@ -189,7 +190,7 @@ int FillIntervalSamples(uclZvdGraph& g, const records::clsInterval& r) {
             // The rest of a long download is left out: the caption, which gives the whole
             // range, says so, lest a peak looked for in the rest seem not to be there.
             if (i < count - 1)
-                g.TitleBottom = core::LoadResText(
+                g.TitleBottom = platform::LoadResText(
                     TextFirstSamplesOnly,
                     {g.TitleBottom, QString::number(i + 1), titleTime(r.DateTimes(i))});
             break;

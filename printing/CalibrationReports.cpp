@@ -4,6 +4,7 @@
 #include "printing/FrmPrint.h"
 #include "records/ClsHistory.h"
 #include "records/GasInfo.h"
+#include "records/HeaderField.h"
 #include "runtime/Format.h"
 
 namespace printing {
@@ -13,7 +14,7 @@ namespace {
 using enum core::LogText;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 }  // namespace
@@ -48,8 +49,10 @@ void FrmPrint::PrintCalibrationHistory(graph::GraphSurface& target) {
     PrintRow(target, {res(TextProperty), QString(), res(TextValue)});
     rule(target, 1);
     blankRow(target);
-    PrintRow(target, {res(TextSerial), QString(), r.GasBaseInfo(4).toText()});
-    PrintRow(target, {res(TextUser), QString(), r.GasBaseInfo(2).toText()});
+    PrintRow(target,
+             {res(TextSerial), QString(), r.GasBaseInfo(records::HeaderField::SerialNo).toText()});
+    PrintRow(target,
+             {res(TextUser), QString(), r.GasBaseInfo(records::HeaderField::UserID).toText()});
     PrintRow(target,
              {res(TextLastDownload), QString(),
               records::headerDateText(r, [](rt::OleDate d) { return rt::GeneralDate(d); })});

@@ -15,7 +15,7 @@ namespace {
 using enum core::LogText;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 // A date every row has: one that is Null or cannot be read shows empty, and is told.
@@ -33,17 +33,17 @@ QString floatText(const platform::ResultSet& rows, int row, const char* field) {
 }
 
 // One row of the event table: its number, its date and the cells of the report's kind.
-QStringList eventCells(const platform::ResultSet& rows, int i, int32_t kind) {
+QStringList eventCells(const platform::ResultSet& rows, int i, core::LogKind kind) {
     QStringList cells = {QString::number(i + 1), generalDate(rows, i, "Dates")};
     switch (kind) {
-        case KindAlarmEvents:
-        case KindTroubleEvents:
+        case core::LogKind::AlarmEvents:
+        case core::LogKind::TroubleEvents:
             cells << rows.text(i, QStringLiteral("GasName"))
                   << rows.shownIfReadable<QString>(
                          i, "Alarm_Type",
                          core::EventCodeText(rows.longValue(i, QStringLiteral("Alarm_Type"))));
             break;
-        case KindPowerEvents:
+        case core::LogKind::PowerEvents:
             cells << rows.shownIfReadable<QString>(i, "Power_Type",
                                                    rows.boolean(i, QStringLiteral("Power_Type"))
                                                        ? QStringLiteral("ON")
@@ -73,7 +73,9 @@ void FrmPrint::PrintEventReport(graph::GraphSurface& target) {
     target.ForeColor = 0;
     blankRow(target);
     blankRow(target);
-    if (DataType < KindAlarmEvents || DataType > KindSensorHistory) return;
+    if (DataType < core::TypesNumber(core::LogKind::AlarmEvents) ||
+        DataType > core::TypesNumber(core::LogKind::SensorHistory))
+        return;
 
     const platform::Database db = platform::Database::open(s_.paths.database());
     const platform::ResultSet head =
@@ -99,17 +101,17 @@ FrmPrint::EventKind FrmPrint::eventKind() {
         alignAll(0);
         ColumnAlign[0] = 1;
     };
-    switch (DataType) {
-        case KindAlarmEvents:
-        case KindTroubleEvents:
-            return {
-                DataType == KindAlarmEvents ? "Alarm_Event" : "Trouble_Event",
-                {res(TextNo), res(TextDate),
-                 DataType == KindAlarmEvents ? QStringLiteral("Gas") : QStringLiteral("Gas/Body"),
-                 QStringLiteral("Event")},
-                [this] { alignAll(1); },
-                leftButFirst};
-        case KindPowerEvents:
+    switch (Kind()) {
+        case core::LogKind::AlarmEvents:
+        case core::LogKind::TroubleEvents:
+            return {Kind() == core::LogKind::AlarmEvents ? "Alarm_Event" : "Trouble_Event",
+                    {res(TextNo), res(TextDate),
+                     Kind() == core::LogKind::AlarmEvents ? QStringLiteral("Gas")
+                                                          : QStringLiteral("Gas/Body"),
+                     QStringLiteral("Event")},
+                    [this] { alignAll(1); },
+                    leftButFirst};
+        case core::LogKind::PowerEvents:
             return {"Power_Event",
                     {res(TextNo), res(TextDate), QStringLiteral("Power")},
                     [this] { alignFirst(3, 1); },
@@ -138,7 +140,7 @@ std::vector<QStringList> FrmPrint::eventTable(const platform::ResultSet& rows,
     table.reserve(static_cast<size_t>(count) + 1);
     for (int i = 0; i < count; ++i) {
         letEventsThrough();
-        table.push_back(eventCells(rows, i, DataType));
+        table.push_back(eventCells(rows, i, Kind()));
     }
     return table;
 }

@@ -101,7 +101,8 @@ void FrmPrint::Form_Unload() {
 }
 
 bool FrmPrint::graphReport() const {
-    return (DataType == KindInterval || DataType == KindAlarm) && PrintType != 0;
+    return (Kind() == core::LogKind::IntervalTrend || Kind() == core::LogKind::AlarmTrend) &&
+           PrintType != 0;
 }
 
 // The form is the job's, and the job has its breather, for as long as the scope lives. The
@@ -153,15 +154,15 @@ void FrmPrint::printJob() {
 std::optional<QString> FrmPrint::pdfFile() {
     int filterIndex = 1;
     const std::optional<QString> name = s_.dialogs.saveFileName(
-        core::LoadResText(TextPdfTitle),
+        platform::LoadResText(TextPdfTitle),
         QDir(core::ProposedSaveFolder()).filePath(QStringLiteral("Report.pdf")),
         QStringLiteral("PDF (*.pdf)|*.pdf"), filterIndex);
     if (!name || name->isEmpty()) return std::nullopt;
     QString path = *name;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     if (QFileInfo::exists(path) &&
-        s_.dialogs.message(core::LoadResText(TextReplace), core::LoadResText(TextReplaceTitle),
-                           platform::MsgIcon::Question,
+        s_.dialogs.message(platform::LoadResText(TextReplace),
+                           platform::LoadResText(TextReplaceTitle), platform::MsgIcon::Question,
                            platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return std::nullopt;
     return path;
@@ -171,7 +172,7 @@ void FrmPrint::printOn(int index) {
     const QString device = s_.printers.DeviceName(index);
     bool cancelled = false;
     const auto notPrinted = [&](const QString& reason) {
-        s_.dialogs.message(core::LoadResText(TextNotPrinted, {device, reason}), device,
+        s_.dialogs.message(platform::LoadResText(TextNotPrinted, {device, reason}), device,
                            platform::MsgIcon::Critical);
     };
     // The pages are painted into memory and written to their file off the window thread once
@@ -216,8 +217,8 @@ void FrmPrint::printOn(int index) {
         // not refused.
         if (cancelled) {
             core::LogDetail(e.description());
-            s_.dialogs.message(core::LoadResText(TextCancelledNoPassword, {device}),
-                               core::LoadResText(TextCancelledTitle),
+            s_.dialogs.message(platform::LoadResText(TextCancelledNoPassword, {device}),
+                               platform::LoadResText(TextCancelledTitle),
                                platform::MsgIcon::Information);
         } else {
             notPrinted(core::ShownCause(e));
@@ -232,11 +233,11 @@ std::optional<QString> FrmPrint::askPrinterPassword(
     const QString& printer, const platform::PrinterCatalog::PasswordQuestion& question) {
     // The print system's own prompt names its host and user in its words: the log keeps it.
     core::LogDetail(question.systemPrompt.trimmed());
-    QString prompt = core::LoadResText(TextPasswordFor, {printer, question.user});
+    QString prompt = platform::LoadResText(TextPasswordFor, {printer, question.user});
     // Asked again during the job: the print system did not take the password given.
     if (question.attempt > 1)
-        prompt = core::LoadResText(TextPasswordWrong) + QLatin1Char('\n') + prompt;
-    return s_.dialogs.password(prompt, core::LoadResText(TextPasswordTitle));
+        prompt = platform::LoadResText(TextPasswordWrong) + QLatin1Char('\n') + prompt;
+    return s_.dialogs.password(prompt, platform::LoadResText(TextPasswordTitle));
 }
 
 void FrmPrint::letEventsThrough() {
@@ -244,9 +245,9 @@ void FrmPrint::letEventsThrough() {
 }
 
 void FrmPrint::PrintReport(graph::GraphSurface& target) {
-    switch (DataType) {
-        case KindInterval:
-        case KindAlarm:
+    switch (Kind()) {
+        case core::LogKind::IntervalTrend:
+        case core::LogKind::AlarmTrend:
             PrintTrendSummary(target);
             if (!graphReport()) {
                 PrintDataList(target);
@@ -263,10 +264,10 @@ void FrmPrint::PrintReport(graph::GraphSurface& target) {
                 zvdPrint->setDrawObj(nullptr);
             }
             break;
-        case KindHistory:
+        case core::LogKind::CalibrationHistory:
             PrintCalibrationHistory(target);
             break;
-        case KindLastCalibration:
+        case core::LogKind::LastCalibrationReport:
             PrintLastCalibration(target);
             break;
         default:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ClsInstrument.h"
+#include "core/LogKind.h"
 #include "graph/GraphSurface.h"
 #include "graph/uclZvdGraph.h"
 #include "platform/AppPaths.h"
@@ -26,18 +27,6 @@ class ResultSet;
 }  // namespace platform
 
 namespace printing {
-
-// Report kinds: the Log_Head.Types of the stored downloads, and 4 the last-calibration list.
-enum ReportKind : int32_t {
-    KindInterval = 1,
-    KindAlarm = 2,
-    KindHistory = 3,
-    KindLastCalibration = 4,
-    KindAlarmEvents = 5,
-    KindTroubleEvents = 6,
-    KindPowerEvents = 7,
-    KindSensorHistory = 8,
-};
 
 // What the print form needs of the program.
 struct PrintServices {

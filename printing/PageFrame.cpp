@@ -9,24 +9,24 @@ namespace printing {
 
 namespace {
 
-QString kindSuffix(int32_t dataType, const records::clsAlarm* alarm) {
-    switch (dataType) {
-        case KindInterval:
+QString kindSuffix(core::LogKind kind, const records::clsAlarm* alarm) {
+    switch (kind) {
+        case core::LogKind::IntervalTrend:
             return QStringLiteral(" (Interval Trend)");
-        case KindAlarm:
+        case core::LogKind::AlarmTrend:
             return alarm && alarm->KeptAsInterval() ? QStringLiteral(" (Interval Trend)")
                                                     : QStringLiteral(" (Alarm Trend)");
-        case KindHistory:
+        case core::LogKind::CalibrationHistory:
             return QStringLiteral(" (Calibration History)");
-        case KindLastCalibration:
+        case core::LogKind::LastCalibrationReport:
             return QStringLiteral(" (Last Calibration)");
-        case KindAlarmEvents:
+        case core::LogKind::AlarmEvents:
             return QStringLiteral(" (Alarm Event)");
-        case KindTroubleEvents:
+        case core::LogKind::TroubleEvents:
             return QStringLiteral(" (Trouble Event)");
-        case KindPowerEvents:
+        case core::LogKind::PowerEvents:
             return QStringLiteral(" (Power Event)");
-        case KindSensorHistory:
+        case core::LogKind::SensorHistory:
             return QStringLiteral(" (Sensor History)");
         default:
             return QString();
@@ -49,7 +49,7 @@ void FrmPrint::PrintPageHeader(graph::GraphSurface& target) {
     target.CurrentX = 10;
     target.CurrentY = 10;
     target.PrintStay(QStringLiteral("QM-73 Data Logger"));
-    target.PrintStay(kindSuffix(DataType, AlarmData));
+    target.PrintStay(kindSuffix(Kind(), AlarmData));
     target.setFontSize(9);
     const QString time = rt::GeneralDate(rt::OleDate::now());
     // Its right end 300 units from the right edge, its top at the title's top.

@@ -17,7 +17,7 @@ void FrmPrint::LoadGraph() {
     g.DrawLineWidth = core::PrintLineWidths[0];
     g.ScaleLineWidth = core::PrintLineWidths[1];
     int samples = 0;
-    if (DataType == KindInterval) {
+    if (Kind() == core::LogKind::IntervalTrend) {
         if (!IntervalData) return;
         const records::clsInterval& r = *IntervalData;
         // The printed graph shows no event marks.

@@ -3,6 +3,7 @@
 #include "core/ModMain.h"
 #include "printing/FrmPrint.h"
 #include "records/GasInfo.h"
+#include "records/HeaderField.h"
 #include "runtime/Format.h"
 
 namespace printing {
@@ -16,7 +17,7 @@ using records::gasInfo;
 using enum core::LogText;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 // The sample of an alarm trend at its alarm: a rule under its row.
@@ -34,16 +35,17 @@ void FrmPrint::PrintTrendSummary(graph::GraphSurface& target) {
     PrintRow(target, {res(TextProperty), res(TextValue)});
     rule(target, 1);
     blankRow(target);
-    if (DataType == KindInterval && IntervalData) {
+    if (Kind() == core::LogKind::IntervalTrend && IntervalData) {
         const records::clsInterval& r = *IntervalData;
-        PrintRow(target, {res(TextName), r.GasBaseInfo(0).toText()});
+        PrintRow(target, {res(TextName), r.GasBaseInfo(records::HeaderField::Name).toText()});
         PrintRow(target, {res(TextStart), records::headerDateText(r, [](rt::OleDate d) {
                               return rt::GeneralDate(d);
                           })});
-        PrintRow(target, {res(TextSerial), r.GasBaseInfo(4).toText()});
-        PrintRow(target, {res(TextUser), r.GasBaseInfo(2).toText()});
+        PrintRow(target, {res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo).toText()});
+        PrintRow(target, {res(TextUser), r.GasBaseInfo(records::HeaderField::UserID).toText()});
         PrintRow(target, {res(TextCount), QString::number(qint64(r.DataCount()) + r.EventCount())});
-        PrintRow(target, {res(TextInterval), r.GasBaseInfo(6).toText()});
+        PrintRow(target,
+                 {res(TextInterval), r.GasBaseInfo(records::HeaderField::Interval).toText()});
         rule(target, 1);
         alignAll(1);
         ColumnAlign[0] = 0;
@@ -65,14 +67,15 @@ void FrmPrint::PrintTrendSummary(graph::GraphSurface& target) {
     } else if (AlarmData) {
         const records::clsAlarm& r = *AlarmData;
         const bool asInterval = r.KeptAsInterval();
-        PrintRow(target, {res(TextName), r.GasBaseInfo(0).toText()});
+        PrintRow(target, {res(TextName), r.GasBaseInfo(records::HeaderField::Name).toText()});
         PrintRow(target,
                  {res(asInterval ? TextStart : TextAlarmDate),
                   records::headerDateText(r, [](rt::OleDate d) { return rt::GeneralDate(d); })});
-        PrintRow(target, {res(TextSerial), r.GasBaseInfo(4).toText()});
-        PrintRow(target, {res(TextUser), r.GasBaseInfo(2).toText()});
+        PrintRow(target, {res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo).toText()});
+        PrintRow(target, {res(TextUser), r.GasBaseInfo(records::HeaderField::UserID).toText()});
         PrintRow(target, {res(TextCount), QString::number(r.DataCount())});
-        PrintRow(target, {res(TextInterval), r.GasBaseInfo(6).toText()});
+        PrintRow(target,
+                 {res(TextInterval), r.GasBaseInfo(records::HeaderField::Interval).toText()});
     }
     rule(target, 4);
     target.DrawWidth = 1;
@@ -84,7 +87,7 @@ void FrmPrint::PrintDataList(graph::GraphSurface& target) {
     target.ForeColor = 0;
     blankRow(target);
     blankRow(target);
-    const bool interval = DataType == KindInterval;
+    const bool interval = Kind() == core::LogKind::IntervalTrend;
     const core::GasListSource* record = interval
                                             ? static_cast<const core::GasListSource*>(IntervalData)
                                             : static_cast<const core::GasListSource*>(AlarmData);

@@ -58,7 +58,7 @@ void clsAlarm::store() {
                                              date_,
                                              core::EmptyToAsterisk(userID_),
                                              core::EmptyToAsterisk(serialNo_),
-                                             static_cast<int32_t>(core::LogKind::AlarmTrend),
+                                             core::TypesNumber(core::LogKind::AlarmTrend),
                                              inst->RomNumber(),
                                              interval_,
                                              sampling_,

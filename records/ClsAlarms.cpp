@@ -1,6 +1,7 @@
 #include "records/ClsAlarms.h"
 
 #include "core/ModMain.h"
+#include "records/HeaderField.h"
 
 namespace records {
 
@@ -28,7 +29,7 @@ bool clsAlarms::SetDatas(const QString& vData, bool testFlag) {
     if (code == QLatin1String("BD")) {
         result = length >= 23 && record.SetDataBD(f.line, testFlag);
         if (result && !testFlag && !record.Duplicate() && core::DebugMode)
-            messageString_ = core::LoadResText(2001, {record.GasBaseInfo(0)});
+            messageString_ = platform::LoadResText(2001, {record.GasBaseInfo(HeaderField::Name)});
     } else if (code.size() == 2 && code.at(0) == QLatin1Char('B') &&
                code.at(1) >= QLatin1Char('1') && code.at(1) <= QLatin1Char('6')) {
         result = record.SetDataB0(f.line, testFlag, f.compress);
@@ -40,7 +41,8 @@ bool clsAlarms::SetDatas(const QString& vData, bool testFlag) {
         result = length >= 16 && record.SetDataBB(f.line, testFlag);
     } else if (code == QLatin1String("BA")) {
         result = length >= 24;
-        if (result && !testFlag) record.setGasBaseInfo(2, core::EmptyToAsterisk(f.line.mid(4, 10)));
+        if (result && !testFlag)
+            record.setGasBaseInfo(HeaderField::UserID, core::EmptyToAsterisk(f.line.mid(4, 10)));
     }
     if (testFlag && !result) failLine_ += QStringLiteral("\r\n") + f.line;
     routing_.remember(f);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "records/ClsAlarm.h"
+#include "records/LineRouter.h"
 #include "records/RecordCollection.h"
-#include "records/RecordLines.h"
 
 namespace records {
 

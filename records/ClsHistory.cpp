@@ -196,7 +196,7 @@ int32_t clsHistory::FindHistoryHead() const {
     const platform::ResultSet r = db.query(
         QStringLiteral("Select SeqNo, Names From Log_Head Where UserID=? And SerialNo=? And "
                        "Types=? Order By SeqNo;"),
-        {user, serial, static_cast<int32_t>(core::LogKind::CalibrationHistory)});
+        {user, serial, core::TypesNumber(core::LogKind::CalibrationHistory)});
     return HeadToAddTo(r, serial, user);
 }
 
@@ -221,7 +221,7 @@ void clsHistory::HistoryUpdate() {
             now,
             user,
             serial,
-            static_cast<int32_t>(core::LogKind::CalibrationHistory),
+            core::TypesNumber(core::LogKind::CalibrationHistory),
             inst->RomNumber(),
             inst->Intervals(),
             QStringLiteral("-----"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BufferedTrendFile.h"
+#include "core/TrendFile.h"
 #include "core/TrendPaths.h"
 #include "core/TrendTextCodec.h"
 #include "core/TrendWriter.h"

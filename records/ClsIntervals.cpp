@@ -1,6 +1,7 @@
 #include "records/ClsIntervals.h"
 
 #include "core/ModMain.h"
+#include "records/HeaderField.h"
 
 namespace records {
 
@@ -24,7 +25,7 @@ bool clsIntervals::SetDatas(const QString& vData, bool testFlag) {
     if (tt == QLatin1String("AD")) {
         result = length >= 24 && record->SetDataAD(f.line, testFlag);
         if (result && !testFlag && !record->Duplicate() && core::DebugMode)
-            messageString_ = core::LoadResText(4001, {record->GasBaseInfo(0)});
+            messageString_ = platform::LoadResText(4001, {record->GasBaseInfo(HeaderField::Name)});
     } else if (tt == QLatin1String("AE") || tt == QLatin1String("AF") ||
                tt == QLatin1String("AG") || tt == QLatin1String("AH") ||
                tt == QLatin1String("AI")) {
@@ -39,14 +40,15 @@ bool clsIntervals::SetDatas(const QString& vData, bool testFlag) {
     } else if (tt == QLatin1String("AB")) {
         result = length >= 16;
         if (result && !testFlag) {
-            record->setGasBaseInfo(4, core::EmptyToAsterisk(f.line.mid(4, 12)));
-            record->setGasBaseInfo(7, f.line.mid(22, 1));
+            record->setGasBaseInfo(HeaderField::SerialNo, core::EmptyToAsterisk(f.line.mid(4, 12)));
+            record->setGasBaseInfo(HeaderField::Sampling, f.line.mid(22, 1));
         }
     } else if (tt == QLatin1String("AA")) {
         result = length >= 24;
         if (result && !testFlag) {
-            record->setGasBaseInfo(2, core::EmptyToAsterisk(f.line.mid(4, 10)));
-            record->setGasBaseInfo(3, core::EmptyToAsterisk(f.line.mid(14, 10)));
+            record->setGasBaseInfo(HeaderField::UserID, core::EmptyToAsterisk(f.line.mid(4, 10)));
+            record->setGasBaseInfo(HeaderField::StationID,
+                                   core::EmptyToAsterisk(f.line.mid(14, 10)));
         }
     }
     if (testFlag && !result) failLine_ += QStringLiteral("\r\n") + f.line;

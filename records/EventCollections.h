@@ -5,6 +5,7 @@
 #include "core/ModMain.h"
 
 #include "records/EventRecords.h"
+#include "records/HeaderField.h"
 #include "records/RecordCollection.h"
 
 namespace records {
@@ -56,7 +57,8 @@ class EventCollection : public RecordCollection<Record> {
     // A user ID line: characters 5-14 as the user ID, in the storing pass.
     static bool userLine(Record& record, const QString& line, bool testFlag) {
         if (line.size() < 24) return false;
-        if (!testFlag) record.setGasBaseInfo(2, core::EmptyToAsterisk(line.mid(4, 10)));
+        if (!testFlag)
+            record.setGasBaseInfo(HeaderField::UserID, core::EmptyToAsterisk(line.mid(4, 10)));
         return true;
     }
 
@@ -80,10 +82,10 @@ class EventCollection : public RecordCollection<Record> {
             }
     }
     void announceNewData(const Record& record) {
-        const QString name =
-            MakeDataName(record.GasBaseInfo(4).toText(), record.GasBaseInfo(2).toText());
+        const QString name = MakeDataName(record.GasBaseInfo(HeaderField::SerialNo).toText(),
+                                          record.GasBaseInfo(HeaderField::UserID).toText());
         if (IsNewDataListed(name) || !core::DebugMode) return;
-        this->messageString_ = core::LoadResText(2001, {kindWord()});
+        this->messageString_ = platform::LoadResText(2001, {kindWord()});
         AddNewDataName(name);
     }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/GasCommon.h"
+#include "records/HeaderField.h"
 
 namespace records {
 
@@ -14,7 +15,7 @@ namespace records {
 // it could not be read.
 template <class Record, class Format>
 QString headerDateText(const Record& record, Format format) {
-    return record.DateRead() ? format(record.GasBaseInfo(1).toDate()) : QString();
+    return record.DateRead() ? format(record.GasBaseInfo(HeaderField::Date).toDate()) : QString();
 }
 
 // A number of a trend record's gas table (GasListInfo): 1 full scale, 8 maximum, 9 minimum...

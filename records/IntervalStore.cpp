@@ -35,8 +35,8 @@ int32_t clsInterval::FindSensorHead() const {
     const QString serial = core::EmptyToAsterisk(serialNo_);
     const platform::ResultSet r =
         db.query(QStringLiteral("Select SeqNo, Names From Log_Head Where UserID=? And SerialNo=? "
-                                "And Types=8 Order By SeqNo;"),
-                 {user, serial});
+                                "And Types=? Order By SeqNo;"),
+                 {user, serial, core::TypesNumber(core::LogKind::SensorHistory)});
     return HeadToAddTo(r, serial, user);
 }
 
@@ -115,7 +115,7 @@ int32_t clsInterval::storeHeader(const platform::Database& db, const core::clsIn
                                    keys.user,
                                    keys.station,
                                    keys.serial,
-                                   int32_t(core::LogKind::IntervalTrend),
+                                   core::TypesNumber(core::LogKind::IntervalTrend),
                                    inst.RomNumber(),
                                    interval_,
                                    sampling_,
@@ -178,7 +178,7 @@ int32_t clsInterval::sensorHistoryHead(const platform::Database& db,
                                    keys.user,
                                    keys.station,
                                    keys.serial,
-                                   int32_t(core::LogKind::SensorHistory),
+                                   core::TypesNumber(core::LogKind::SensorHistory),
                                    inst.RomNumber(),
                                    interval_,
                                    QStringLiteral("-----")};

@@ -24,33 +24,33 @@ int32_t HeadToAddTo(const platform::ResultSet& heads, const QString& serialNo,
     if (heads.rowCount() == 0) return -1;
     const std::optional<int64_t> key = heads.wholeNumber(0, QStringLiteral("SeqNo"));
     throw rt::RuntimeError(
-        rt::ErrOverflow,
-        core::LoadResText(TextHeadBeyondALong, {heads.text(0, QStringLiteral("Names")), serialNo,
+        rt::ErrOverflow, platform::LoadResText(TextHeadBeyondALong,
+                                               {heads.text(0, QStringLiteral("Names")), serialNo,
                                                 userID, key ? QString::number(*key) : QString()}));
 }
 
 rt::Variant RecordBase::headerField(int types, unsigned fields, bool keyFormOnRead,
                                     const rt::Variant& none) const {
-    if (types < 0 || types > 8 || !(fields & (1u << types))) return none;
+    if (types < 0 || types > HeaderField::Spare || !(fields & (1u << types))) return none;
     const auto identity = [keyFormOnRead](const QString& text) {
         return keyFormOnRead ? core::EmptyToAsterisk(text) : text;
     };
     switch (types) {
-        case 0:
+        case HeaderField::Name:
             return name_;
-        case 1:
+        case HeaderField::Date:
             return date_;
-        case 2:
+        case HeaderField::UserID:
             return identity(userID_);
-        case 3:
+        case HeaderField::StationID:
             return identity(stationID_);
-        case 4:
+        case HeaderField::SerialNo:
             return identity(serialNo_);
-        case 5:
+        case HeaderField::FolderID:
             return folderID_;
-        case 6:
+        case HeaderField::Interval:
             return interval_;
-        case 7:
+        case HeaderField::Sampling:
             return sampling_;
         default:
             return spare_;
@@ -58,33 +58,33 @@ rt::Variant RecordBase::headerField(int types, unsigned fields, bool keyFormOnRe
 }
 
 void RecordBase::setHeaderField(int types, const rt::Variant& value, unsigned fields) {
-    if (types < 0 || types > 8 || !(fields & (1u << types))) return;
+    if (types < 0 || types > HeaderField::Spare || !(fields & (1u << types))) return;
     switch (types) {
-        case 0:
+        case HeaderField::Name:
             name_ = value.toText();
             break;
-        case 1:
+        case HeaderField::Date:
             if (value.isDate()) {
                 date_ = value.toDate();
                 dateRead_ = true;
             }
             break;
-        case 2:
+        case HeaderField::UserID:
             userID_ = core::EmptyToAsterisk(value.toText());
             break;
-        case 3:
+        case HeaderField::StationID:
             stationID_ = core::EmptyToAsterisk(value.toText());
             break;
-        case 4:
+        case HeaderField::SerialNo:
             serialNo_ = core::EmptyToAsterisk(value.toText());
             break;
-        case 5:
+        case HeaderField::FolderID:
             folderID_ = value.toText();
             break;
-        case 6:
+        case HeaderField::Interval:
             if (value.isNumeric()) interval_ = value.toLong();
             break;
-        case 7:
+        case HeaderField::Sampling:
             if (value.isNumeric()) sampling_ = rt::CInt(value.toLong());
             break;
         default:

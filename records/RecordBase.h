@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "records/HeaderField.h"
 #include "runtime/OleDate.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Variant.h"
@@ -40,19 +41,17 @@ class RecordBase {
     void setInstrument(core::clsInstrument* instrument) { instrument_ = instrument; }
 
   protected:
-    // The header fields of GasBaseInfo, by index: 0 name, 1 date, 2 user ID, 3 station ID,
-    // 4 serial number, 5 folder ID, 6 interval, 7 sampling, 8 spare. A record class says
-    // which of them it has.
+    // The header fields a record class has, one bit each at its GasBaseInfo number.
     enum HeaderFields : unsigned {
-        HeaderName = 1u << 0,
-        HeaderDate = 1u << 1,
-        HeaderUser = 1u << 2,
-        HeaderStation = 1u << 3,
-        HeaderSerial = 1u << 4,
-        HeaderFolder = 1u << 5,
-        HeaderInterval = 1u << 6,
-        HeaderSampling = 1u << 7,
-        HeaderSpare = 1u << 8,
+        HeaderName = 1u << HeaderField::Name,
+        HeaderDate = 1u << HeaderField::Date,
+        HeaderUser = 1u << HeaderField::UserID,
+        HeaderStation = 1u << HeaderField::StationID,
+        HeaderSerial = 1u << HeaderField::SerialNo,
+        HeaderFolder = 1u << HeaderField::FolderID,
+        HeaderInterval = 1u << HeaderField::Interval,
+        HeaderSampling = 1u << HeaderField::Sampling,
+        HeaderSpare = 1u << HeaderField::Spare,
     };
     // A field the record has, or `none`; identities in key form when `keyFormOnRead`.
     rt::Variant headerField(int types, unsigned fields, bool keyFormOnRead,

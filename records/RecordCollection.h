@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/RecordLines.h"
+#include "records/LineRouter.h"
 #include "records/RecordBase.h"
-#include "records/RecordLines.h"
 #include "runtime/RuntimeError.h"
 
 namespace records {
@@ -26,9 +26,9 @@ class RecordCollection : public core::RecordLines {
             Remove(items_.back()->Key());
     }
 
-    // Raises error 457 when the key is already present.
+    // Raises ErrDuplicateKey (457) when the key is already present.
     Record& Add(const QString& key, int32_t seqNos) {
-        if (index_.contains(key.toLower())) throw rt::RuntimeError(rt::ErrKeyNotFound);
+        if (index_.contains(key.toLower())) throw rt::RuntimeError(rt::ErrDuplicateKey);
         auto record = std::make_unique<Record>();
         record->setKey(key);
         record->setSeqNo(seqNos);
@@ -127,10 +127,10 @@ class RoutedCollection : public RecordCollection<Record> {
         return *record;
     }
 
-    LineRouting routing_;
+    LineRouter routing_;
 
   private:
-    LineRouting savedRouting_;
+    LineRouter savedRouting_;
     QHash<QString, QString> savedDataCodes_;
 };
 

@@ -5,11 +5,11 @@
 #include <QStringList>
 #include <cmath>
 
-#include "core/BufferedTrendFile.h"
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
 #include "core/StoredDamage.h"
+#include "core/TrendFile.h"
 #include "core/TrendPaths.h"
 #include "core/TrendRecords.h"
 #include "platform/Database.h"
@@ -326,8 +326,8 @@ bool TrendFileLacking(const platform::Database& db, const platform::ResultSet& h
     if (path.isEmpty()) return false;
     const qint64 counted = head.longValue(row, QStringLiteral("Dcount"), 0);
     qint64 records = 0;  // the records the file holds at least
-    switch (head.longValue(row, QStringLiteral("Types"), 0)) {
-        case static_cast<int32_t>(core::LogKind::IntervalTrend): {
+    switch (core::LogKindOf(head.longValue(row, QStringLiteral("Types"), 0))) {
+        case core::LogKind::IntervalTrend: {
             const std::optional<int64_t> seqNo = head.wholeNumber(row, QStringLiteral("SeqNo"));
             if (!seqNo) return false;
             const qint64 events =
@@ -337,7 +337,7 @@ bool TrendFileLacking(const platform::Database& db, const platform::ResultSet& h
             records = counted - events;
             break;
         }
-        case static_cast<int32_t>(core::LogKind::AlarmTrend):
+        case core::LogKind::AlarmTrend:
             records = counted > 0 ? 1 : 0;
             break;
         default:

@@ -28,10 +28,8 @@ bool rowStands(const platform::Database& db, const QString& dataFolder,
                  {kept.seqNo})
             .lenient();
     for (int row = 0; row < head.rowCount(); ++row) {
-        const int32_t types = head.longValue(row, QStringLiteral("Types"), 0);
-        if (types != static_cast<int32_t>(core::LogKind::IntervalTrend) &&
-            types != static_cast<int32_t>(core::LogKind::AlarmTrend))
-            continue;
+        const core::LogKind kind = core::LogKindOf(head.longValue(row, QStringLiteral("Types"), 0));
+        if (kind != core::LogKind::IntervalTrend && kind != core::LogKind::AlarmTrend) continue;
         if (QDir::cleanPath(TrendFileIn(dataFolder, head, row)) == QDir::cleanPath(kept.trendPath))
             return true;
     }

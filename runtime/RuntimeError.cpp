@@ -26,7 +26,7 @@ QString RuntimeError::standardDescription(int number) {
             return QStringLiteral("Invalid use of Null");
         case ErrResourceNotFound:
             return QStringLiteral("Resource with identifier not found");
-        case ErrKeyNotFound:
+        case ErrDuplicateKey:
             return QStringLiteral(
                 "This key is already associated with an element of this collection");
         case ErrDatabase:

@@ -19,7 +19,7 @@ enum ErrorNumber : int {
     ErrPathAccess = 75,
     ErrInvalidNull = 94,
     ErrResourceNotFound = 326,
-    ErrKeyNotFound = 457,
+    ErrDuplicateKey = 457,
     ErrDatabase = 3000,
 };
 

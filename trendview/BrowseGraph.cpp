@@ -11,6 +11,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
 #include "runtime/Strings.h"
+#include "trendview/BrowseControls.h"
 
 namespace trendview {
 
@@ -20,7 +21,7 @@ using records::gasInfo;
 namespace {
 
 constexpr int Gases = 5;
-constexpr int EventBox = 5, CursorBox = 6;
+constexpr int EventBox = BrowseBox::Event, CursorBox = BrowseBox::Cursor;
 using graph::CommonTexts;
 
 bool ticked(const QCheckBox* box) {
@@ -119,9 +120,10 @@ void ShowBrowseGraph(const GraphSource& source, GraphView view) {
     QFont font = g.font();
     font.setBold(true);
     g.setFont(font);
-    if (source.type == 1 && source.interval)
+    const core::LogKind kind = core::LogKindOf(source.type);
+    if (kind == core::LogKind::IntervalTrend && source.interval)
         intervalGraph(*source.interval, view);
-    else if (source.type == 2 && source.alarm)
+    else if (kind == core::LogKind::AlarmTrend && source.alarm)
         alarmGraph(*source.alarm, source.kindBySampling, view);
     zoomAndDraw(view);
 }

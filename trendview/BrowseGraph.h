@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/LogKind.h"
 #include "graph/uclZvdGraph.h"
 #include "records/ClsAlarm.h"
 #include "records/ClsInterval.h"
@@ -21,7 +22,7 @@ struct GraphView {
 
 // A trend for the graph: the kind (1 interval, 2 alarm) and its loaded record.
 struct GraphSource {
-    int32_t type = 0;
+    int32_t type = 0;  // the number of its core::LogKind
     const records::clsInterval* interval = nullptr;
     const records::clsAlarm* alarm = nullptr;
     // An alarm trend's upper title names its kind by the trend's sampling flag (2: "Interval

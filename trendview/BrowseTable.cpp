@@ -8,6 +8,7 @@
 #include "core/StoredDamage.h"
 #include "platform/Database.h"
 #include "records/GasInfo.h"
+#include "records/HeaderField.h"
 #include "runtime/Color.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
@@ -35,7 +36,7 @@ constexpr int32_t NoColour = 0;
 using enum core::LogText;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 QString generalDate(rt::OleDate date) {
@@ -78,12 +79,12 @@ void intervalSummary(const records::clsInterval& r, bool trendWindow, FlexGrid& 
     const QString none = QStringLiteral("-----");
     std::vector<std::vector<Variant>> rows = {
         {res(TextProperty), res(TextValue)},
-        {res(TextName), r.GasBaseInfo(0)},
+        {res(TextName), r.GasBaseInfo(records::HeaderField::Name)},
         {res(TextStart), records::headerDateText(r, generalDate)},
-        {res(TextSerial), r.GasBaseInfo(4)},
-        {res(TextUser), r.GasBaseInfo(2)},
+        {res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo)},
+        {res(TextUser), r.GasBaseInfo(records::HeaderField::UserID)},
         {res(TextCount), r.DataCount() + r.EventCount()},
-        {res(TextInterval), r.GasBaseInfo(6)},
+        {res(TextInterval), r.GasBaseInfo(records::HeaderField::Interval)},
         {res(TextGasFullScale), core::GasCaption(&r, 3, true)},
         {res(TextAverage), noStatistics ? none : statistic(gasInfo(r, 3, 10))},
         {res(TextMaximum), noStatistics ? none : statistic(gasInfo(r, 3, 8))},
@@ -120,12 +121,12 @@ void alarmSummary(const records::clsAlarm& r, bool trendWindow, FlexGrid& summar
     const bool started = trendWindow && r.KeptAsInterval();
     const std::vector<std::vector<Variant>> rows = {
         {res(TextProperty), res(TextValue)},
-        {res(TextName), r.GasBaseInfo(0)},
+        {res(TextName), r.GasBaseInfo(records::HeaderField::Name)},
         {res(started ? TextStart : TextAlarmDate), records::headerDateText(r, generalDate)},
-        {res(TextSerial), r.GasBaseInfo(4)},
-        {res(TextUser), r.GasBaseInfo(2)},
+        {res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo)},
+        {res(TextUser), r.GasBaseInfo(records::HeaderField::UserID)},
         {res(TextCount), r.DataCount()},
-        {res(TextInterval), r.GasBaseInfo(6)},
+        {res(TextInterval), r.GasBaseInfo(records::HeaderField::Interval)},
     };
     for (size_t i = 0; i < rows.size(); ++i)
         FillGridRow(summary, static_cast<int>(i), 0, trendWindow, rows[i]);
@@ -152,8 +153,9 @@ void downloadSummary(const Variant& serial, const Variant& user, const QString& 
 
 template <class Record>
 void recordSummary(const Record& r, FlexGrid& summary) {
-    downloadSummary(r.GasBaseInfo(4), r.GasBaseInfo(2), records::headerDateText(r, generalDate),
-                    summary);
+    downloadSummary(r.GasBaseInfo(records::HeaderField::SerialNo),
+                    r.GasBaseInfo(records::HeaderField::UserID),
+                    records::headerDateText(r, generalDate), summary);
 }
 
 // ---- data grids ------------------------------------------------------------------------------
@@ -362,14 +364,14 @@ platform::ResultSet detailRows(const platform::Database& db, const QString& sql,
     return db.query(sql, {relation}).lenient();
 }
 
-void eventTable(int32_t type, int32_t seqNo, const QString& database, FlexGrid& grid) {
+void eventTable(core::LogKind type, int32_t seqNo, const QString& database, FlexGrid& grid) {
     grid.setRows(1);
     grid.setMergeCells(2);
-    const bool power = type == TypePowerEvents;
+    const bool power = type == core::LogKind::PowerEvents;
     grid.setCols(power ? 3 : 4);
     if (!power) grid.setColHidden(3, false);
     const QString gas =
-        type == TypeAlarmEvents ? QStringLiteral("Gas") : QStringLiteral("Gas/Body");
+        type == core::LogKind::AlarmEvents ? QStringLiteral("Gas") : QStringLiteral("Gas/Body");
     if (power)
         FillGridRow(grid, 0, 0, false, {res(TextNo), res(TextDate), QStringLiteral("Power")});
     else
@@ -378,9 +380,9 @@ void eventTable(int32_t type, int32_t seqNo, const QString& database, FlexGrid& 
     const platform::Database db = platform::Database::open(database);
     const platform::ResultSet head = headRow(db, seqNo);
     const int32_t relation = head.rowCount() > 0 ? head.longValue(0, QStringLiteral("SeqNo")) : 0;
-    const QString table = type == TypeAlarmEvents     ? QStringLiteral("Alarm_Event")
-                          : type == TypeTroubleEvents ? QStringLiteral("Trouble_Event")
-                                                      : QStringLiteral("Power_Event");
+    const QString table = type == core::LogKind::AlarmEvents     ? QStringLiteral("Alarm_Event")
+                          : type == core::LogKind::TroubleEvents ? QStringLiteral("Trouble_Event")
+                                                                 : QStringLiteral("Power_Event");
     const platform::ResultSet rows = detailRows(
         db, QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates DESC;").arg(table),
         relation);
@@ -457,24 +459,24 @@ void sensorHistoryTable(int32_t seqNo, const QString& database, FlexGrid& summar
 
 void ShowBrowseTable(const BrowseSource& source, const TableOptions& options,
                      platform::FlexGrid& summary, platform::FlexGrid& data) {
-    const int32_t type = source.type;
+    const core::LogKind type = core::LogKindOf(source.type);
     // The summary.
     switch (type) {
-        case TypeInterval:
+        case core::LogKind::IntervalTrend:
             intervalSummary(*source.interval, options.trendWindow, summary);
             break;
-        case TypeAlarm:
+        case core::LogKind::AlarmTrend:
             alarmSummary(*source.alarm, options.trendWindow, summary);
             break;
-        case TypeHistory:
+        case core::LogKind::CalibrationHistory:
             recordSummary(*source.history, summary);
             break;
-        case TypeAlarmEvents:
-        case TypeTroubleEvents:
-        case TypePowerEvents:
+        case core::LogKind::AlarmEvents:
+        case core::LogKind::TroubleEvents:
+        case core::LogKind::PowerEvents:
             recordSummary(*source.events, summary);
             break;
-        case TypeSensorHistory:
+        case core::LogKind::SensorHistory:
             break;  // with its table
         default:
             summary.Clear();
@@ -492,21 +494,21 @@ void ShowBrowseTable(const BrowseSource& source, const TableOptions& options,
         data.setRedraw(false);
         try {
             switch (type) {
-                case TypeInterval:
+                case core::LogKind::IntervalTrend:
                     intervalTable(*source.interval, options, data);
                     break;
-                case TypeAlarm:
+                case core::LogKind::AlarmTrend:
                     alarmTable(*source.alarm, options, data);
                     break;
-                case TypeHistory:
+                case core::LogKind::CalibrationHistory:
                     historyTable(*source.history, data);
                     break;
-                case TypeAlarmEvents:
-                case TypeTroubleEvents:
-                case TypePowerEvents:
+                case core::LogKind::AlarmEvents:
+                case core::LogKind::TroubleEvents:
+                case core::LogKind::PowerEvents:
                     eventTable(type, source.seqNo, source.database, data);
                     break;
-                case TypeSensorHistory:
+                case core::LogKind::SensorHistory:
                     sensorHistoryTable(source.seqNo, source.database, summary, data);
                     break;
                 default:
@@ -519,7 +521,7 @@ void ShowBrowseTable(const BrowseSource& source, const TableOptions& options,
     }
     drawn();
     // The alarm-trend window scrolls its table once it is on screen.
-    if (options.tableShown && type == TypeAlarm && !options.trendWindow)
+    if (options.tableShown && type == core::LogKind::AlarmTrend && !options.trendWindow)
         ScrollToAlarm(*source.alarm, data);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/LogKind.h"
 #include "platform/gui/FlexGrid.h"
 #include "records/ClsAlarm.h"
 #include "records/ClsHistory.h"
@@ -11,22 +12,10 @@
 
 namespace trendview {
 
-// The kinds of stored downloads (Log_Head.Types).
-enum LogType : int32_t {
-    TypeNone = 0,
-    TypeInterval = 1,
-    TypeAlarm = 2,
-    TypeHistory = 3,
-    TypeAlarmEvents = 5,
-    TypeTroubleEvents = 6,
-    TypePowerEvents = 7,
-    TypeSensorHistory = 8,
-};
-
 // What a table shows: the kind, the stored download and the record that holds it (loaded by
 // the caller), and the database the event logs and the sensor history are read from.
 struct BrowseSource {
-    int32_t type = TypeNone;
+    int32_t type = core::TypesNumber(core::LogKind::None);  // Log_Head.Types
     int32_t seqNo = 0;
     const records::clsInterval* interval = nullptr;
     const records::clsAlarm* alarm = nullptr;

@@ -48,8 +48,8 @@ class FileSink : public LineSink {
 
 // Tells the user that a file was not written, and why; the old file is still there.
 void notWritten(platform::Dialogs& dialogs, const QString& path, const QString& reason) {
-    dialogs.message(core::LoadResText(TextNotWritten, {path, reason}),
-                    core::LoadResText(TextExport), platform::MsgIcon::Critical);
+    dialogs.message(platform::LoadResText(TextNotWritten, {path, reason}),
+                    platform::LoadResText(TextExport), platform::MsgIcon::Critical);
 }
 
 }  // namespace
@@ -67,8 +67,9 @@ QString ProposedExportName(const QString& last, const QString& extension) {
 std::optional<ExportChoice> AskExportFile(platform::Dialogs& dialogs, const QString& proposed,
                                           int filterText) {
     ExportChoice choice;
-    const std::optional<QString> name = dialogs.saveFileName(
-        core::LoadResText(TextExport), proposed, core::LoadResText(filterText), choice.filter);
+    const std::optional<QString> name =
+        dialogs.saveFileName(platform::LoadResText(TextExport), proposed,
+                             platform::LoadResText(filterText), choice.filter);
     if (!name) return std::nullopt;
     choice.path = *name;
     return choice;
@@ -76,8 +77,8 @@ std::optional<ExportChoice> AskExportFile(platform::Dialogs& dialogs, const QStr
 
 bool MayReplace(platform::Dialogs& dialogs, const QString& path) {
     if (!QFileInfo::exists(path)) return true;
-    return dialogs.message(core::LoadResText(TextReplace), core::LoadResText(TextReplaceTitle),
-                           platform::MsgIcon::Question,
+    return dialogs.message(platform::LoadResText(TextReplace),
+                           platform::LoadResText(TextReplaceTitle), platform::MsgIcon::Question,
                            platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
 }
 
@@ -138,7 +139,7 @@ bool WriteBitmapFile(platform::Dialogs& dialogs, const QString& path, const QIma
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!picture.save(&buffer, "BMP")) {
-        notWritten(dialogs, path, core::LoadResText(TextNoPicture));
+        notWritten(dialogs, path, platform::LoadResText(TextNoPicture));
         return false;
     }
     return replaceFile(dialogs, path, [&](platform::FileReplacement& file) { file.write(bytes); });

@@ -6,6 +6,7 @@
 #include "core/StoredDamage.h"
 #include "platform/Database.h"
 #include "records/GasInfo.h"
+#include "records/HeaderField.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Variant.h"
 #include "trendview/TrendRows.h"
@@ -24,7 +25,7 @@ using enum core::LogText;
 const QString CrLf = QStringLiteral("\r\n");
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 // "yyyy/mm/dd hh:nn:ss", the one date form of every export.
@@ -77,12 +78,12 @@ QString intervalTrend(const records::clsInterval& r, const QString& sep, bool de
     };
     out.line({QStringLiteral("QM-73 Data Sample (Interval Trend)")});
     out.line({res(TextProperty), res(TextValue)});
-    out.line({res(TextName), r.GasBaseInfo(0).toText()});
+    out.line({res(TextName), r.GasBaseInfo(records::HeaderField::Name).toText()});
     out.line({res(TextStart), records::headerDateText(r, exportDate)});
-    out.line({res(TextSerial), r.GasBaseInfo(4).toText()});
-    out.line({res(TextUser), r.GasBaseInfo(2).toText()});
+    out.line({res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo).toText()});
+    out.line({res(TextUser), r.GasBaseInfo(records::HeaderField::UserID).toText()});
     out.line({res(TextCount), QString::number(r.DataCount() + r.EventCount())});
-    out.line({res(TextInterval), r.GasBaseInfo(6).toText()});
+    out.line({res(TextInterval), r.GasBaseInfo(records::HeaderField::Interval).toText()});
     out.line({res(TextGasFullScale), res(TextAverage), res(TextMaximum)});
     out.line({core::GasCaption(&r, 3, true), statistic(10), statistic(8)});
     out.line({QString()});
@@ -127,12 +128,12 @@ QString alarmTrend(const records::clsAlarm& r, const QString& sep, bool debug,
                   ? QStringLiteral("QM-73 Data Sample (Interval Trend)")
                   : QStringLiteral("QM-73 Data Sample (Alarm Trend)")});
     out.line({res(TextProperty), res(TextValue)});
-    out.line({res(TextName), r.GasBaseInfo(0).toText()});
+    out.line({res(TextName), r.GasBaseInfo(records::HeaderField::Name).toText()});
     out.line({res(TextAlarmDate), records::headerDateText(r, exportDate)});
-    out.line({res(TextSerial), r.GasBaseInfo(4).toText()});
-    out.line({res(TextUser), r.GasBaseInfo(2).toText()});
+    out.line({res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo).toText()});
+    out.line({res(TextUser), r.GasBaseInfo(records::HeaderField::UserID).toText()});
     out.line({res(TextCount), QString::number(r.DataCount())});
-    out.line({res(TextInterval), r.GasBaseInfo(6).toText()});
+    out.line({res(TextInterval), r.GasBaseInfo(records::HeaderField::Interval).toText()});
     out.line({QString()});
     out.text() += res(TextNo) + sep + res(TextDate) + sep + core::GasCaption(&r, 3, true);
     if (debug) out.add(core::GasCaption(&r, 4, true));
@@ -149,8 +150,8 @@ QString alarmTrend(const records::clsAlarm& r, const QString& sep, bool debug,
 QString calibrationHistory(const records::clsHistory& r, const QString& sep) {
     Lines out(sep);
     out.line({QStringLiteral("QM-73 Data Sample (Cal. History)")});
-    out.line({res(TextSerial), r.GasBaseInfo(4).toText()});
-    out.line({res(TextUser), r.GasBaseInfo(2).toText()});
+    out.line({res(TextSerial), r.GasBaseInfo(records::HeaderField::SerialNo).toText()});
+    out.line({res(TextUser), r.GasBaseInfo(records::HeaderField::UserID).toText()});
     out.line({res(TextLastDownload), records::headerDateText(r, exportDate)});
     out.line({QString()});
     out.line({res(TextNo), res(TextDate)});
@@ -171,14 +172,14 @@ QString databaseLog(const ExportSource& source, const QString& sep) {
         const char* table;
     };
     Layout layout;
-    switch (source.type) {
-        case 5:
+    switch (core::LogKindOf(source.type)) {
+        case core::LogKind::AlarmEvents:
             layout = {"QM-73 Data Sample (Alarm Events)", {"Gas", "Event"}, "Alarm_Event"};
             break;
-        case 6:
+        case core::LogKind::TroubleEvents:
             layout = {"QM-73 Data Sample (Trouble Events)", {"Gas/Body", "Event"}, "Trouble_Event"};
             break;
-        case 7:
+        case core::LogKind::PowerEvents:
             layout = {"QM-73 Data Sample (Power Events)", {"Power"}, "Power_Event"};
             break;
         default:
@@ -219,16 +220,16 @@ QString databaseLog(const ExportSource& source, const QString& sep) {
         const QString date = exportDate(rows.requiredDate(k, QStringLiteral("Dates")));
         out.text() +=
             QString::number(k + 1) + sep + rows.shownIfReadable<QString>(k, "Dates", date);
-        switch (source.type) {
-            case 5:
-            case 6: {
+        switch (core::LogKindOf(source.type)) {
+            case core::LogKind::AlarmEvents:
+            case core::LogKind::TroubleEvents: {
                 out.add(rows.text(k, QStringLiteral("GasName")));
                 const QString code =
                     core::EventCodeText(rows.longValue(k, QStringLiteral("Alarm_type")));
                 out.add(rows.shownIfReadable<QString>(k, "Alarm_type", code));
                 break;
             }
-            case 7: {
+            case core::LogKind::PowerEvents: {
                 const QString power = rows.longValue(k, QStringLiteral("Power_Type")) != 0
                                           ? QStringLiteral("ON")
                                           : QStringLiteral("OFF");
@@ -254,17 +255,17 @@ QString databaseLog(const ExportSource& source, const QString& sep) {
 
 QString ExportBrowseData(const ExportSource& source, const QString& separator, LineSink* sink,
                          const std::function<void()>& yield) {
-    switch (source.type) {
-        case 1:
+    switch (core::LogKindOf(source.type)) {
+        case core::LogKind::IntervalTrend:
             return intervalTrend(*source.interval, separator, source.debug, sink, yield);
-        case 2:
+        case core::LogKind::AlarmTrend:
             return alarmTrend(*source.alarm, separator, source.debug, source.kindBySampling);
-        case 3:
+        case core::LogKind::CalibrationHistory:
             return calibrationHistory(*source.history, separator);
-        case 5:
-        case 6:
-        case 7:
-        case 8:
+        case core::LogKind::AlarmEvents:
+        case core::LogKind::TroubleEvents:
+        case core::LogKind::PowerEvents:
+        case core::LogKind::SensorHistory:
             return databaseLog(source, separator);
         default:
             return QString();

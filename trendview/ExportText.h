@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/LogKind.h"
 #include "records/ClsAlarm.h"
 #include "records/ClsHistory.h"
 #include "records/ClsInterval.h"
@@ -13,7 +14,7 @@ namespace trendview {
 // What an export reads: the kind, the stored download, its record (loaded by the caller; kinds
 // 5 to 8 read the database instead), and whether the fifth gas's column is written.
 struct ExportSource {
-    int32_t type = 0;
+    int32_t type = 0;  // the number of its core::LogKind
     int32_t seqNo = 0;
     const records::clsInterval* interval = nullptr;
     const records::clsAlarm* alarm = nullptr;

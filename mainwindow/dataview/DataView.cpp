@@ -6,11 +6,10 @@
 
 #include "core/LogTexts.h"
 #include "core/ModMain.h"
-#include "mainwindow/common/WaitCursor.h"
+#include "platform/gui/WaitCursor.h"
+#include "trendview/BrowseControls.h"
 
 namespace dataview {
-
-using mainwindow::WaitCursor;
 
 namespace {
 
@@ -57,35 +56,35 @@ records::clsPowerEvent& BrowseRecords::powerEvent() {
 
 DataView::DataView(DataViewWiring wiring) : w_(std::move(wiring)) {}
 
-GraphView DataView::graphView() const {
+trendview::GraphView DataView::graphView() const {
     std::array<QCheckBox*, 7> boxes{};
     for (int i = 0; i < 7; ++i)
         boxes[static_cast<size_t>(i)] = w_.page.chkBrowse[i];
     return {*w_.page.zvdGraph, boxes, w_.page.cmbBrowse};
 }
 
-BrowseSource DataView::source() {
-    BrowseSource s;
+trendview::BrowseSource DataView::source() {
+    trendview::BrowseSource s;
     s.type = SelectedLogType;
     s.seqNo = SelectedLogSeqNo;
     s.database = w_.paths.database();
-    switch (SelectedLogType) {
-        case TypeInterval:
+    switch (selectedKind()) {
+        case core::LogKind::IntervalTrend:
             s.interval = &records.interval();
             break;
-        case TypeAlarm:
+        case core::LogKind::AlarmTrend:
             s.alarm = &records.alarm();
             break;
-        case TypeHistory:
+        case core::LogKind::CalibrationHistory:
             s.history = &records.history();
             break;
-        case TypeAlarmEvents:
+        case core::LogKind::AlarmEvents:
             s.events = &records.alarmEvent();
             break;
-        case TypeTroubleEvents:
+        case core::LogKind::TroubleEvents:
             s.events = &records.troubleEvent();
             break;
-        case TypePowerEvents:
+        case core::LogKind::PowerEvents:
             s.events = &records.powerEvent();
             break;
         default:
@@ -95,31 +94,31 @@ BrowseSource DataView::source() {
 }
 
 void DataView::ShowBrowseTable() {
-    const WaitCursor wait;
-    TableOptions options;
-    options.tableShown = w_.page.optBrowse[0]->isChecked();
+    const platform::WaitCursor wait;
+    trendview::TableOptions options;
+    options.tableShown = w_.page.optBrowse[trendview::BrowseView::Table]->isChecked();
     options.eventOnly = w_.page.chkEvent->isChecked();
     options.condensed = core::OutlineMode;
     options.debug = core::DebugMode;
-    dataview::ShowBrowseTable(source(), options, *w_.page.vfgSummary, *w_.page.vfgBrowse);
+    trendview::ShowBrowseTable(source(), options, *w_.page.vfgSummary, *w_.page.vfgBrowse);
 }
 
 void DataView::ShowBrowseGraph() {
-    fillGraph(SelectedLogType);
+    fillGraph(selectedKind());
 }
 
-void DataView::fillGraph(int type) {
+void DataView::fillGraph(core::LogKind type) {
     graphPending_ = false;
-    GraphSource s;
-    s.type = type;
-    if (type == TypeInterval) s.interval = &records.interval();
-    if (type == TypeAlarm) s.alarm = &records.alarm();
+    trendview::GraphSource s;
+    s.type = core::TypesNumber(type);
+    if (type == core::LogKind::IntervalTrend) s.interval = &records.interval();
+    if (type == core::LogKind::AlarmTrend) s.alarm = &records.alarm();
     trendview::ShowBrowseGraph(s, graphView());
 }
 
 void DataView::fillGraphLater() {
     graphPending_ = true;
-    graphPendingType_ = SelectedLogType;
+    graphPendingType_ = selectedKind();
     // A timer of its own rather than a posted call: the window's timers and its painting of
     // the table come first, the graph after.
     auto* later = new QTimer(w_.page.zvdGraph);
@@ -137,7 +136,7 @@ void DataView::fillGraphLater() {
 }
 
 void DataView::ShowDataView() {
-    const WaitCursor wait;
+    const platform::WaitCursor wait;
     DataViewPage& p = w_.page;
     // A graph fill left for later belongs to what the page showed before: done first, as it
     // would have been.
@@ -155,7 +154,7 @@ void DataView::ShowDataView() {
     for (int gas = 0; gas < 5; ++gas)
         p.chkBrowse[gas]->setChecked(inst.GasEnabled(gas));
 
-    if (SelectedLogType == TypeNone) {
+    if (selectedKind() == core::LogKind::None) {
         showNothingSelected();
         return;
     }
@@ -170,8 +169,8 @@ std::optional<DataView::Reloaded> DataView::reloadSelected() {
         p.chkEvent->setEnabled(false);
         p.chkOutline->setEnabled(false);
     };
-    switch (SelectedLogType) {
-        case TypeInterval: {
+    switch (selectedKind()) {
+        case core::LogKind::IntervalTrend: {
             p.chkEvent->setEnabled(true);
             p.chkOutline->setEnabled(true);
             // A change of the box reloads the page under the new setting first (its handler).
@@ -181,18 +180,19 @@ std::optional<DataView::Reloaded> DataView::reloadSelected() {
             r.setSeqNo(SelectedLogSeqNo);
             r.setBaseDate(rt::OleDate());
             r.ReLoad();
-            return Reloaded{TextInterval, ValidSampleCount(r) >= GraphSamples};
+            return Reloaded{TextInterval,
+                            trendview::ValidSampleCount(r) >= trendview::GraphSamples};
         }
-        case TypeAlarm: {
+        case core::LogKind::AlarmTrend: {
             records::clsAlarm& r = records.alarm();
             r.ClearDatas();
             r.setSeqNo(SelectedLogSeqNo);
             r.ReLoad();
             tableOnlyBoxes();
             return Reloaded{r.KeptAsInterval() ? TextInterval : TextAlarm,
-                            r.DataCount() >= GraphSamples};
+                            r.DataCount() >= trendview::GraphSamples};
         }
-        case TypeHistory: {
+        case core::LogKind::CalibrationHistory: {
             records::clsHistory& r = records.history();
             r.ClearDatas();
             r.setSeqNo(SelectedLogSeqNo);
@@ -200,24 +200,24 @@ std::optional<DataView::Reloaded> DataView::reloadSelected() {
             tableOnlyBoxes();
             return Reloaded{TextHistory, false};
         }
-        case TypeAlarmEvents:
-        case TypeTroubleEvents:
-        case TypePowerEvents: {
+        case core::LogKind::AlarmEvents:
+        case core::LogKind::TroubleEvents:
+        case core::LogKind::PowerEvents: {
             records::EventRecord& r =
-                SelectedLogType == TypeAlarmEvents
+                selectedKind() == core::LogKind::AlarmEvents
                     ? static_cast<records::EventRecord&>(records.alarmEvent())
-                : SelectedLogType == TypeTroubleEvents
+                : selectedKind() == core::LogKind::TroubleEvents
                     ? static_cast<records::EventRecord&>(records.troubleEvent())
                     : static_cast<records::EventRecord&>(records.powerEvent());
             r.setSeqNo(SelectedLogSeqNo);
             r.ReLoad();
             tableOnlyBoxes();
-            return Reloaded{SelectedLogType == TypeAlarmEvents     ? TextAlarmEvents
-                            : SelectedLogType == TypeTroubleEvents ? TextTroubleEvents
-                                                                   : TextPowerEvents,
+            return Reloaded{selectedKind() == core::LogKind::AlarmEvents     ? TextAlarmEvents
+                            : selectedKind() == core::LogKind::TroubleEvents ? TextTroubleEvents
+                                                                             : TextPowerEvents,
                             false};
         }
-        case TypeSensorHistory:
+        case core::LogKind::SensorHistory:
             tableOnlyBoxes();
             return Reloaded{TextSensorHistory, false};
         default:
@@ -227,45 +227,46 @@ std::optional<DataView::Reloaded> DataView::reloadSelected() {
 
 void DataView::showReloaded(const Reloaded& reloaded) {
     DataViewPage& p = w_.page;
-    w_.frame->setTitle(
-        core::LoadResText(TextCaptionOfKind,
-                          {core::LoadResText(TextDataView), core::LoadResText(reloaded.kindText)}));
+    w_.frame->setTitle(platform::LoadResText(
+        TextCaptionOfKind,
+        {platform::LoadResText(TextDataView), platform::LoadResText(reloaded.kindText)}));
     for (int i = 0; i < 4; ++i)
         p.cmdBrowse[i]->setEnabled(true);
     if (reloaded.graph) {
-        p.optBrowse[1]->setEnabled(true);
+        p.optBrowse[trendview::BrowseView::Graph]->setEnabled(true);
         ShowBrowseTable();
         // Behind the table the graph is filled on the next turn of the event loop: the table
         // is shown within the frame, and the graph is ready as before.
-        if (p.optBrowse[0]->isChecked())
+        if (p.optBrowse[trendview::BrowseView::Table]->isChecked())
             fillGraphLater();
         else
             ShowBrowseGraph();
     } else {
-        p.optBrowse[0]->setChecked(true);  // runs optBrowse_Click when it changes
-        p.optBrowse[1]->setEnabled(false);
+        p.optBrowse[trendview::BrowseView::Table]->setChecked(
+            true);  // runs optBrowse_Click when it changes
+        p.optBrowse[trendview::BrowseView::Graph]->setEnabled(false);
         ShowBrowseTable();
     }
 }
 
 void DataView::showNothingSelected() {
     DataViewPage& p = w_.page;
-    w_.frame->setTitle(core::LoadResText(TextDataView));
-    p.optBrowse[0]->setChecked(true);
-    p.optBrowse[1]->setEnabled(false);
+    w_.frame->setTitle(platform::LoadResText(TextDataView));
+    p.optBrowse[trendview::BrowseView::Table]->setChecked(true);
+    p.optBrowse[trendview::BrowseView::Graph]->setEnabled(false);
     for (int i = 0; i < 4; ++i)
         p.cmdBrowse[i]->setEnabled(false);
     p.chkEvent->setEnabled(false);
     p.chkOutline->setEnabled(false);
-    w_.dialogs.message(core::LoadResText(TextNothingSelected),
-                       core::LoadResText(TextNothingSelectedTitle), platform::MsgIcon::Information,
-                       platform::MsgButtons::OK);
+    w_.dialogs.message(platform::LoadResText(TextNothingSelected),
+                       platform::LoadResText(TextNothingSelectedTitle),
+                       platform::MsgIcon::Information, platform::MsgButtons::OK);
 }
 
 void DataView::optBrowse_Click(int) {
-    const WaitCursor wait;
+    const platform::WaitCursor wait;
     DataViewPage& p = w_.page;
-    if (p.optBrowse[0]->isChecked()) {
+    if (p.optBrowse[trendview::BrowseView::Table]->isChecked()) {
         if (!BrowseViewRefilled) {
             ShowBrowseTable();
             BrowseViewRefilled = true;
@@ -275,14 +276,15 @@ void DataView::optBrowse_Click(int) {
     } else {
         p.zvdGraph->show();
         p.vfgBrowse->hide();
-        const bool trend = SelectedLogType == TypeInterval || SelectedLogType == TypeAlarm;
+        const bool trend = selectedKind() == core::LogKind::IntervalTrend ||
+                           selectedKind() == core::LogKind::AlarmTrend;
         if (trend && !BrowseViewRefilled) {
             ShowBrowseGraph();
             BrowseViewRefilled = true;
         } else if (trend) {
             // The boxes as the download's gases say (switching back resynchronises them).
             for (int gas = 0; gas < 5; ++gas) {
-                const bool enabled = SelectedLogType == TypeInterval
+                const bool enabled = selectedKind() == core::LogKind::IntervalTrend
                                          ? records.interval().GasListInfo(gas, 13).toBool()
                                          : records.alarm().GasListInfo(gas, 13).toBool();
                 p.chkBrowse[gas]->setChecked(enabled);
@@ -290,9 +292,10 @@ void DataView::optBrowse_Click(int) {
                 p.zvdGraph->setSampleVisible(gas, enabled);
             }
             p.chkBrowse[4]->setChecked(core::DebugMode);
-            p.chkBrowse[4]->setVisible(SelectedLogType == TypeInterval && core::DebugMode);
-            p.chkBrowse[5]->show();
-            p.chkBrowse[6]->show();
+            p.chkBrowse[4]->setVisible(selectedKind() == core::LogKind::IntervalTrend &&
+                                       core::DebugMode);
+            p.chkBrowse[trendview::BrowseBox::Event]->show();
+            p.chkBrowse[trendview::BrowseBox::Cursor]->show();
         }
         p.zvdGraph->setFocus();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ClsInstrument.h"
+#include "core/LogKind.h"
 #include "mainwindow/common/Controls.h"
 #include "mainwindow/common/ReportForms.h"
 #include "mainwindow/common/WindowState.h"
@@ -26,32 +27,6 @@
 #include "trendview/ExportText.h"
 
 namespace dataview {
-
-// The shared trend views: the table, the summary and the export text.
-using trendview::AlignedRowsLimit;
-using trendview::BrowseSource;
-using trendview::ExportBrowseData;
-using trendview::ExportSeparator;
-using trendview::ExportSource;
-using trendview::GraphSamples;
-using trendview::GraphSource;
-using trendview::GraphView;
-using trendview::LineSink;
-using trendview::RunExport;
-using trendview::ScrollToAlarm;
-using trendview::ShowBrowseTable;
-using trendview::TableOptions;
-using trendview::TypeAlarm;
-using trendview::TypeAlarmEvents;
-using trendview::TypeHistory;
-using trendview::TypeInterval;
-using trendview::TypeNone;
-using trendview::TypePowerEvents;
-using trendview::TypeSensorHistory;
-using trendview::TypeTroubleEvents;
-using trendview::ValidSampleCount;
-using trendview::WriteBitmapFile;
-using trendview::WriteExportFile;
 
 // What the data page needs of the rest of the window.
 class DataViewHost {
@@ -109,6 +84,8 @@ class DataView {
     // The stored download shown (Log_Head.Types and SeqNo; 0: nothing selected).
     int32_t SelectedLogType = 0;
     int32_t SelectedLogSeqNo = 0;
+    // The kind SelectedLogType names.
+    core::LogKind selectedKind() const { return core::LogKindOf(SelectedLogType); }
     // False after each ShowDataView: the first switch of the view fills it again.
     bool BrowseViewRefilled = false;
     BrowseRecords records;
@@ -135,8 +112,8 @@ class DataView {
     // The table and the graph of the download shown.
     void ShowBrowseTable();
     void ShowBrowseGraph();
-    GraphView graphView() const;
-    BrowseSource source();
+    trendview::GraphView graphView() const;
+    trendview::BrowseSource source();
 
   private:
     // What a download reloaded shows: the text of its kind in the frame's title, and whether
@@ -157,7 +134,7 @@ class DataView {
     // False when the dialog was cancelled or the file could not be written.
     bool exportText();
     bool exportBitmap();
-    ExportSource exportSource();
+    trendview::ExportSource exportSource();
     // The trend behind an event at that moment: opened in the alarm-trend window, or the user
     // is told there is none. `setPointer` sets the pointer of the control clicked.
     void openTrend(rt::OleDate eventDate, const std::function<void(int)>& setPointer);
@@ -165,12 +142,12 @@ class DataView {
     // Fills the graph with the download of that kind now, or on a later turn of the event
     // loop unless it is filled before (the page filled anew fills it first, from the download
     // it still holds).
-    void fillGraph(int type);
+    void fillGraph(core::LogKind type);
     void fillGraphLater();
 
     DataViewWiring w_;
     bool graphPending_ = false;
-    int graphPendingType_ = 0;
+    core::LogKind graphPendingType_ = core::LogKind::None;
 };
 
 }  // namespace dataview

@@ -3,12 +3,14 @@
 #include <QScopeGuard>
 
 #include "core/ModMain.h"
-#include "mainwindow/common/WaitCursor.h"
+#include "mainwindow/common/MenuPages.h"
 #include "mainwindow/common/WidgetLock.h"
 #include "mainwindow/dataview/DataView.h"
 #include "mainwindow/download/WindowLogs.h"
 #include "platform/Waiting.h"
+#include "platform/gui/WaitCursor.h"
 #include "runtime/RuntimeError.h"
+#include "trendview/BrowseControls.h"
 #include "trendview/ExportFile.h"
 
 namespace dataview {
@@ -39,23 +41,26 @@ class CommandLock {
 }  // namespace
 
 void DataView::cmdBrowse_Click(int index) {
+    namespace Command = trendview::BrowseCommand;
     switch (index) {
-        case 0:
+        case Command::Print:
             print();
             break;
-        case 1:
+        case Command::ToClipboard:
             copyToClipboard();
             break;
-        case 2:
+        case Command::Export:
             // A cancelled dialog or a failed write ends the command here.
-            if (!(w_.page.optBrowse[0]->isChecked() ? exportText() : exportBitmap())) return;
+            if (!(w_.page.optBrowse[trendview::BrowseView::Table]->isChecked() ? exportText()
+                                                                               : exportBitmap()))
+                return;
             break;
-        case 3:
+        case Command::Summary:
             w_.page.vfgSummary->setVisible(w_.page.vfgSummary->isHidden());
             w_.host.Form_Resize();
             break;
-        case 4:
-            w_.host.cmdInst_Click(2);
+        case Command::Return:
+            w_.host.cmdInst_Click(mainwindow::MenuButton::Data);
             break;
         default:
             break;
@@ -73,14 +78,14 @@ void DataView::finalRefresh() {
 // ---- print and copy ----------------------------------------------------------------------------
 
 void DataView::print() {
-    const mainwindow::WaitCursor wait;
+    const platform::WaitCursor wait;
     if (!w_.printForms) return;
     const CommandLock lock(w_);
     const std::unique_ptr<mainwindow::PrintForm> form = w_.printForms();
-    form->PrintType = w_.page.optBrowse[0]->isChecked() ? 0 : -1;
+    form->PrintType = w_.page.optBrowse[trendview::BrowseView::Table]->isChecked() ? 0 : -1;
     form->DataType = SelectedLogType;
     form->SeqNo = SelectedLogSeqNo;
-    if (SelectedLogType != TypeInterval)
+    if (selectedKind() != core::LogKind::IntervalTrend)
         form->AlarmData = &records.alarm();
     else
         form->IntervalData = &records.interval();
@@ -89,24 +94,25 @@ void DataView::print() {
     form->GoPrinter();
 }
 
-ExportSource DataView::exportSource() {
-    ExportSource s;
+trendview::ExportSource DataView::exportSource() {
+    trendview::ExportSource s;
     s.type = SelectedLogType;
     s.seqNo = SelectedLogSeqNo;
     s.database = w_.paths.database();
     s.debug = core::DebugMode;
-    if (SelectedLogType == TypeInterval) s.interval = &records.interval();
-    if (SelectedLogType == TypeAlarm) s.alarm = &records.alarm();
-    if (SelectedLogType == TypeHistory) s.history = &records.history();
+    if (selectedKind() == core::LogKind::IntervalTrend) s.interval = &records.interval();
+    if (selectedKind() == core::LogKind::AlarmTrend) s.alarm = &records.alarm();
+    if (selectedKind() == core::LogKind::CalibrationHistory) s.history = &records.history();
     return s;
 }
 
 void DataView::copyToClipboard() {
-    const mainwindow::WaitCursor wait;
+    const platform::WaitCursor wait;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    if (w_.page.optBrowse[0]->isChecked())
-        clipboard->setText(ExportBrowseData(exportSource(), QStringLiteral("\t"), nullptr));
+    if (w_.page.optBrowse[trendview::BrowseView::Table]->isChecked())
+        clipboard->setText(
+            trendview::ExportBrowseData(exportSource(), QStringLiteral("\t"), nullptr));
     else
         clipboard->setImage(w_.page.zvdGraph->Picture());
 }
@@ -114,34 +120,36 @@ void DataView::copyToClipboard() {
 // ---- export ------------------------------------------------------------------------------------
 
 bool DataView::exportText() {
-    return RunExport(w_.dialogs, w_.fields.LastExportFile, QStringLiteral("csv"), TextTextFilter,
-                     [this](const QString& path, int filter) {
-                         const CommandLock lock(w_);
-                         const mainwindow::WaitCursor wait;
-                         download::ActivityCode = ActivityWriting;
-                         w_.progress.Show(ActivityWriting);
-                         const auto restore = qScopeGuard([this] {
-                             w_.progress.Unload();
-                             download::ActivityCode = 0;
-                         });
-                         const QString separator = ExportSeparator(filter);
-                         return WriteExportFile(w_.dialogs, path, [&](LineSink& sink) {
-                             platform::Breather breathe;
-                             if (SelectedLogType == TypeInterval)
-                                 ExportBrowseData(exportSource(), separator, &sink,
-                                                  std::ref(breathe));
-                             else
-                                 sink.write(ExportBrowseData(exportSource(), separator, nullptr) +
-                                            QStringLiteral("\r\n"));
-                         });
-                     });
+    return trendview::RunExport(
+        w_.dialogs, w_.fields.LastExportFile, QStringLiteral("csv"), TextTextFilter,
+        [this](const QString& path, int filter) {
+            const CommandLock lock(w_);
+            const platform::WaitCursor wait;
+            download::ActivityCode = ActivityWriting;
+            w_.progress.Show(ActivityWriting);
+            const auto restore = qScopeGuard([this] {
+                w_.progress.Unload();
+                download::ActivityCode = 0;
+            });
+            const QString separator = trendview::ExportSeparator(filter);
+            return trendview::WriteExportFile(w_.dialogs, path, [&](trendview::LineSink& sink) {
+                platform::Breather breathe;
+                if (selectedKind() == core::LogKind::IntervalTrend)
+                    trendview::ExportBrowseData(exportSource(), separator, &sink,
+                                                std::ref(breathe));
+                else
+                    sink.write(trendview::ExportBrowseData(exportSource(), separator, nullptr) +
+                               QStringLiteral("\r\n"));
+            });
+        });
 }
 
 bool DataView::exportBitmap() {
-    return RunExport(w_.dialogs, w_.fields.LastExportFile, QStringLiteral("bmp"), TextBitmapFilter,
-                     [this](const QString& path, int) {
-                         return WriteBitmapFile(w_.dialogs, path, w_.page.zvdGraph->Picture());
-                     });
+    return trendview::RunExport(w_.dialogs, w_.fields.LastExportFile, QStringLiteral("bmp"),
+                                TextBitmapFilter, [this](const QString& path, int) {
+                                    return trendview::WriteBitmapFile(w_.dialogs, path,
+                                                                      w_.page.zvdGraph->Picture());
+                                });
 }
 
 }  // namespace dataview

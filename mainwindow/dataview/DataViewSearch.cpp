@@ -3,6 +3,7 @@
 #include "core/ModMain.h"
 #include "mainwindow/dataview/DataView.h"
 #include "mainwindow/dataview/TrendSearch.h"
+#include "records/HeaderField.h"
 #include "runtime/Convert.h"
 
 namespace dataview {
@@ -33,18 +34,20 @@ void DataView::openTrend(rt::OleDate eventDate, const std::function<void(int)>& 
     // on every way out, and before the user is told that there is nothing to open.
     setPointer(PointerWait);
     const auto pointer = qScopeGuard([&setPointer] { setPointer(PointerDefault); });
-    const int32_t found = TrendSearch(w_.paths.database(), SelectedLogSeqNo,
-                                      records.interval().GasBaseInfo(4).toText(), eventDate,
-                                      core::TrendSearchBefore, core::TrendSearchAfter);
+    const int32_t found =
+        TrendSearch(w_.paths.database(), SelectedLogSeqNo,
+                    records.interval().GasBaseInfo(records::HeaderField::SerialNo).toText(),
+                    eventDate, core::TrendSearchBefore, core::TrendSearchAfter);
     if (found < 0) {
         setPointer(PointerDefault);
-        w_.dialogs.message(core::LoadResText(TextNotFound), core::LoadResText(TextNotFoundTitle),
-                           platform::MsgIcon::Information, platform::MsgButtons::OK);
+        w_.dialogs.message(platform::LoadResText(TextNotFound),
+                           platform::LoadResText(TextNotFoundTitle), platform::MsgIcon::Information,
+                           platform::MsgButtons::OK);
         return;
     }
     core::TrendSelBaseDate = eventDate;
     core::TrendSelSeqNo = found;
-    core::TrendSelMode = 2;
+    core::TrendSelMode = core::TypesNumber(core::LogKind::AlarmTrend);
     if (trendWindow) trendWindow->ShowModal();
 }
 
@@ -89,9 +92,9 @@ namespace {
 
 // The first four letters of an event cell of an interval trend under the pointer; empty for
 // any other cell.
-QString eventCellUnderPointer(const platform::FlexGrid& g, int32_t type) {
+QString eventCellUnderPointer(const platform::FlexGrid& g, core::LogKind type) {
     const int row = g.MouseRow(), col = g.MouseCol();
-    if (type != TypeInterval || row <= 0 || col <= 0) return QString();
+    if (type != core::LogKind::IntervalTrend || row <= 0 || col <= 0) return QString();
     if (g.Cell(platform::FlexProperty::BackColor, row, col) == 0) return QString();
     const QString prefix = g.TextMatrix(row, col).left(4);
     return leadsToTrendCell(prefix) ? prefix : QString();
@@ -101,14 +104,14 @@ QString eventCellUnderPointer(const platform::FlexGrid& g, int32_t type) {
 
 void DataView::vfgBrowse_MouseDown() {
     platform::FlexGrid& g = *w_.page.vfgBrowse;
-    if (eventCellUnderPointer(g, SelectedLogType).isEmpty()) return;
+    if (eventCellUnderPointer(g, selectedKind()).isEmpty()) return;
     // The row's own date: the text shown is the locale's, the date is the row's.
     openTrend(g.RowDate(g.MouseRow()), [&g](int pointer) { g.setMousePointer(pointer); });
 }
 
 void DataView::vfgBrowse_MouseMove() {
     platform::FlexGrid& g = *w_.page.vfgBrowse;
-    const QString prefix = eventCellUnderPointer(g, SelectedLogType);
+    const QString prefix = eventCellUnderPointer(g, selectedKind());
     if (prefix.isEmpty()) {
         g.setMousePointer(PointerDefault);
     } else {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/LogKind.h"
 #include "platform/Database.h"
 
 namespace dataview {
@@ -23,9 +24,10 @@ int32_t TrendSearch(const QString& database, int32_t currentSeqNo, const QString
     const platform::Database db = platform::Database::open(database);
     const platform::ResultSet rows =
         db.query(
-              QStringLiteral("Select SeqNo, Dates From Log_Head Where Types = 2 And SerialNo = ? "
+              QStringLiteral("Select SeqNo, Dates From Log_Head Where Types = ? And SerialNo = ? "
                              "And SeqNo <> ? And Dates >= ? And Dates <= ? Order By Dates;"),
-              {serialNo, currentSeqNo, eventDate.addSeconds(before), eventDate.addSeconds(after)})
+              {core::TypesNumber(core::LogKind::AlarmTrend), serialNo, currentSeqNo,
+               eventDate.addSeconds(before), eventDate.addSeconds(after)})
             .lenient();
     const qint64 event = wholeSeconds(eventDate);
     for (int i = 0; i < rows.rowCount(); ++i) {

@@ -24,16 +24,16 @@ void CompleteDownloadEnd::partEnded(bool stored) {
 }
 
 QString CompleteDownloadEnd::text() const {
-    const QString command = core::LoadResText(TextCommand);
+    const QString command = platform::LoadResText(TextCommand);
     if (canceled_)
-        return core::LoadResText(TextCanceled, {command, parts_, stored_, parts_ - stored_});
+        return platform::LoadResText(TextCanceled, {command, parts_, stored_, parts_ - stored_});
     if (failed_ == 0 && stored_ == parts_)
-        return core::LoadResText(TextAllStored, {command, parts_});
+        return platform::LoadResText(TextAllStored, {command, parts_});
     const int notDownloaded = parts_ - stored_ - failed_;
     if (notDownloaded == 0)
-        return core::LoadResText(TextSomeFailed, {command, parts_, stored_, failed_});
-    return core::LoadResText(TextStoppedAtFailure,
-                             {command, parts_, stored_, failed_, notDownloaded});
+        return platform::LoadResText(TextSomeFailed, {command, parts_, stored_, failed_});
+    return platform::LoadResText(TextStoppedAtFailure,
+                                 {command, parts_, stored_, failed_, notDownloaded});
 }
 
 int32_t CompleteDownloadEnd::color() const {

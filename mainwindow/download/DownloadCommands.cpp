@@ -79,11 +79,11 @@ DownloadCommands::DownloadCommands(DownloadWiring wiring, Downloads& downloads)
     : w_(wiring), downloads_(downloads) {}
 
 void DownloadCommands::log(int text, int32_t color) {
-    w_.page.statusLog().append(core::LoadResText(text), color);
+    w_.page.statusLog().append(platform::LoadResText(text), color);
 }
 
 void DownloadCommands::serial(int text, std::initializer_list<rt::Variant> arguments) {
-    w_.link.AddLog(core::LoadResText(text, arguments));
+    w_.link.AddLog(platform::LoadResText(text, arguments));
 }
 
 bool DownloadCommands::reaches(comm::InstrumentTarget& target, int command) {
@@ -99,12 +99,13 @@ bool DownloadCommands::toldIfRefused(const comm::InstrumentTarget& target, int c
 }
 
 void DownloadCommands::tellRefusal(const comm::InstrumentTarget& target, int command) {
-    w_.page.statusLog().append(target.refusal(core::LoadResText(command), w_.fields.ToldConnection),
-                               ColorStatusFailed);
+    w_.page.statusLog().append(
+        target.refusal(platform::LoadResText(command), w_.fields.ToldConnection),
+        ColorStatusFailed);
 }
 
 bool DownloadCommands::ask(int text, int title) {
-    return w_.dialogs.message(core::LoadResText(text), core::LoadResText(title),
+    return w_.dialogs.message(platform::LoadResText(text), platform::LoadResText(title),
                               platform::MsgIcon::Question,
                               platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
 }
@@ -161,35 +162,35 @@ void DownloadCommands::cmdDown_Click(int index) {
     // to that instrument only, even when another one connects while the user is asked.
     comm::InstrumentTarget target(w_.link, w_.link.Identity());
     switch (index) {
-        case 0:
+        case DownloadButton::Complete:
             completeDownload();
             return;
-        case 1:
-        case 10:
-            instrumentDownload(index == 10);
+        case DownloadButton::InstrumentInformation:
+        case DownloadButton::InstrumentGetAndSave:
+            instrumentDownload(index == DownloadButton::InstrumentGetAndSave);
             return;
-        case 2:
+        case DownloadButton::IntervalTrend:
             singleDownload(&Downloads::DownloadIntervalTrend);
             return;
-        case 3:
+        case DownloadButton::AlarmTrend:
             singleDownload(&Downloads::DownloadAlarmTrend);
             return;
-        case 4:
+        case DownloadButton::AlarmEvents:
             singleDownload(&Downloads::DownloadAlarmEvents);
             return;
-        case 5:
+        case DownloadButton::TroubleEvents:
             singleDownload(&Downloads::DownloadTroubleEvents);
             return;
-        case 6:
+        case DownloadButton::PowerEvents:
             singleDownload(&Downloads::DownloadPowerEvents);
             return;
-        case 7:
+        case DownloadButton::Clear:
             clearLoggerData(target);
             return;
-        case 8:
+        case DownloadButton::PowerOff:
             powerOff(target);
             return;
-        case 9:
+        case DownloadButton::Initialize:
             initialize(target);
             return;
         default:
@@ -210,7 +211,7 @@ void DownloadCommands::completeDownload() {
     LockCommands();
     ActivityCode = 5;
     w_.progress.Load(ActivityCode);
-    w_.progress.setCaption(core::LoadResText(TextProgressDownload));
+    w_.progress.setCaption(platform::LoadResText(TextProgressDownload));
     w_.progress.Show(ActivityCode);
     serial(TextAllStartSerial, {comm::NowText()});
     std::vector<bool (Downloads::*)()> steps = {
@@ -250,7 +251,7 @@ void DownloadCommands::completeDownload() {
 void DownloadCommands::instrumentDownload(bool getAndSave) {
     LockCommands();
     w_.progress.Load(ActivityCode);
-    w_.progress.setCaption(core::LoadResText(TextProgressDownload));
+    w_.progress.setCaption(platform::LoadResText(TextProgressDownload));
     w_.progress.Show(ActivityCode);
     if (downloads_.DownloadInstrument()) {
         EnableAllCommands();
@@ -266,7 +267,7 @@ void DownloadCommands::singleDownload(bool (Downloads::*download)()) {
     LockCommands();
     ActivityCode = 1;
     w_.progress.Load(ActivityCode);
-    w_.progress.setCaption(core::LoadResText(TextProgressDownload));
+    w_.progress.setCaption(platform::LoadResText(TextProgressDownload));
     w_.progress.Show(ActivityCode);
     (downloads_.*download)();
     UnlockCommands();
@@ -340,8 +341,8 @@ void DownloadCommands::initialize(comm::InstrumentTarget& target) {
     if (!ask(TextInitializeReady, TextInitializeTitle)) return;
     if (!reaches(target, TextInitializeCommand)) return;
     w_.progress.Show(ActivityCode);
-    w_.progress.setCaption(core::LoadResText(TextProgressUpload));
-    w_.progress.lblUpload->setText(core::LoadResText(TextUploading));
+    w_.progress.setCaption(platform::LoadResText(TextProgressUpload));
+    w_.progress.lblUpload->setText(platform::LoadResText(TextUploading));
     bool ok = false;
     if (w_.link.Connected()) {
         log(TextUpload, ColorStatusProgress);
@@ -356,8 +357,8 @@ void DownloadCommands::initialize(comm::InstrumentTarget& target) {
     w_.progress.Unload();
     // "Upload Complete." only for an upload that did complete.
     if (ok)
-        w_.dialogs.message(core::LoadResText(TextUploadComplete),
-                           core::LoadResText(TextUploadCompleteTitle),
+        w_.dialogs.message(platform::LoadResText(TextUploadComplete),
+                           platform::LoadResText(TextUploadCompleteTitle),
                            platform::MsgIcon::Information, platform::MsgButtons::OK);
 }
 
@@ -492,7 +493,7 @@ void DownloadCommands::RunAutomaticDownload() {
         w_.page.lblRunFailed->tell(
             comm::ShownSerialNo(target.meant().serialNo),
             RunFailure(reasons, {told.begin() + static_cast<std::ptrdiff_t>(runFrom), told.end()}));
-        w_.page.statusLog().appendFailed(core::LoadResText(TextAutomaticFailed), reasons);
+        w_.page.statusLog().appendFailed(platform::LoadResText(TextAutomaticFailed), reasons);
         serial(TextAutomaticFailedSerial, {comm::NowText()});
     }
     w_.fields.LogTreeDirty = true;

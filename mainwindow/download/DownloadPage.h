@@ -16,6 +16,22 @@
 
 namespace download {
 
+// The numbers of the page's buttons (cmdDown): their places in the control array, by which the
+// layout and the captions know them, so each keeps its value.
+namespace DownloadButton {
+inline constexpr int Complete = 0;
+inline constexpr int InstrumentInformation = 1;
+inline constexpr int IntervalTrend = 2;
+inline constexpr int AlarmTrend = 3;
+inline constexpr int AlarmEvents = 4;
+inline constexpr int TroubleEvents = 5;
+inline constexpr int PowerEvents = 6;
+inline constexpr int Clear = 7;
+inline constexpr int PowerOff = 8;
+inline constexpr int Initialize = 9;
+inline constexpr int InstrumentGetAndSave = 10;
+}  // namespace DownloadButton
+
 // The Download page (fraMenu(0)): the status lamps, the status log with the notice of a failed
 // automatic run above it, the instrument's identity, the automatic mode and the download
 // commands.

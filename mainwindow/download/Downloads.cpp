@@ -51,7 +51,8 @@ struct KindTable {
     bool (comm::uclVyif::*transfer)(core::RecordLines&);
 };
 
-const KindTable& tableOf(LogDownload kind) {
+// The table of a kind of log download; none for a kind the instrument keeps no log of.
+const KindTable* tableOf(core::LogKind kind) {
     using L = comm::uclVyif;
     static const KindTable tables[] = {
         {5422, 5418, 5419, 5420, 5421, 5443, 5528, 5523, 5526, 5527, 5525, true, &L::GetInterval},
@@ -62,7 +63,20 @@ const KindTable& tableOf(LogDownload kind) {
          &L::GetTroubleEvent},
         {5427, 5457, 5458, 5459, 5460, 5461, 5588, 5583, 5586, 5587, 5585, true, &L::GetPowerEvent},
     };
-    return tables[static_cast<int>(kind)];
+    switch (kind) {
+        case core::LogKind::IntervalTrend:
+            return &tables[0];
+        case core::LogKind::AlarmTrend:
+            return &tables[1];
+        case core::LogKind::AlarmEvents:
+            return &tables[2];
+        case core::LogKind::TroubleEvents:
+            return &tables[3];
+        case core::LogKind::PowerEvents:
+            return &tables[4];
+        default:
+            return nullptr;
+    }
 }
 
 // What storing the records of a download met.
@@ -86,31 +100,31 @@ QString asReason(QString sentence) {
 QString storeFailureReason(const std::exception& e) {
     // A database that could not be made, or went away, is told with how to get a new one.
     if (const auto* missing = dynamic_cast<const platform::MissingDatabase*>(&e))
-        return core::LoadResText(TextReasonNoDatabase, {missing->path()});
+        return platform::LoadResText(TextReasonNoDatabase, {missing->path()});
     const auto* db = dynamic_cast<const platform::DatabaseError*>(&e);
     const platform::Cause cause = platform::CauseOf(e, db ? db->path() : QString());
     // However the disk came to be full (the engine, a file step, the trend store), the user
     // makes room on it.
-    if (cause == platform::Cause::NoRoom) return core::LoadResText(TextReasonDiskFull);
+    if (cause == platform::Cause::NoRoom) return platform::LoadResText(TextReasonDiskFull);
     // A refusal the program words itself (a trend folder it cannot use, a table without free
     // numbers, its own store holding the database) is told as it is.
     const auto* error = dynamic_cast<const rt::RuntimeError*>(&e);
     if (error && !core::HasSystemWords(e))
-        return core::LoadResText(TextReasonOther, {asReason(error->description())});
+        return platform::LoadResText(TextReasonOther, {asReason(error->description())});
     if (db) {
         switch (cause) {
             case platform::Cause::Locked:
-                return core::LoadResText(TextReasonLocked);
+                return platform::LoadResText(TextReasonLocked);
             case platform::Cause::Permission:
-                return core::LoadResText(TextReasonReadOnly, {db->path()});
+                return platform::LoadResText(TextReasonReadOnly, {db->path()});
             default:
                 if (!db->path().isEmpty())
-                    return core::LoadResText(TextReasonDatabase,
-                                             {db->path(), platform::CauseText(cause)});
+                    return platform::LoadResText(TextReasonDatabase,
+                                                 {db->path(), platform::CauseText(cause)});
                 break;
         }
     }
-    return core::LoadResText(TextReasonOther, {platform::CauseText(cause)});
+    return platform::LoadResText(TextReasonOther, {platform::CauseText(cause)});
 }
 
 // Stores every record of a collection with the window's instrument; a record that cannot be
@@ -136,35 +150,38 @@ Stored storeRecords(Collection& collection, core::clsInstrument& instrument, boo
     return result;
 }
 
-Stored storeLogs(LogDownload kind, WindowLogs& logs, bool readError, comm::uclVyif& link) {
+Stored storeLogs(core::LogKind kind, WindowLogs& logs, bool readError, comm::uclVyif& link) {
     const auto update = [](auto& record) { record.Update(); };
     core::clsInstrument& inst = logs.instrument();
     switch (kind) {
-        case LogDownload::IntervalTrend:
+        case core::LogKind::IntervalTrend:
             return storeRecords(logs.intervals, inst, readError, link, update);
-        case LogDownload::AlarmTrend:
+        case core::LogKind::AlarmTrend:
             return storeRecords(logs.alarms, inst, readError, link, update);
-        case LogDownload::AlarmEvents:
+        case core::LogKind::AlarmEvents:
             return storeRecords(logs.alarmEvents, inst, readError, link, update);
-        case LogDownload::TroubleEvents:
+        case core::LogKind::TroubleEvents:
             return storeRecords(logs.troubleEvents, inst, readError, link, update);
-        case LogDownload::PowerEvents:
+        case core::LogKind::PowerEvents:
             return storeRecords(logs.powerEvents, inst, readError, link, update);
+        default:
+            break;
     }
     return {};
 }
 
-core::RecordLines& collectionOf(LogDownload kind, WindowLogs& logs) {
+core::RecordLines& collectionOf(core::LogKind kind, WindowLogs& logs) {
     switch (kind) {
-        case LogDownload::IntervalTrend:
+        case core::LogKind::IntervalTrend:
             return logs.intervals;
-        case LogDownload::AlarmTrend:
+        case core::LogKind::AlarmTrend:
             return logs.alarms;
-        case LogDownload::AlarmEvents:
+        case core::LogKind::AlarmEvents:
             return logs.alarmEvents;
-        case LogDownload::TroubleEvents:
+        case core::LogKind::TroubleEvents:
             return logs.troubleEvents;
-        case LogDownload::PowerEvents:
+        case core::LogKind::PowerEvents:
+        default:  // DownloadLog lets only the logs' kinds in
             break;
     }
     return logs.powerEvents;
@@ -172,26 +189,27 @@ core::RecordLines& collectionOf(LogDownload kind, WindowLogs& logs) {
 
 // The trend files the records of a download wrote and did not store are removed: a download
 // that ends early or fails leaves no file behind.
-void discardTrendFiles(LogDownload kind, WindowLogs& logs) {
-    if (kind == LogDownload::IntervalTrend)
+void discardTrendFiles(core::LogKind kind, WindowLogs& logs) {
+    if (kind == core::LogKind::IntervalTrend)
         for (const auto& record : logs.intervals)
             record->discardTrendFile();
-    else if (kind == LogDownload::AlarmTrend)
+    else if (kind == core::LogKind::AlarmTrend)
         for (const auto& record : logs.alarms)
             record->discardTrendFile();
 }
 
-int recordCount(LogDownload kind, WindowLogs& logs) {
+int recordCount(core::LogKind kind, WindowLogs& logs) {
     switch (kind) {
-        case LogDownload::IntervalTrend:
+        case core::LogKind::IntervalTrend:
             return logs.intervals.Count();
-        case LogDownload::AlarmTrend:
+        case core::LogKind::AlarmTrend:
             return logs.alarms.Count();
-        case LogDownload::AlarmEvents:
+        case core::LogKind::AlarmEvents:
             return logs.alarmEvents.Count();
-        case LogDownload::TroubleEvents:
+        case core::LogKind::TroubleEvents:
             return logs.troubleEvents.Count();
-        case LogDownload::PowerEvents:
+        case core::LogKind::PowerEvents:
+        default:  // DownloadLog lets only the logs' kinds in
             break;
     }
     return logs.powerEvents.Count();
@@ -208,15 +226,17 @@ Downloads::Downloads(comm::uclVyif& link, WindowLogs& logs, mainwindow::WindowFi
       host_(host),
       paths_(std::move(paths)) {}
 
-bool Downloads::DownloadLog(LogDownload kind) {
-    const KindTable& t = tableOf(kind);
+bool Downloads::DownloadLog(core::LogKind kind) {
+    const KindTable* table = tableOf(kind);
+    if (!table) return false;
+    const KindTable& t = *table;
     if (!link_.Connected()) {
-        status_.append(core::LoadResText(t.noResponse), ColorStatusFailed);
-        link_.AddLog(core::LoadResText(t.serialNoResponse, {comm::NowText()}));
+        status_.append(platform::LoadResText(t.noResponse), ColorStatusFailed);
+        link_.AddLog(platform::LoadResText(t.serialNoResponse, {comm::NowText()}));
         return false;
     }
-    status_.append(core::LoadResText(t.start), ColorStatusProgress);
-    link_.AddLog(core::LoadResText(t.serialStart, {comm::NowText()}));
+    status_.append(platform::LoadResText(t.start), ColorStatusProgress);
+    link_.AddLog(platform::LoadResText(t.serialStart, {comm::NowText()}));
     QElapsedTimer started;
     started.start();
     core::RecordLines& collection = collectionOf(kind, logs_);
@@ -225,7 +245,7 @@ bool Downloads::DownloadLog(LogDownload kind) {
     // Its temporary trend files are found by the next start, should this one not end. Not
     // needed for the download's safety (a store removes the note itself before it keeps a
     // file for its row): a refusal here is the store's to tell.
-    if (kind == LogDownload::IntervalTrend || kind == LogDownload::AlarmTrend) {
+    if (kind == core::LogKind::IntervalTrend || kind == core::LogKind::AlarmTrend) {
         try {
             core::ForgetNothingKeptAside(paths_.dataFolder());
         } catch (const rt::RuntimeError& e) {
@@ -237,33 +257,33 @@ bool Downloads::DownloadLog(LogDownload kind) {
     Stored stored;
     if (!result) {
         if (link_.Cancel()) {
-            status_.append(core::LoadResText(TextCanceled), ColorStatusFailed);
-            link_.AddLog(core::LoadResText(TextCanceledSerial, {comm::NowText()}));
+            status_.append(platform::LoadResText(TextCanceled), ColorStatusFailed);
+            link_.AddLog(platform::LoadResText(TextCanceledSerial, {comm::NowText()}));
         } else {
             // A failure is shown as one, whether the instrument answered or not.
-            status_.appendFailed(core::LoadResText(t.failed), noAnswerReason());
-            link_.AddLog(core::LoadResText(t.serialFailLine));
+            status_.appendFailed(platform::LoadResText(t.failed), noAnswerReason());
+            link_.AddLog(platform::LoadResText(t.serialFailLine));
             link_.AddLog(collection.FailLine() + QStringLiteral("\r\n"));
-            link_.AddLog(core::LoadResText(
+            link_.AddLog(platform::LoadResText(
                 t.serialFailed, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
         }
     } else {
         if (recordCount(kind, logs_) < 1) {
-            status_.append(core::LoadResText(t.noData), ColorStatusNoData);
+            status_.append(platform::LoadResText(t.noData), ColorStatusNoData);
         } else {
-            status_.append(core::LoadResText(t.update), ColorStatusProgress);
+            status_.append(platform::LoadResText(t.update), ColorStatusProgress);
             stored = storeLogs(kind, logs_, t.readsError, link_);
             if (!stored.storeFailed)
-                status_.append(core::LoadResText(t.complete), ColorStatusProgress);
+                status_.append(platform::LoadResText(t.complete), ColorStatusProgress);
         }
         if (stored.storeFailed) {
             // A download that could not be stored is a failed download, told with its reason.
-            status_.appendFailed(core::LoadResText(t.failed), {stored.reason});
-            link_.AddLog(core::LoadResText(
+            status_.appendFailed(platform::LoadResText(t.failed), {stored.reason});
+            link_.AddLog(platform::LoadResText(
                 t.serialFailed, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
             result = false;
         } else {
-            link_.AddLog(core::LoadResText(
+            link_.AddLog(platform::LoadResText(
                 t.serialFinished, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
         }
     }
@@ -280,39 +300,39 @@ bool Downloads::DownloadLog(LogDownload kind) {
 
 bool Downloads::DownloadInstrument() {
     if (!link_.Connected()) {
-        status_.append(core::LoadResText(TextInstrumentNoResponse), ColorStatusFailed);
-        link_.AddLog(core::LoadResText(TextInstrumentNoResponseSerial, {comm::NowText()}));
+        status_.append(platform::LoadResText(TextInstrumentNoResponse), ColorStatusFailed);
+        link_.AddLog(platform::LoadResText(TextInstrumentNoResponseSerial, {comm::NowText()}));
         return false;
     }
-    status_.append(core::LoadResText(TextInstrumentStart), ColorStatusProgress);
-    link_.AddLog(core::LoadResText(TextInstrumentStartSerial, {comm::NowText()}));
+    status_.append(platform::LoadResText(TextInstrumentStart), ColorStatusProgress);
+    link_.AddLog(platform::LoadResText(TextInstrumentStartSerial, {comm::NowText()}));
     QElapsedTimer started;
     started.start();
     core::clsInstrument& inst = logs_.instrument();
     Stored stored;
     const auto failedLines = [&] {
-        status_.appendFailed(core::LoadResText(TextInstrumentFailed),
+        status_.appendFailed(platform::LoadResText(TextInstrumentFailed),
                              stored.storeFailed ? QStringList{stored.reason} : noAnswerReason());
-        link_.AddLog(core::LoadResText(TextInstrumentFailedSerial,
-                                       {comm::NowText(), comm::ElapsedText(started.elapsed())}));
+        link_.AddLog(platform::LoadResText(
+            TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     };
     // A read that did not come whole: cancelled by the user, or failed with its reason.
     const auto notRead = [&](const QStringList& reasons) {
         if (link_.Cancel()) {
-            status_.append(core::LoadResText(TextCanceled), ColorStatusFailed);
-            link_.AddLog(core::LoadResText(TextCanceledSerial, {comm::NowText()}));
+            status_.append(platform::LoadResText(TextCanceled), ColorStatusFailed);
+            link_.AddLog(platform::LoadResText(TextCanceledSerial, {comm::NowText()}));
             return;
         }
-        status_.appendFailed(core::LoadResText(TextInstrumentFailed), reasons);
-        link_.AddLog(core::LoadResText(TextInstrumentFailLineSerial));
-        link_.AddLog(core::LoadResText(TextInstrumentFailedSerial,
-                                       {comm::NowText(), comm::ElapsedText(started.elapsed())}));
+        status_.appendFailed(platform::LoadResText(TextInstrumentFailed), reasons);
+        link_.AddLog(platform::LoadResText(TextInstrumentFailLineSerial));
+        link_.AddLog(platform::LoadResText(
+            TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     };
 
     if (!logs_.shown.read(link_, inst)) {
         // A clock the instrument gave in a form that is no date has a reason of its own.
         notRead(inst.FailLine() == QLatin1String("HC,R")
-                    ? QStringList{core::LoadResText(TextBadClock)}
+                    ? QStringList{platform::LoadResText(TextBadClock)}
                     : noAnswerReason());
         return false;
     }
@@ -344,9 +364,9 @@ bool Downloads::DownloadInstrument() {
     LogAnalogValues();
     const bool ok = historyWhole && !stored.storeFailed;
     if (ok) {
-        status_.append(core::LoadResText(TextInstrumentComplete), ColorStatusProgress);
-        link_.AddLog(core::LoadResText(TextInstrumentFinishedSerial,
-                                       {comm::NowText(), comm::ElapsedText(started.elapsed())}));
+        status_.append(platform::LoadResText(TextInstrumentComplete), ColorStatusProgress);
+        link_.AddLog(platform::LoadResText(
+            TextInstrumentFinishedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     } else {
         failedLines();
     }
@@ -360,8 +380,8 @@ QStringList Downloads::noAnswerReason() const {
     // or it answered, but not one of its answers to the last request could be read.
     // An instrument that another one replaced has stopped answering as well.
     if (!comm::AnswerSeen || !link_.Connected() || link_.RefusedFor())
-        return {core::LoadResText(TextReasonNoAnswer)};
-    return {core::LoadResText(TextReasonUnreadable)};
+        return {platform::LoadResText(TextReasonNoAnswer)};
+    return {platform::LoadResText(TextReasonUnreadable)};
 }
 
 void Downloads::LogAnalogValues() {

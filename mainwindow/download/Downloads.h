@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/LogKind.h"
 #include "link/uclVyif.h"
 #include "mainwindow/common/WindowState.h"
 #include "mainwindow/download/DownloadHost.h"
@@ -13,9 +14,6 @@
 
 namespace download {
 
-// The logs the instrument keeps, one download each.
-enum class LogDownload { IntervalTrend, AlarmTrend, AlarmEvents, TroubleEvents, PowerEvents };
-
 // Moves each kind of the instrument's data into the database: asks the link for one transfer
 // into the window's collection of the kind, stores every record, and tells the user in the
 // status log and the serial log. Each returns whether the download succeeded.
@@ -24,12 +22,14 @@ class Downloads {
     Downloads(comm::uclVyif& link, WindowLogs& logs, mainwindow::WindowFields& fields,
               StatusLog statusLog, DownloadHost& host, platform::AppPaths paths);
 
-    bool DownloadIntervalTrend() { return DownloadLog(LogDownload::IntervalTrend); }
-    bool DownloadAlarmTrend() { return DownloadLog(LogDownload::AlarmTrend); }
-    bool DownloadAlarmEvents() { return DownloadLog(LogDownload::AlarmEvents); }
-    bool DownloadTroubleEvents() { return DownloadLog(LogDownload::TroubleEvents); }
-    bool DownloadPowerEvents() { return DownloadLog(LogDownload::PowerEvents); }
-    bool DownloadLog(LogDownload kind);
+    bool DownloadIntervalTrend() { return DownloadLog(core::LogKind::IntervalTrend); }
+    bool DownloadAlarmTrend() { return DownloadLog(core::LogKind::AlarmTrend); }
+    bool DownloadAlarmEvents() { return DownloadLog(core::LogKind::AlarmEvents); }
+    bool DownloadTroubleEvents() { return DownloadLog(core::LogKind::TroubleEvents); }
+    bool DownloadPowerEvents() { return DownloadLog(core::LogKind::PowerEvents); }
+    // One of the logs the instrument keeps: an interval or alarm trend, or alarm, trouble or
+    // power events (any other kind is refused: false, nothing asked of the instrument).
+    bool DownloadLog(core::LogKind kind);
     bool DownloadInstrument();
     // Has the log writer move SerialLog.log, once the lines logged so far are in it, to
     // ErrorLogs/SerialLog_yyyymmdd_hhnnss.log (with _1, _2, ... when the name is taken); a move

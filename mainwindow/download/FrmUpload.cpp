@@ -145,11 +145,11 @@ void FrmUpload::Load(int32_t activityCode) {
             break;  // the texts stay as they are
     }
     if (look) {
-        const QString text = core::LoadResText(look->text);
+        const QString text = platform::LoadResText(look->text);
         setWindowTitle(text);
         lblUpload->setText(text);
         cmdUpload->setVisible(look->cancel);
-        if (look->cancel) cmdUpload->setText(core::LoadResText(TextCancel));
+        if (look->cancel) cmdUpload->setText(platform::LoadResText(TextCancel));
     }
     cmdUpload->setEnabled(true);
     canceled_ = false;
@@ -182,7 +182,7 @@ void FrmUpload::Unload() {
 }
 
 void FrmUpload::cmdUpload_Click() {
-    lblUpload->setText(core::LoadResText(TextCancelling));
+    lblUpload->setText(platform::LoadResText(TextCancelling));
     link_.setCancel(true);
     canceled_ = true;
     cmdUpload->setEnabled(false);

@@ -86,13 +86,16 @@ void LinkEvents::uclVY5103_OnConnect() {
         return;
     }
     if (!w_.link.Connected()) return;
-    w_.page.statusLog().append(core::LoadResText(TextConnected), ColorStatusConnected);
+    w_.page.statusLog().append(platform::LoadResText(TextConnected), ColorStatusConnected);
     w_.fields.ToldConnection = w_.link.Identity().connection;
     light(1, w_.fields.LampGreen);
     w_.host.ShowConnectionState();
     if (!core::AutoLoadMode) {
-        std::vector<int> buttons = {0, 1, 8};
-        if (core::SwitchR) buttons.insert(buttons.end(), {9, 10});
+        std::vector<int> buttons = {DownloadButton::Complete, DownloadButton::InstrumentInformation,
+                                    DownloadButton::PowerOff};
+        if (core::SwitchR)
+            buttons.insert(buttons.end(),
+                           {DownloadButton::Initialize, DownloadButton::InstrumentGetAndSave});
         for (int i : buttons)
             w_.page.cmdDown[i]->setEnabled(true);
     } else {
@@ -118,7 +121,8 @@ void LinkEvents::uclVY5103_Densty(float r0, float r1, float r2, float r3, float 
 }
 
 void LinkEvents::uclVY5103_ConnectRetry(int16_t count) {
-    w_.page.statusLog().append(core::LoadResText(TextConnectRetry, {count}), ColorStatusProgress);
+    w_.page.statusLog().append(platform::LoadResText(TextConnectRetry, {count}),
+                               ColorStatusProgress);
 }
 
 void LinkEvents::uclVY5103_InstMessage(const QString& text) {
@@ -155,15 +159,16 @@ void LinkEvents::uclVY5103_CommLost() {
 
 void LinkEvents::uclVY5103_IrDAError(int16_t code) {
     if (code != 10048 && code != 10060) return;
-    w_.page.statusLog().append(core::LoadResText(TextPortsError), ColorStatusFailed);
+    w_.page.statusLog().append(platform::LoadResText(TextPortsError), ColorStatusFailed);
     light(0, w_.fields.LampRed);
     light(1, w_.fields.LampGrey);
-    w_.dialogs.message(core::LoadResText(TextPortsError), core::LoadResText(TextPortsErrorTitle),
-                       platform::MsgIcon::None, platform::MsgButtons::OK);
+    w_.dialogs.message(platform::LoadResText(TextPortsError),
+                       platform::LoadResText(TextPortsErrorTitle), platform::MsgIcon::None,
+                       platform::MsgButtons::OK);
 }
 
 void LinkEvents::uclVY5103_PortLost() {
-    w_.page.statusLog().append(core::LoadResText(TextPortLost), ColorStatusFailed);
+    w_.page.statusLog().append(platform::LoadResText(TextPortLost), ColorStatusFailed);
     light(0, w_.fields.LampRed);
     light(1, w_.fields.LampGrey);
     w_.host.ShowConnectionState();
@@ -178,7 +183,7 @@ void LinkEvents::uclVY5103_PortPresence(bool there) {
 void LinkEvents::uclVY5103_Unidentified() {
     // It may have given its serial number since the link raised the event.
     if (w_.link.Connected()) return;
-    w_.page.statusLog().append(core::LoadResText(TextUnidentified), ColorStatusFailed);
+    w_.page.statusLog().append(platform::LoadResText(TextUnidentified), ColorStatusFailed);
 }
 
 void LinkEvents::uclVY5103_PortReopened() {

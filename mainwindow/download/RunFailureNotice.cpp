@@ -35,9 +35,9 @@ RunFailureNotice::RunFailureNotice(QWidget* parent) : QLabel(parent) {
 }
 
 void RunFailureNotice::tell(const QString& serialNo, const QStringList& failure) {
-    QStringList lines{core::LoadResText(TextRunFailed, {serialNo})};
+    QStringList lines{platform::LoadResText(TextRunFailed, {serialNo})};
     lines << failure;
-    if (failedRuns_ > 0) lines << core::LoadResText(TextEarlierFailures, {failedRuns_});
+    if (failedRuns_ > 0) lines << platform::LoadResText(TextEarlierFailures, {failedRuns_});
     ++failedRuns_;
     setText(lines.join(QLatin1Char('\n')));
     show();

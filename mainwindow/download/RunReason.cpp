@@ -22,8 +22,8 @@ QString RunLostReason(const comm::InstrumentIdentity& run, bool erased,
     const QString lost = comm::ShownSerialNo(run.serialNo);
     const bool another = connected.connected() && connected.connection == toldConnection &&
                          connected.serialNo != run.serialNo;
-    if (!another) return core::LoadResText(erased ? TextLostErased : TextLostNotErased, {lost});
-    return core::LoadResText(
+    if (!another) return platform::LoadResText(erased ? TextLostErased : TextLostNotErased, {lost});
+    return platform::LoadResText(
         erased ? TextLostErasedAnotherConnected : TextLostNotErasedAnotherConnected,
         {lost, comm::ShownSerialNo(connected.serialNo)});
 }

@@ -9,7 +9,7 @@
 #include "core/CalDue.h"
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
-#include "mainwindow/common/WaitCursor.h"
+#include "platform/gui/WaitCursor.h"
 #include "runtime/Format.h"
 
 namespace library {
@@ -67,7 +67,7 @@ std::vector<LineText> valueTexts() {
 }  // namespace
 
 CalibrationList::CalibrationList(CalibrationListWiring wiring) : w_(std::move(wiring)) {
-    w_.page.mnuHistDel->setText(core::LoadResText(TextDelete));
+    w_.page.mnuHistDel->setText(platform::LoadResText(TextDelete));
 }
 
 int CalibrationList::view() const {
@@ -154,8 +154,8 @@ void CalibrationList::ShowCalibrationHistory() {
     });
     const QString header =
         shown == ViewValues
-            ? core::LoadResText(TextValuesHeader)
-            : core::LoadResText(TextDatesHeader, {core::LoadResText(TextLastCalibration)});
+            ? platform::LoadResText(TextValuesHeader)
+            : platform::LoadResText(TextDatesHeader, {platform::LoadResText(TextLastCalibration)});
     const QStringList captions = header.split(QLatin1Char('|'));
     grid.Clear();
     grid.setRows(1);
@@ -187,8 +187,8 @@ void CalibrationList::ShowCalibrationHistory() {
     // The rows read before a fault stay shown.
     if (fault) std::rethrow_exception(fault);
     if (stored < 1)
-        w_.dialogs.message(core::LoadResText(TextNotFound), core::LoadResText(TextNotFoundTitle),
-                           platform::MsgIcon::Critical);
+        w_.dialogs.message(platform::LoadResText(TextNotFound),
+                           platform::LoadResText(TextNotFoundTitle), platform::MsgIcon::Critical);
 }
 
 void CalibrationList::optHistory_Click(int index) {
@@ -220,7 +220,7 @@ void CalibrationList::vfgHistory_RowColChange() {
 void CalibrationList::cmdLastCal_Click() {
     platform::FlexGrid& grid = *w_.page.vfgHistory;
     if (grid.Row() < 1 || grid.Row() >= grid.Rows() || !w_.printForms) return;
-    const mainwindow::WaitCursor wait;
+    const platform::WaitCursor wait;
     const std::unique_ptr<mainwindow::PrintForm> form = w_.printForms();
     form->DataType = 4;
     form->Table = &grid;
@@ -237,8 +237,9 @@ void CalibrationList::mnuHistDel_Click() {
     const int64_t key = rowKeys_[static_cast<size_t>(row - 1)];
     const QString serial = grid.TextMatrix(row, 1);
     if (!w_.askPassword()) return;
-    if (w_.dialogs.message(core::LoadResText(TextDeleteRow, {serial}),
-                           core::LoadResText(TextDeleteRowTitle), platform::MsgIcon::Information,
+    if (w_.dialogs.message(platform::LoadResText(TextDeleteRow, {serial}),
+                           platform::LoadResText(TextDeleteRowTitle),
+                           platform::MsgIcon::Information,
                            platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
     // In a transaction of its own, so that its COMMIT (and the sync that puts it on the disk)

@@ -34,16 +34,16 @@ PasswordLayout LayOutPassword() {
 FrmPassword::FrmPassword(platform::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmPassword"));
-    setWindowTitle(core::LoadResText(TextTitle));
+    setWindowTitle(platform::LoadResText(TextTitle));
     setModal(true);
     setFont(platform::DisplayFont(core::SettingsFont.name, core::SettingsFont.size,
                                   core::SettingsFont.bold));
-    lblPassword = new QLabel(core::LoadResText(TextPrompt), this);
+    lblPassword = new QLabel(platform::LoadResText(TextPrompt), this);
     txtPassword = new QLineEdit(this);
     txtPassword->setEchoMode(QLineEdit::Password);
-    cmdOK = new QPushButton(core::LoadResText(TextOK), this);
+    cmdOK = new QPushButton(platform::LoadResText(TextOK), this);
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(core::LoadResText(TextCancel), this);
+    cmdCancel = new QPushButton(platform::LoadResText(TextCancel), this);
     const PasswordLayout l = LayOutPassword();
     platform::placeWidget(lblPassword, l.label);
     platform::placeWidget(txtPassword, l.field);
@@ -60,7 +60,7 @@ void FrmPassword::cmdOK_Click() {
         accept();
         return;
     }
-    dialogs_.message(core::LoadResText(TextWrong), core::LoadResText(TextWrongTitle),
+    dialogs_.message(platform::LoadResText(TextWrong), platform::LoadResText(TextWrongTitle),
                      platform::MsgIcon::Exclamation);
     txtPassword->clear();
     txtPassword->setFocus();

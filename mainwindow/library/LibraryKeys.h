@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/LogKind.h"
+
 namespace library {
 
 // Every node of the log tree and every item of the log list has a key "value letter": the
@@ -31,8 +33,8 @@ std::optional<Level> LevelOfLetter(QChar letter);
 
 // The kinds of stored download, in the order their nodes are added under a folder.
 struct KindInfo {
-    QChar letter;          // of the kind node: I A D E B R X
-    int types;             // Log_Head.Types
+    QChar letter;  // of the kind node: I A D E B R X
+    core::LogKind logKind;
     int text;              // the kind's name
     QChar downloadLetter;  // of a stored download in the list: G K H V W P Q
     // The tables that hold a download's rows, linked by RelNo to its SeqNo (the second may be

@@ -93,8 +93,8 @@ std::vector<core::TrendFileDeletion::File> trendFilesOf(const platform::ResultSe
                                                         const Keys& keys) {
     std::vector<core::TrendFileDeletion::File> files;
     for (int row = 0; row < heads.rowCount(); ++row) {
-        const int32_t types = heads.longValue(row, QStringLiteral("Types"));
-        if (types != 1 && types != 2) continue;
+        const core::LogKind kind = core::LogKindOf(heads.longValue(row, QStringLiteral("Types")));
+        if (kind != core::LogKind::IntervalTrend && kind != core::LogKind::AlarmTrend) continue;
         const QString path = records::TrendFileOf(heads, row);
         const std::optional<int64_t> seqNo = heads.wholeNumber(row, QStringLiteral("SeqNo"));
         if (!path.isEmpty() && seqNo && keys.contains(*seqNo))
@@ -123,7 +123,7 @@ std::vector<core::RemovalFailure> deleteWithTrendFiles(const platform::ResultSet
         // A file that cannot be set aside is told by the program; a refusal of another step
         // (the sync of its folder) by its cause.
         throw NothingDeleted(e.number(),
-                             core::LoadResText(TextNothingDeleted, {core::ShownCause(e)}));
+                             platform::LoadResText(TextNothingDeleted, {core::ShownCause(e)}));
     }
     try {
         deleteRows();
@@ -138,19 +138,19 @@ QStringList keptLines(const std::vector<core::RemovalFailure>& stayed) {
     QStringList kept;
     std::vector<const core::RemovalFailure*> told;
     for (const core::RemovalFailure& entry : stayed) {
-        const QString line = core::LoadResText(TextFileKept, {entry.path, entry.reason});
+        const QString line = platform::LoadResText(TextFileKept, {entry.path, entry.reason});
         if (kept.contains(line)) continue;
         kept << line;
         told.push_back(&entry);
     }
     if (kept.size() > KeptFilesTold)
-        return {core::LoadResText(TextFilesKept, {static_cast<int32_t>(kept.size()),
-                                                  told.front()->path, told.front()->reason})};
+        return {platform::LoadResText(TextFilesKept, {static_cast<int32_t>(kept.size()),
+                                                      told.front()->path, told.front()->reason})};
     return kept;
 }
 
 bool ask(platform::Dialogs& dialogs, const QString& text, int title) {
-    return dialogs.message(text, core::LoadResText(title), platform::MsgIcon::Question,
+    return dialogs.message(text, platform::LoadResText(title), platform::MsgIcon::Question,
                            platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
 }
 
@@ -176,7 +176,7 @@ void LogLibrary::mnuDelete_Click() {
         const int title = everything ? TextDeleteAllTitle
                           : node     ? TextDeleteNodeTitle
                                      : TextDeleteOneTitle;
-        w_.dialogs.message(refused.description(), core::LoadResText(title),
+        w_.dialogs.message(refused.description(), platform::LoadResText(title),
                            platform::MsgIcon::Exclamation);
     }
 }
@@ -185,14 +185,16 @@ void LogLibrary::deleteEverything() {
     const Keys keys = keysOf(platform::Database::open(w_.paths.database())
                                  .query(QStringLiteral("Select SeqNo From Log_Head"))
                                  .lenient());
-    if (!ask(w_.dialogs, core::LoadResText(TextDeleteAll), TextDeleteAllTitle)) return;
+    if (!ask(w_.dialogs, platform::LoadResText(TextDeleteAll), TextDeleteAllTitle)) return;
     std::vector<core::RemovalFailure> stayed;
     bool othersStored = false;
     rebuildingAfter(RootKey, [&] {
         const platform::Database db = platform::Database::open(w_.paths.database());
         const platform::ResultSet heads =
             db.query(QStringLiteral("Select SeqNo, Types, Names, FolderID From Log_Head Where "
-                                    "Types In (1, 2)"))
+                                    "Types In (?, ?)"),
+                     {core::TypesNumber(core::LogKind::IntervalTrend),
+                      core::TypesNumber(core::LogKind::AlarmTrend)})
                 .lenient();
         stayed = deleteWithTrendFiles(heads, keys, [&] {
             // All or nothing: the calibration list (cLatestHist) stays.
@@ -217,7 +219,7 @@ void LogLibrary::deleteEverything() {
     if (!othersStored && !core::EmptyDataFolder(core::DataFolder, core::AppPath, &inFolder) &&
         inFolder.empty())
         // Nothing named: the data folder itself was not one to empty.
-        inFolder.push_back({core::DataFolder, core::LoadResText(TextNotOwnDataFolder)});
+        inFolder.push_back({core::DataFolder, platform::LoadResText(TextNotOwnDataFolder)});
     // A trend file left where a linked folder leads went with the link.
     std::erase_if(stayed, [](const core::RemovalFailure& entry) {
         return !QFileInfo(entry.path).exists() && !QFileInfo(entry.path).isSymLink();
@@ -233,7 +235,7 @@ void LogLibrary::deleteNode(const QString& key) {
                    .query(QStringLiteral("Select SeqNo From Log_Head Where ") + condition.sql,
                           condition.values)
                    .lenient());
-    if (!ask(w_.dialogs, core::LoadResText(TextDeleteNode), TextDeleteNodeTitle)) return;
+    if (!ask(w_.dialogs, platform::LoadResText(TextDeleteNode), TextDeleteNodeTitle)) return;
     const QString parentKey = w_.page.tvwLog->ParentKey(key);
     std::vector<core::RemovalFailure> stayed;
     rebuildingAfter(parentKey, [&] {
@@ -269,7 +271,7 @@ void LogLibrary::deleteDownload(const QString& key) {
     platform::KeyedList& list = *w_.page.lvwLog;
     QTreeWidgetItem* item = list.ItemOf(key);
     const QString name = item ? item->text(0) : QString();
-    if (!ask(w_.dialogs, core::LoadResText(TextDeleteOne, {name}), TextDeleteOneTitle)) return;
+    if (!ask(w_.dialogs, platform::LoadResText(TextDeleteOne, {name}), TextDeleteOneTitle)) return;
 
     std::vector<core::RemovalFailure> stayed;
     const auto work = [&] {
@@ -277,7 +279,7 @@ void LogLibrary::deleteDownload(const QString& key) {
         const QString where = kind ? QStringLiteral(" Where Types = ? And SeqNo = ?")
                                    : QStringLiteral(" Where SeqNo = ?");
         std::vector<platform::DbParam> which = {seqNo};
-        if (kind) which.insert(which.begin(), static_cast<int32_t>(kind->types));
+        if (kind) which.insert(which.begin(), core::TypesNumber(kind->logKind));
         const platform::ResultSet heads =
             db.query(QStringLiteral("Select SeqNo, Types, Names, FolderID From Log_Head") + where,
                      which)
@@ -302,7 +304,7 @@ void LogLibrary::deleteDownload(const QString& key) {
 
 void LogLibrary::tellKept(QStringList kept, int title) {
     if (kept.isEmpty()) return;
-    w_.dialogs.message(kept.join(QStringLiteral("\r\n")), core::LoadResText(title),
+    w_.dialogs.message(kept.join(QStringLiteral("\r\n")), platform::LoadResText(title),
                        platform::MsgIcon::Exclamation);
 }
 
@@ -346,7 +348,7 @@ void LogLibrary::forgetSelection(const std::optional<std::vector<int64_t>>& dele
     const bool unusableGone = unusable_ && gone(unusable_->seqNo);
     if (!selectedGone && !unusableGone) return;
     // The selected download is gone: nothing can be opened until another is chosen.
-    view.SelectedLogType = 0;
+    view.SelectedLogType = core::TypesNumber(core::LogKind::None);
     view.SelectedLogSeqNo = 0;
     unusable_.reset();
     placeholderDetail();

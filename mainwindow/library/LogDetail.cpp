@@ -1,11 +1,11 @@
 #include <QFileInfo>
 #include <cmath>
 
-#include "core/BufferedTrendFile.h"
 #include "core/GasCommon.h"
 #include "core/LogTexts.h"
 #include "core/ModMain.h"
 #include "core/StoredDamage.h"
+#include "core/TrendFile.h"
 #include "core/TrendRecords.h"
 #include "mainwindow/library/LogLibrary.h"
 #include "records/TrendLines.h"
@@ -35,7 +35,7 @@ constexpr int32_t AlarmRecord = 361;
 using enum core::LogText;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 QString generalDate(rt::OleDate date) {

@@ -58,7 +58,7 @@ struct NodeCondition {
 struct LogHeadIndex {
     struct Entry {
         std::array<QString, 4> values;  // by Level: serial number, station, user, folder
-        int32_t types = 0;
+        core::LogKind logKind = core::LogKind::None;
         bool kindRead = true;  // false: Types is Null or no whole number of a Long
         int64_t seqNo = 0;
     };
@@ -91,7 +91,8 @@ class LogLibrary {
     // grouped by `levels` (the chosen grouping levels).
     void AddLogTreeChildren(const LogHeadIndex& db, const QString& key,
                             const std::vector<int>& rows, const std::vector<Level>& levels);
-    // Raises rt::RuntimeError (ErrKeyNotFound) for a group or kind key that names no node.
+    // Raises rt::RuntimeError for a group or kind key that names no node (numbered 457,
+    // ErrDuplicateKey, as the keyed collections' errors are; no caller tells the number apart).
     NodeCondition NodeWhereClause(const QString& key) const;
 
     void tvwLog_MouseDown(int button, int shift, const QPoint& point);

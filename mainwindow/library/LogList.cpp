@@ -13,11 +13,11 @@ constexpr int TextKindHeader = 5667;
 // The picture of a stored download by its kind and sampling; empty: the download is not
 // listed (an interval trend of a sampling this program does not know).
 QString downloadImage(const KindInfo& kind, int32_t sampling) {
-    switch (kind.types) {
-        case 1:
+    switch (kind.logKind) {
+        case core::LogKind::IntervalTrend:
             if (sampling >= 0 && sampling <= 2) return QStringLiteral("Interval%1").arg(sampling);
             return QString();
-        case 2:
+        case core::LogKind::AlarmTrend:
             return sampling == 2 ? QStringLiteral("Interval0") : QStringLiteral("Alarm0");
         default:
             return QString::fromLatin1(kind.image);
@@ -58,15 +58,15 @@ void LogLibrary::groupList(const QString& key) {
     const QChar childrenLetter = KeyLetter(tree.KeyOf(node->child(0)));
     if (const std::optional<Level> level = LevelOfLetter(childrenLetter)) {
         const int header = InfoOf(*level).headerText;
-        list.setColumnText(0, header ? core::LoadResText(header) : QStringLiteral("(MM/YY)"));
+        list.setColumnText(0, header ? platform::LoadResText(header) : QStringLiteral("(MM/YY)"));
     } else if (KindOfLetter(childrenLetter)) {
-        list.setColumnText(0, core::LoadResText(TextKindHeader));
+        list.setColumnText(0, platform::LoadResText(TextKindHeader));
     }
     for (int i = 0; i < node->childCount(); ++i) {
         const QTreeWidgetItem* child = node->child(i);
         const QString childKey = tree.KeyOf(child);
         const KindInfo* kind = KindOfLetter(KeyLetter(childKey));
-        list.AddItem(childKey, kind ? core::LoadResText(kind->text) : child->text(0),
+        list.AddItem(childKey, kind ? platform::LoadResText(kind->text) : child->text(0),
                      QStringLiteral("OpenFolder"), QStringLiteral("CloseFolder"));
     }
     unreadableKindList(key);
@@ -128,7 +128,8 @@ void LogLibrary::downloadList(const QString& key) {
         if (!seqNo) continue;
         // An alarm trend kept with the interval sampling is a working copy, shown only when
         // debugging.
-        if (kind.types == 2 && sampling == 2 && !core::DebugMode) continue;
+        if (kind.logKind == core::LogKind::AlarmTrend && sampling == 2 && !core::DebugMode)
+            continue;
         const QString image = downloadImage(kind, sampling.value_or(0));
         if (image.isEmpty()) continue;
         QTreeWidgetItem* item =
@@ -185,7 +186,8 @@ void LogLibrary::lvwLog_DblClick() {
         return;
     }
     // A download that cannot be opened is told why.
-    if ((w_.dataView.SelectedLogType != 0 && w_.dataView.SelectedLogSeqNo != 0) || unusable_)
+    if ((w_.dataView.selectedKind() != core::LogKind::None && w_.dataView.SelectedLogSeqNo != 0) ||
+        unusable_)
         cmdDetail_Click();
 }
 

@@ -1,5 +1,7 @@
 #include "core/ModMain.h"
+#include "mainwindow/common/MenuPages.h"
 #include "mainwindow/library/LogLibrary.h"
+#include "trendview/BrowseControls.h"
 #include "trendview/BrowseTable.h"
 
 namespace library {
@@ -20,13 +22,13 @@ enum Text : int {
     TextSamplingState = 5845,
     TextUnusableTitle = 5950,
 };
-constexpr int InstrumentFrame = 1, DataViewFrame = 3;
-constexpr int TypeAlarm = 2;
+constexpr int InstrumentFrame = mainwindow::Page::InstrumentInformation;
+constexpr int DataViewFrame = mainwindow::Page::DataView;
 
 }  // namespace
 
 LogLibrary::LogLibrary(LibraryWiring wiring) : w_(std::move(wiring)) {
-    w_.page.mnuDelete->setText(core::LoadResText(TextDelete));
+    w_.page.mnuDelete->setText(platform::LoadResText(TextDelete));
 }
 
 namespace {
@@ -54,30 +56,32 @@ std::optional<LogLibrary::UnusableDownload> LogLibrary::unusableOf(const platfor
     const QString name = head.text(0, QStringLiteral("Names"));
     const QString number = QString::number(*seqNo);
     if (!KeySeqNo(key))
-        return UnusableDownload{name, *seqNo, core::LoadResText(TextUnusable, {name, number}),
-                                core::LoadResText(TextCannotRead, {number})};
+        return UnusableDownload{name, *seqNo, platform::LoadResText(TextUnusable, {name, number}),
+                                platform::LoadResText(TextCannotRead, {number})};
     if (head.rowCount() == 0) return std::nullopt;
     const QString types = QStringLiteral("Types"), sampling = QStringLiteral("Sampling");
     const std::optional<int32_t> storedKind = StoredKey(head, 0, head.column(types));
     if (!storedKind || !kind) {
         const QString stored = storedText(head, types);
-        return UnusableDownload{name, *seqNo, core::LoadResText(TextKindUnreadable, {name, stored}),
-                                core::LoadResText(TextKindState, {stored})};
+        return UnusableDownload{name, *seqNo,
+                                platform::LoadResText(TextKindUnreadable, {name, stored}),
+                                platform::LoadResText(TextKindState, {stored})};
     }
     // A trend's sampling chooses how it is shown; none stored is the first.
-    if ((kind->types == 1 || kind->types == 2) && !head.isNull(0, sampling) &&
-        !StoredKey(head, 0, head.column(sampling))) {
+    if ((kind->logKind == core::LogKind::IntervalTrend ||
+         kind->logKind == core::LogKind::AlarmTrend) &&
+        !head.isNull(0, sampling) && !StoredKey(head, 0, head.column(sampling))) {
         const QString stored = storedText(head, sampling);
         return UnusableDownload{name, *seqNo,
-                                core::LoadResText(TextSamplingUnreadable, {name, stored}),
-                                core::LoadResText(TextSamplingState, {stored})};
+                                platform::LoadResText(TextSamplingUnreadable, {name, stored}),
+                                platform::LoadResText(TextSamplingState, {stored})};
     }
     return std::nullopt;
 }
 
 bool LogLibrary::refuseUnusable() {
-    if (!unusable_ || w_.dataView.SelectedLogType != 0) return false;
-    w_.dialogs.message(unusable_->refusal, core::LoadResText(TextUnusableTitle),
+    if (!unusable_ || w_.dataView.selectedKind() != core::LogKind::None) return false;
+    w_.dialogs.message(unusable_->refusal, platform::LoadResText(TextUnusableTitle),
                        platform::MsgIcon::Exclamation);
     return true;
 }
@@ -85,28 +89,29 @@ bool LogLibrary::refuseUnusable() {
 void LogLibrary::cmdDetail_Click() {
     dataview::DataView& view = w_.dataView;
     if (refuseUnusable()) return;
-    if (view.SelectedLogType == 0) {
-        w_.dialogs.message(core::LoadResText(TextNoData), core::LoadResText(TextNoDataTitle),
-                           platform::MsgIcon::Information);
+    if (view.selectedKind() == core::LogKind::None) {
+        w_.dialogs.message(platform::LoadResText(TextNoData),
+                           platform::LoadResText(TextNoDataTitle), platform::MsgIcon::Information);
         return;
     }
     dataview::DataViewPage& p = w_.dataPage;
-    if (!p.optBrowse[0]->isChecked() && !p.optBrowse[1]->isChecked())
-        p.optBrowse[0]->setChecked(true);
+    if (!p.optBrowse[trendview::BrowseView::Table]->isChecked() &&
+        !p.optBrowse[trendview::BrowseView::Graph]->isChecked())
+        p.optBrowse[trendview::BrowseView::Table]->setChecked(true);
     // Interval trends open condensed unless the settings ask for every sample.
     core::OutlineMode = !core::CompletelyView;
     view.ShowDataView();
     showOnly(DataViewFrame);
-    if (view.SelectedLogType == TypeAlarm)
-        dataview::ScrollToAlarm(view.records.alarm(), *p.vfgBrowse);
+    if (view.selectedKind() == core::LogKind::AlarmTrend)
+        trendview::ScrollToAlarm(view.records.alarm(), *p.vfgBrowse);
 }
 
 void LogLibrary::cmdLogInst_Click() {
     dataview::DataView& view = w_.dataView;
     if (refuseUnusable()) return;
-    if (view.SelectedLogType == 0 || view.SelectedLogSeqNo == 0) {
-        w_.dialogs.message(core::LoadResText(TextNoInstrument),
-                           core::LoadResText(TextNoInstrumentTitle),
+    if (view.selectedKind() == core::LogKind::None || view.SelectedLogSeqNo == 0) {
+        w_.dialogs.message(platform::LoadResText(TextNoInstrument),
+                           platform::LoadResText(TextNoInstrumentTitle),
                            platform::MsgIcon::Information);
         return;
     }

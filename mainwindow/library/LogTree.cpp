@@ -52,7 +52,7 @@ LogHeadIndex ReadLogHeadIndex(const platform::Database& db) {
                 entry.values[level] = groupingValue(row, 0, columns[level]);
             // A kind that cannot be read is none: the download is listed with its folder's kinds.
             const std::optional<int32_t> kind = StoredKey(row, 0, types);
-            entry.types = kind.value_or(0);
+            entry.logKind = core::LogKindOf(kind.value_or(0));
             entry.kindRead = kind.has_value();
             entry.seqNo = row.wholeNumber(0, seqNo).value_or(0);
             index.entries.push_back(std::move(entry));
@@ -90,7 +90,7 @@ void LogLibrary::BuildLogTree() {
     tree.ClearNodes();
     unreadableKinds_.clear();
     tree.setIndentationTwips(100);
-    tree.AddNode(QString(), RootKey, core::LoadResText(5107), QStringLiteral("QM-73"),
+    tree.AddNode(QString(), RootKey, platform::LoadResText(5107), QStringLiteral("QM-73"),
                  QStringLiteral("QM-73"));
     const LogHeadIndex db = ReadLogHeadIndex(platform::Database::open(w_.paths.database()));
     std::vector<int> all(db.entries.size());
@@ -116,10 +116,10 @@ void LogLibrary::AddLogTreeChildren(const LogHeadIndex& db, const QString& key,
         // One node per kind that has downloads in this folder, in the kinds' order.
         for (const KindInfo& kind : Kinds()) {
             const bool present = std::any_of(rows.begin(), rows.end(), [&](int row) {
-                return db.entries[static_cast<size_t>(row)].types == kind.types;
+                return db.entries[static_cast<size_t>(row)].logKind == kind.logKind;
             });
             if (present)
-                tree.AddNode(key, MakeKey(value, kind.letter), core::LoadResText(kind.text),
+                tree.AddNode(key, MakeKey(value, kind.letter), platform::LoadResText(kind.text),
                              QStringLiteral("CloseFolder"), QStringLiteral("OpenFolder"));
         }
         return;
@@ -177,7 +177,7 @@ NodeCondition LogLibrary::NodeWhereClause(const QString& key) const {
     }
     const platform::KeyedTree& tree = *w_.page.tvwLog;
     const QTreeWidgetItem* node = tree.Node(key);
-    if (!node) throw rt::RuntimeError(rt::ErrKeyNotFound, QStringLiteral("No node ") + key);
+    if (!node) throw rt::RuntimeError(rt::ErrDuplicateKey, QStringLiteral("No node ") + key);
 
     // One term per node from this one up to the root, each put in front of the others.
     QStringList terms;
@@ -187,7 +187,7 @@ NodeCondition LogLibrary::NodeWhereClause(const QString& key) const {
         if (nodeLetter == QLatin1Char('#')) break;
         if (const KindInfo* kind = KindOfLetter(nodeLetter)) {
             terms.prepend(QStringLiteral("Types = ?"));
-            values.insert(values.begin(), platform::DbParam(static_cast<int32_t>(kind->types)));
+            values.insert(values.begin(), platform::DbParam(core::TypesNumber(kind->logKind)));
             continue;
         }
         const std::optional<Level> level = LevelOfLetter(nodeLetter);
@@ -235,7 +235,7 @@ void LogLibrary::selectDownload(const QString& key) {
     const KindInfo* kind = KindOfDownloadLetter(letter);
     if (!kind && letter != UnreadableKindLetter) return;
     dataview::DataView& view = w_.dataView;
-    view.SelectedLogType = 0;
+    view.SelectedLogType = core::TypesNumber(core::LogKind::None);
     view.SelectedLogSeqNo = 0;
     unusable_ = unusableOf(platform::Database::open(w_.paths.database()), key);
     if (unusable_) return;
@@ -243,7 +243,7 @@ void LogLibrary::selectDownload(const QString& key) {
     // download with the number of another.
     const std::optional<int32_t> seqNo = KeySeqNo(key);
     if (!kind || !seqNo) return;
-    view.SelectedLogType = kind->types;
+    view.SelectedLogType = core::TypesNumber(kind->logKind);
     view.SelectedLogSeqNo = *seqNo;
 }
 

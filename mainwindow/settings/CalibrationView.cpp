@@ -34,7 +34,7 @@ constexpr int32_t ActivityZero = 3, ActivitySpan = 4;
 constexpr int SettingsFrame = 1, CalibrationFrame = 2;
 
 QString res(int id, std::initializer_list<rt::Variant> arguments = {}) {
-    return core::LoadResText(id, arguments);
+    return platform::LoadResText(id, arguments);
 }
 
 }  // namespace

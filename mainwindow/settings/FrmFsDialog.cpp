@@ -63,7 +63,7 @@ constexpr int KindText = 0, KindCheck = 1, KindList = 2;
 constexpr int32_t OffLook = rt::RGB(192, 192, 192);
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 // The value of a number row (seconds, days): its numeric text rounded to a whole number as the

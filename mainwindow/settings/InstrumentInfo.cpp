@@ -4,6 +4,7 @@
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "link/ShownSerialNo.h"
+#include "mainwindow/common/MenuPages.h"
 #include "trendview/GridHelpers.h"
 
 namespace settings {
@@ -36,7 +37,7 @@ constexpr int SerialValue = 3, StationValue = 4, UserValue = 5, RomValue = 7, Su
 constexpr int AlignLeft = 1, AlignCentre = 4;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 // A grid of a title row over the whole width, a caption row and one row of values.
@@ -65,7 +66,7 @@ InstrumentInfo::InstrumentInfo(InstrumentInfoWiring wiring) : w_(std::move(wirin
 
 void InstrumentInfo::ShowInstrumentInfo(const core::clsInstrument& inst) {
     InstrumentPage& p = w_.page;
-    QGroupBox* title = w_.fraMenu[1];
+    QGroupBox* title = w_.fraMenu[mainwindow::Page::InstrumentInformation];
     title->setTitle(res(TextNotConnected));
     layOutGrid(*p.vfgInst, res(TextCalibrationBlock),
                {res(TextGas), res(TextCalibDate), res(TextBefore), res(TextAfter), res(TextAutoCal),

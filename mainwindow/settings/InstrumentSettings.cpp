@@ -39,7 +39,7 @@ constexpr int32_t Red = rt::RGB(255, 0, 0);
 constexpr int32_t FactoryCell = rt::RGB(192, 255, 255);
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 // The value of a setting as text: a number, nothing (off) or "--" (off).

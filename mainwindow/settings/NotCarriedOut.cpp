@@ -26,10 +26,10 @@ bool NotCarriedOut::toldIfRefused(const comm::InstrumentTarget& target, int comm
 }
 
 void NotCarriedOut::tell(const comm::InstrumentTarget& target, int command) const {
-    const QString refusal = target.refusal(core::LoadResText(command), told_);
+    const QString refusal = target.refusal(platform::LoadResText(command), told_);
     statusLine_(refusal, download::ColorStatusFailed);
-    dialogs_.message(refusal, core::LoadResText(TextNotCarriedOut), platform::MsgIcon::Exclamation,
-                     platform::MsgButtons::OK);
+    dialogs_.message(refusal, platform::LoadResText(TextNotCarriedOut),
+                     platform::MsgIcon::Exclamation, platform::MsgButtons::OK);
 }
 
 }  // namespace settings

@@ -46,7 +46,7 @@ constexpr int CommandCaption[] = {5214, 5215, 0, 5221};
 constexpr int32_t ActivityWrite = 1;
 
 QString res(int id, std::initializer_list<rt::Variant> arguments = {}) {
-    return core::LoadResText(id, arguments);
+    return platform::LoadResText(id, arguments);
 }
 
 }  // namespace

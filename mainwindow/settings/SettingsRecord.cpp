@@ -28,7 +28,7 @@ namespace {
 constexpr int16_t Gas = 3;
 
 QString res(int id) {
-    return core::LoadResText(id);
+    return platform::LoadResText(id);
 }
 
 QString stamp(rt::OleDate date) {

@@ -150,7 +150,7 @@ void SetCaptions(QWidget& window, const mainwindow::ControlRegistry& controls) {
     window.setWindowTitle(core::ProgramTitle());
     for (const Caption& c : Captions) {
         QString text =
-            c.id != 0 ? core::LoadResText(c.id) : core::DefaultInstrument.GasName(c.index);
+            c.id != 0 ? platform::LoadResText(c.id) : core::DefaultInstrument.GasName(c.index);
         if (c.suffix) text += QString::fromLatin1(c.suffix);
         SetCaption(controls.get<QWidget>(QString::fromLatin1(c.name), c.index), text);
     }

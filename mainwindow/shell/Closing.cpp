@@ -15,6 +15,7 @@
 #include "core/ModMain.h"
 #include "core/NothingKeptAside.h"
 #include "core/Settings.h"
+#include "mainwindow/common/MenuPages.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/TerminationSignals.h"
 #include "platform/gui/QtDialogs.h"
@@ -32,9 +33,9 @@ constexpr int TextSavingSettings = 5912;
 bool FrmMain::Form_QueryUnload() {
     // While a long command runs (it waits for the instrument inside a loop that lets events
     // run) the window must not go: it is refused without a question.
-    if (busy.busy() || !cmdInst[5]->isEnabled()) return false;
-    return services_.dialogs.message(core::LoadResText(TextEndQuestion), QStringLiteral("QM-73"),
-                                     platform::MsgIcon::Question,
+    if (busy.busy() || !cmdInst[mainwindow::MenuButton::Exit]->isEnabled()) return false;
+    return services_.dialogs.message(platform::LoadResText(TextEndQuestion),
+                                     QStringLiteral("QM-73"), platform::MsgIcon::Question,
                                      platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
 }
 
@@ -45,7 +46,7 @@ void FrmMain::Form_Unload() {
         // save has ended.
         const platform::WaitCursor hourglass;
         const QString title = windowTitle();
-        setWindowTitle(core::LoadResText(TextSavingSettings, {title}));
+        setWindowTitle(platform::LoadResText(TextSavingSettings, {title}));
         const auto titleBack = qScopeGuard([this, title] { setWindowTitle(title); });
         SaveDisplaySettings();
     }

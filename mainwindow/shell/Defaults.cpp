@@ -93,7 +93,7 @@ void FrmMain::SetDefaults() {
     });
     step("password", [] {
         if (!core::SettingsPassword.isEmpty()) return;
-        core::SettingsPassword = core::LoadResText(101) == QLatin1String("EN")
+        core::SettingsPassword = platform::LoadResText(101) == QLatin1String("EN")
                                      ? QStringLiteral("pwm")
                                      : QStringLiteral("Lotex");
     });

@@ -13,6 +13,7 @@
 #include "core/ModMain.h"
 #include "core/StoredDamage.h"
 #include "link/Frame.h"
+#include "mainwindow/common/MenuPages.h"
 #include "mainwindow/shell/Captions.h"
 #include "mainwindow/shell/DesignTable.h"
 #include "mainwindow/shell/LayoutApply.h"
@@ -21,10 +22,14 @@
 #include "platform/Waiting.h"
 #include "platform/gui/Fonts.h"
 #include "runtime/Format.h"
+#include "trendview/BrowseControls.h"
 
 namespace shell {
 
 namespace {
+
+namespace MenuButton = mainwindow::MenuButton;
+namespace Page = mainwindow::Page;
 
 // The grids whose column widths the layout sets.
 const char* const LaidOutGrids[] = {"vfgInst", "vfgInstSensor", "vfgHistory", "vfgOption",
@@ -85,12 +90,14 @@ void FrmMain::makePages() {
     mainwindow::ControlFactory factory(registry_);
     fraMenu.make(factory, client_, QStringLiteral("fraMenu"), 6);
     cmdInst.make(factory, client_, QStringLiteral("cmdInst"), 6);
-    downloadPage = std::make_unique<download::DownloadPage>(fraMenu[0], factory);
-    instrumentPage = std::make_unique<settings::InstrumentPage>(fraMenu[1], factory);
-    libraryPage = std::make_unique<library::LibraryPage>(fraMenu[2], factory);
-    dataPage = std::make_unique<dataview::DataViewPage>(fraMenu[3], factory);
-    lastCalibrationPage = std::make_unique<library::LastCalibrationPage>(fraMenu[4], factory);
-    setPage = std::make_unique<settings::SetPage>(fraMenu[5], factory);
+    downloadPage = std::make_unique<download::DownloadPage>(fraMenu[Page::Download], factory);
+    instrumentPage =
+        std::make_unique<settings::InstrumentPage>(fraMenu[Page::InstrumentInformation], factory);
+    libraryPage = std::make_unique<library::LibraryPage>(fraMenu[Page::Library], factory);
+    dataPage = std::make_unique<dataview::DataViewPage>(fraMenu[Page::DataView], factory);
+    lastCalibrationPage =
+        std::make_unique<library::LastCalibrationPage>(fraMenu[Page::LastCalibration], factory);
+    setPage = std::make_unique<settings::SetPage>(fraMenu[Page::Set], factory);
 }
 
 void FrmMain::connectClock() {
@@ -159,9 +166,18 @@ void FrmMain::connectDownloads() {
     frmUpload = std::make_unique<download::FrmUpload>(uclVY5103, this);
     downloads = std::make_unique<download::Downloads>(
         uclVY5103, logs, fields, downloadPage->statusLog(), *this, services_.paths);
-    const download::DownloadWiring wiring{
-        *downloadPage, cmdInst[4], cmdInst[5], setPage->cmdOption, *frmUpload,     uclVY5103,
-        logs,          fields,     busy,       services_.dialogs,  services_.pump, *this};
+    const download::DownloadWiring wiring{*downloadPage,
+                                          cmdInst[MenuButton::Set],
+                                          cmdInst[MenuButton::Exit],
+                                          setPage->cmdOption,
+                                          *frmUpload,
+                                          uclVY5103,
+                                          logs,
+                                          fields,
+                                          busy,
+                                          services_.dialogs,
+                                          services_.pump,
+                                          *this};
     downloadCommands = std::make_unique<download::DownloadCommands>(wiring, *downloads);
     linkEvents = std::make_unique<download::LinkEvents>(wiring, *downloadCommands, this);
     // The page makes room for the notice of a failed run, and takes it back once dismissed.
@@ -209,8 +225,8 @@ void FrmMain::connectSettings() {
 
 void FrmMain::connectDataView() {
     dataView = std::make_unique<dataview::DataView>(dataview::DataViewWiring{
-        *dataPage, fraMenu[3], fraMenu[2], libraryPage->tvwLog, cmdInst, *frmUpload, fields, busy,
-        services_.dialogs, services_.paths, *this, services_.printForms});
+        *dataPage, fraMenu[Page::DataView], fraMenu[Page::Library], libraryPage->tvwLog, cmdInst,
+        *frmUpload, fields, busy, services_.dialogs, services_.paths, *this, services_.printForms});
     // The handlers run when a value changes, whether the user or the program's code changed
     // it, as the page expects.
     dataview::DataView* view = dataView.get();
@@ -277,9 +293,9 @@ void FrmMain::connectLibrary() {
     connect(libraryPage->mnuDelete, &QAction::triggered, this,
             [this, lib] { guarded([lib] { lib->mnuDelete_Click(); }); });
 
-    calibrationList = std::make_unique<library::CalibrationList>(
-        library::CalibrationListWiring{*lastCalibrationPage, fraMenu[4], fields, services_.dialogs,
-                                       services_.paths, askPassword, *this, services_.printForms});
+    calibrationList = std::make_unique<library::CalibrationList>(library::CalibrationListWiring{
+        *lastCalibrationPage, fraMenu[Page::LastCalibration], fields, services_.dialogs,
+        services_.paths, askPassword, *this, services_.printForms});
     library::CalibrationList* cal = calibrationList.get();
     library::LastCalibrationPage& page = *lastCalibrationPage;
     for (int i = 0; i < page.optHistory.count(); ++i)
@@ -377,11 +393,11 @@ void FrmMain::Form_Activate() {
             geometry_.rect(QStringLiteral("fraMenu"), i).left = 0;
             fraMenu[i]->hide();
         }
-        fraMenu[0]->show();
+        fraMenu[Page::Download]->show();
         lightPortLamp();
         downloadPage->shpStatus[1]->setFillColor(fields.LampGrey.fill);
         downloadPage->shpStatus[1]->setBorderColor(fields.LampGrey.border);
-        uclVY5103.AddLog(core::LoadResText(TextSerialPortStandby, {comm::NowText()}));
+        uclVY5103.AddLog(platform::LoadResText(TextSerialPortStandby, {comm::NowText()}));
         fields.ActivationPending = false;
         emit activated();
     }
@@ -453,10 +469,10 @@ LayoutInput FrmMain::layoutInput() const {
     in.outerWidth = twips(outer.width());
     in.outerHeight = twips(outer.height());
     in.minimised = isMinimized();
-    in.language = core::LoadResText(101);
+    in.language = platform::LoadResText(101);
     in.switchR = core::SwitchR;
-    in.tableView = dataPage->optBrowse[0]->isChecked();
-    in.graphView = dataPage->optBrowse[1]->isChecked();
+    in.tableView = dataPage->optBrowse[trendview::BrowseView::Table]->isChecked();
+    in.graphView = dataPage->optBrowse[trendview::BrowseView::Graph]->isChecked();
     in.runFailedHeight = [this](double width) {
         return downloadPage->lblRunFailed->heightAt(width);
     };
@@ -564,7 +580,7 @@ void FrmMain::AppendStatusLog(const QString& text, int32_t color) {
 
 void FrmMain::tmrInter_Timer() {
     ++fields.TimerTicks;
-    if (fraMenu[5]->isHidden()) return;
+    if (fraMenu[Page::Set]->isHidden()) return;
     const int32_t status = uclVY5103.Status();
     const rt::OleDate now = rt::OleDate::now();
     const QString nowText = rt::GeneralDate(now);

@@ -35,7 +35,7 @@ std::vector<int> FrmMain::LocateInstrumentPort() {
     const std::vector<int> ports =
         core::AdapterPortNumbers(services_.finder.find(core::AdapterHardwareId));
     if (ports.size() > 1 && !severalAdaptersTold_)
-        AppendStatusLog(core::LoadResText(TextSeveralAdapters), download::ColorStatusProgress);
+        AppendStatusLog(platform::LoadResText(TextSeveralAdapters), download::ColorStatusProgress);
     severalAdaptersTold_ = ports.size() > 1;
     return ports;
 }
@@ -56,19 +56,19 @@ void FrmMain::OpenInstrumentPort() {
     // does not look like an instrument not yet attached.
     if (!uclVY5103.PortOpen()) {
         if (uclVY5103.LastOpenError().isEmpty()) {
-            AppendStatusLog(core::LoadResText(TextNoAdapter), download::ColorStatusFailed);
+            AppendStatusLog(platform::LoadResText(TextNoAdapter), download::ColorStatusFailed);
         } else {
             // The cause in the user's words; the system's own are in the serial log. A port
             // this user may not open is a matter of the user's groups, told on a line of its
             // own; any other is the adapter's, which the link goes on looking for.
             const bool denied = services_.serial.lastOpenDenied();
             AppendStatusLog(
-                core::LoadResText(denied ? TextPortRefusedToUser : TextPortCannotOpen,
-                                  {services_.serial.deviceName(),
-                                   platform::CauseText(services_.serial.lastOpenCause())}),
+                platform::LoadResText(denied ? TextPortRefusedToUser : TextPortCannotOpen,
+                                      {services_.serial.deviceName(),
+                                       platform::CauseText(services_.serial.lastOpenCause())}),
                 download::ColorStatusFailed);
             if (denied)
-                AppendStatusLog(core::LoadResText(TextDevicePermission),
+                AppendStatusLog(platform::LoadResText(TextDevicePermission),
                                 download::ColorStatusFailed);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/ModMain.h"
 #include "link/ShownSerialNo.h"
+#include "mainwindow/common/MenuPages.h"
 #include "mainwindow/settings/SettingsRecord.h"
 #include "mainwindow/shell/FrmMain.h"
 
@@ -10,33 +11,39 @@ namespace shell {
 namespace {
 
 // The page frame each menu button shows.
-constexpr int PageOfButton[] = {0, 1, 2, 4, 5};
+using mainwindow::MenuButton::Data;
+using mainwindow::MenuButton::Exit;
+namespace Page = mainwindow::Page;
+
+// The page frame each menu button shows.
+constexpr int PageOfButton[] = {Page::Download, Page::InstrumentInformation, Page::Library,
+                                Page::LastCalibration, Page::Set};
 
 }  // namespace
 
 void FrmMain::cmdInst_Click(int index) {
     if (index < 0) return;
-    if (index == 5) {
+    if (index == Exit) {
         close();  // the closing question decides
         return;
     }
-    if (index > 5) return;
+    if (index > Exit) return;
     switch (index) {
-        case 0:
+        case mainwindow::MenuButton::Download:
             UpdateStatusLabels();
             uclVY5103.setEnabled(true);
             break;
-        case 1:
+        case mainwindow::MenuButton::InstrumentInformation:
             ShowInstrumentInfo(instrument());
             break;
-        case 2: {
-            cmdInst[2]->setEnabled(false);
-            const auto enabled = qScopeGuard([this] { cmdInst[2]->setEnabled(true); });
+        case Data: {
+            cmdInst[Data]->setEnabled(false);
+            const auto enabled = qScopeGuard([this] { cmdInst[Data]->setEnabled(true); });
             BuildLogTree();
             RefreshDataPage();
             break;
         }
-        case 3:
+        case mainwindow::MenuButton::LastCalibration:
             ShowCalibrationHistory();
             break;
         default:
@@ -49,12 +56,12 @@ void FrmMain::cmdInst_Click(int index) {
     QGroupBox* shown = fraMenu[PageOfButton[index]];
     shown->show();
     shown->repaint();
-    if (index == 2) libraryPage->lvwLog->setFocus();
+    if (index == Data) libraryPage->lvwLog->setFocus();
     Form_Resize();
 }
 
 void FrmMain::UpdateStatusLabels() {
-    QGroupBox* page = fraMenu[0];
+    QGroupBox* page = fraMenu[Page::Download];
     const bool wasShown = !page->isHidden();
     page->hide();
     const int32_t status = uclVY5103.Status();
@@ -71,7 +78,7 @@ void FrmMain::UpdateStatusLabels() {
 }
 
 void FrmMain::RefreshDataPage() {
-    QGroupBox* page = fraMenu[2];
+    QGroupBox* page = fraMenu[Page::Library];
     const bool wasShown = !page->isHidden();
     page->hide();
     libraryPage->tvwLog->update();
@@ -116,7 +123,7 @@ void FrmMain::deviceUpdateLog(core::clsInstrument& instrument) {
     QString error;
     // A record that cannot be written is told; what called it has still succeeded.
     if (!settings::AppendSettingsRecord(path, instrument, rt::OleDate::now(), &error))
-        AppendStatusLog(core::LoadResText(5796, {path, error}), download::ColorStatusFailed);
+        AppendStatusLog(platform::LoadResText(5796, {path, error}), download::ColorStatusFailed);
 }
 
 void FrmMain::ShowLiveReading() {

@@ -68,7 +68,7 @@ void FrmMain::Form_Load() {
     // From now on the settings of this session are the window's to save at its end, and until
     // then in memory only: an end at the limit says that they are lost, also one that comes
     // while this start still waits (for a slow disk, say).
-    platform::setUnsavedAtTheEnd(core::LoadResText(
+    platform::setUnsavedAtTheEnd(platform::LoadResText(
         TextSettingsNotSavedAtTheEnd,
         {services_.paths.settingsFile(), platform::TerminationSignals::EndLimitMs / 1000}));
     // What the start-up notes for the serial log goes in once the log of this run is begun.
@@ -131,8 +131,8 @@ void FrmMain::createDatabase(const QString& path) {
         const platform::Cause cause = platform::CauseOf(e, path);
         AppendStatusLog(
             cause == platform::Cause::NoRoom
-                ? core::LoadResText(TextDatabaseNotMadeNoRoom, {path})
-                : core::LoadResText(TextDatabaseNotMade, {path, platform::CauseText(cause)}),
+                ? platform::LoadResText(TextDatabaseNotMadeNoRoom, {path})
+                : platform::LoadResText(TextDatabaseNotMade, {path, platform::CauseText(cause)}),
             download::ColorStatusFailed);
         throw;
     }
@@ -150,12 +150,12 @@ void FrmMain::upgradeDatabase(const QString& path) {
     }
     // Opened for reading alone, it stays so for the run: nothing downloaded can be saved.
     if (db->readOnly())
-        AppendStatusLog(core::LoadResText(TextDatabaseReadOnly, {path}),
+        AppendStatusLog(platform::LoadResText(TextDatabaseReadOnly, {path}),
                         download::ColorStatusFailed);
     try {
         core::UpgradeDatabase(*db);
     } catch (const core::UpdateLocked& e) {
-        AppendStatusLog(core::LoadResText(TextDatabaseNotUpdated, {path, toldInSerialLog(e)}),
+        AppendStatusLog(platform::LoadResText(TextDatabaseNotUpdated, {path, toldInSerialLog(e)}),
                         download::ColorStatusFailed);
         throw;
     } catch (const platform::DatabaseError& e) {
@@ -228,8 +228,8 @@ void FrmMain::readSettingsFile() {
     showAutomaticMode();
     settingsUnreadable_ = damage && damage->unreadable;
     if (settingsUnreadable_)
-        AppendStatusLog(core::LoadResText(TextSettingsUnreadable,
-                                          {services_.paths.settingsFile(), damage->reason}),
+        AppendStatusLog(platform::LoadResText(TextSettingsUnreadable,
+                                              {services_.paths.settingsFile(), damage->reason}),
                         download::ColorStatusFailed);
     else if (damage && damage->tooLong) {
         tellSettingsTooLong(*damage);
@@ -237,19 +237,20 @@ void FrmMain::readSettingsFile() {
         const QString path = services_.paths.settingsFile();
         const QString backup = core::SettingsBackupPath(path);
         // Nothing is read when the first line is the bad one: "up to line 1" would say otherwise.
-        AppendStatusLog(
-            damage->lineNumber <= 1
-                ? core::LoadResText(TextSettingsDamagedFirstLine,
-                                    {path, damage->line, damage->reason, backup})
-                : core::LoadResText(TextSettingsDamaged, {path, damage->lineNumber, damage->line,
-                                                          damage->reason, backup}),
-            download::ColorStatusFailed);
+        AppendStatusLog(damage->lineNumber <= 1
+                            ? platform::LoadResText(TextSettingsDamagedFirstLine,
+                                                    {path, damage->line, damage->reason, backup})
+                            : platform::LoadResText(
+                                  TextSettingsDamaged,
+                                  {path, damage->lineNumber, damage->line, damage->reason, backup}),
+                        download::ColorStatusFailed);
         const qint64 size = QFileInfo(services_.paths.settingsFile()).size();
         if (size > core::SettingsBackupLimit)
-            AppendStatusLog(core::LoadResText(TextSettingsBackupCut,
-                                              {path, QString::number(size),
-                                               QString::number(core::SettingsBackupLimit), backup}),
-                            download::ColorStatusFailed);
+            AppendStatusLog(
+                platform::LoadResText(TextSettingsBackupCut,
+                                      {path, QString::number(size),
+                                       QString::number(core::SettingsBackupLimit), backup}),
+                download::ColorStatusFailed);
     }
 }
 
@@ -260,10 +261,10 @@ void FrmMain::tellSettingsTooLong(const core::SettingsDamage& damage) {
     const int read = damage.lineNumber - 1;
     const bool cut = QFileInfo(path).size() > core::SettingsBackupLimit;
     AppendStatusLog(
-        cut ? core::LoadResText(TextSettingsTooLongBackupCut,
-                                {path, read, damage.lineNumber, backup,
-                                 QString::number(core::SettingsBackupLimit)})
-            : core::LoadResText(TextSettingsTooLong, {path, read, damage.lineNumber, backup}),
+        cut ? platform::LoadResText(TextSettingsTooLongBackupCut,
+                                    {path, read, damage.lineNumber, backup,
+                                     QString::number(core::SettingsBackupLimit)})
+            : platform::LoadResText(TextSettingsTooLong, {path, read, damage.lineNumber, backup}),
         download::ColorStatusFailed);
 }
 
@@ -275,8 +276,8 @@ void FrmMain::tellMissingColumns(const platform::Database& db) {
         core::LogDetail(
             QStringLiteral("The table %1 of the database %2 lacks its column(s) %3")
                 .arg(missing.table, db.path(), missing.columns.join(QStringLiteral(", "))));
-        AppendStatusLog(core::LoadResText(TextDatabaseColumns,
-                                          {db.path(), platform::StoredDataOf(missing.table)}),
+        AppendStatusLog(platform::LoadResText(TextDatabaseColumns,
+                                              {db.path(), platform::StoredDataOf(missing.table)}),
                         download::ColorStatusFailed);
     }
 }
@@ -284,15 +285,16 @@ void FrmMain::tellMissingColumns(const platform::Database& db) {
 bool FrmMain::tellLinkLeadingNowhere(const QString& path) {
     const QFileInfo info(path);
     if (!info.isSymLink() || info.exists()) return false;
-    AppendStatusLog(core::LoadResText(TextLinkLeadsNowhere, {path, platform::LinkTargetOf(path)}),
-                    download::ColorStatusFailed);
+    AppendStatusLog(
+        platform::LoadResText(TextLinkLeadsNowhere, {path, platform::LinkTargetOf(path)}),
+        download::ColorStatusFailed);
     return true;
 }
 
 void FrmMain::tellUnusableDatabase(const QString& path, const rt::RuntimeError& refusal) {
     const auto* error = dynamic_cast<const platform::DatabaseError*>(&refusal);
     if (error && error->kind() == platform::DatabaseError::Kind::Locked) {
-        AppendStatusLog(core::LoadResText(TextDatabaseLocked, {path, toldInSerialLog(*error)}),
+        AppendStatusLog(platform::LoadResText(TextDatabaseLocked, {path, toldInSerialLog(*error)}),
                         download::ColorStatusFailed);
         return;
     }
@@ -321,7 +323,7 @@ void FrmMain::tellUnusableDatabase(const QString& path, const rt::RuntimeError& 
     core::LogDetail(check.reason.isEmpty()
                         ? refusal.description()
                         : check.reason + QStringLiteral(": ") + refusal.description());
-    AppendStatusLog(core::LoadResText(text, {path, platform::DetailsInSerialLogText()}),
+    AppendStatusLog(platform::LoadResText(text, {path, platform::DetailsInSerialLogText()}),
                     download::ColorStatusFailed);
 }
 

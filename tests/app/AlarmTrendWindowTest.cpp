@@ -249,7 +249,7 @@ TEST(AlarmTrendWindow, TheTitleCarriesTheCatalogueNumberOfTheLanguage) {
     testsupport::LanguageScope japanese(platform::StringTable::Language::Japanese);
     w.openTrend(seqNo);
     EXPECT_TRUE(w.form().windowTitle().endsWith(" [P.No.73411]"));
-    EXPECT_EQ(w.form().windowTitle(), core::LoadResText(5001) + " [P.No.73411]");
+    EXPECT_EQ(w.form().windowTitle(), platform::LoadResText(5001) + " [P.No.73411]");
 }
 
 // Fewer than five samples: the Table view only, the graph left empty.
@@ -760,7 +760,7 @@ TEST(AlarmTrendWindow, ExportWritesTheTextOfEachFilter) {
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].title, "Export");
     EXPECT_EQ(asked[0].initialPath, user.documents() + "/Sample.csv");
-    EXPECT_EQ(asked[0].filter, core::LoadResText(5701));
+    EXPECT_EQ(asked[0].filter, platform::LoadResText(5701));
     EXPECT_EQ(asked[0].filterIndex, 1);
     EXPECT_EQ(asked[1].initialPath, w.rig.folder.path() + "/comma.csv");
     EXPECT_EQ(asked[2].initialPath, w.rig.folder.path() + "/tab.csv");
@@ -772,7 +772,7 @@ TEST(AlarmTrendWindow, ExportWritesTheTextOfEachFilter) {
     f.optBrowse[1]->click();
     f.cmdBrowse[2]->click();
     EXPECT_EQ(asked.back().initialPath, w.rig.folder.path() + "/text.bmp");
-    EXPECT_EQ(asked.back().filter, core::LoadResText(5712));
+    EXPECT_EQ(asked.back().filter, platform::LoadResText(5712));
 }
 
 TEST(AlarmTrendWindow, ExportAsksBeforeReplacingAndKeepsTheOldFileOnFailure) {

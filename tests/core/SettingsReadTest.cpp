@@ -215,7 +215,7 @@ TEST_F(SettingsFile, AFileFarPastAnySettingsFileStopsTheReadingWhereItPassesTheB
         EXPECT_FALSE(damage->unreadable);
         EXPECT_EQ(damage->lineNumber, c.stopsAt);
         EXPECT_EQ(damage->line, QString::fromLatin1(c.shown));
-        EXPECT_EQ(damage->reason, LoadResText(5972));
+        EXPECT_EQ(damage->reason, platform::LoadResText(5972));
     }
     // A real file of every key, comments and empty lines is far inside the bounds.
     write(QByteArray("; a comment\r\n\r\nRetry\t6\r\n").repeated(90));
@@ -246,7 +246,7 @@ TEST_F(SettingsFile, TheReasonsAreTheUsersWords) {
             write(c.content);
             const std::optional<SettingsDamage> damage = LoadSettings(path(), window);
             ASSERT_TRUE(damage);
-            EXPECT_EQ(damage->reason, LoadResText(c.reason));
+            EXPECT_EQ(damage->reason, platform::LoadResText(c.reason));
             EXPECT_FALSE(damage->reason.contains("32767"));
         }
     }
@@ -260,7 +260,7 @@ TEST_F(SettingsFile, AFifoInThePlaceOfTheFileIsNeverWaitedOn) {
     const std::optional<SettingsDamage> damage = LoadSettings(path(), window);
     ASSERT_TRUE(damage);
     EXPECT_TRUE(damage->unreadable);
-    EXPECT_EQ(damage->reason, LoadResText(5975));
+    EXPECT_EQ(damage->reason, platform::LoadResText(5975));
     EXPECT_FALSE(rescue.finish()) << "the reading waited on the file";
     EXPECT_EQ(RetryLimit, 3);
 }

@@ -94,7 +94,7 @@ struct Swapper {
         // The run's last line is its reason, after "failed" in the language in force.
         const Lines lines = w.statusLines();
         if (out && !ended && lines.size() >= 2 &&
-            lines[lines.size() - 2].first == core::LoadResText(5411).trimmed() &&
+            lines[lines.size() - 2].first == platform::LoadResText(5411).trimmed() &&
             lines.back().second == Red) {
             ended = true;
             w.onRequest = nullptr;

@@ -87,14 +87,14 @@ TEST(DataViewExport, TextFileOfEachKindWithItsEnding) {
         EXPECT_FALSE(w.window->frmUpload->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         // The file is the text the page's data make.
-        dataview::ExportSource s;
+        trendview::ExportSource s;
         s.type = c.types;
         s.seqNo = w.window->dataView->SelectedLogSeqNo;
         s.database = w.rig.folder.paths().database();
         s.interval = &w.window->dataView->records.interval();
         s.alarm = &w.window->dataView->records.alarm();
         s.history = &w.window->dataView->records.history();
-        const QString expected = dataview::ExportBrowseData(s, ",", nullptr) +
+        const QString expected = trendview::ExportBrowseData(s, ",", nullptr) +
                                  (c.oneEnding ? QString() : QStringLiteral("\r\n"));
         EXPECT_EQ(QString::fromUtf8(text), expected);
     }
@@ -259,7 +259,8 @@ TEST(DataViewExport, AFailedExportIsToldInTheUsersWordsInEachLanguage) {
             ASSERT_FALSE(w.rig.dialogs.messages.empty());
             const auto& told = w.rig.dialogs.messages.back();
             EXPECT_EQ(told.icon, platform::MsgIcon::Critical);
-            EXPECT_EQ(told.text, core::LoadResText(5791, {target, core::LoadResText(5934)}));
+            EXPECT_EQ(told.text,
+                      platform::LoadResText(5791, {target, platform::LoadResText(5934)}));
             testsupport::ExpectUserWords(told.text + told.title);
             if (view == 0)
                 testsupport::saveBoxPicture(told.text, told.title, QMessageBox::Critical,

@@ -388,12 +388,12 @@ TEST(SingleDownload, PicturesOfAFailedDownloadAndItsReason) {
             // shown as the download tells them.
             ReadWindow w;
             w.window->resize(1024, 720);
-            QString reason = core::LoadResText(
+            QString reason = platform::LoadResText(
                 5848, {platform::StoredDataOf(QStringLiteral("Interval_Data")), "2147483647"});
             reason[0] = reason.at(0).toLower();  // as it follows "Reason: "
             testsupport::ExpectUserWords(reason);
-            w.window->downloadPage->statusLog().append(core::LoadResText(5421), Red);
-            w.window->downloadPage->statusLog().append(core::LoadResText(5486, {reason}), Red);
+            w.window->downloadPage->statusLog().append(platform::LoadResText(5421), Red);
+            w.window->downloadPage->statusLog().append(platform::LoadResText(5486, {reason}), Red);
             w.settle();
             testsupport::savePicture(*w.window, QStringLiteral("frmMain-download-no-number-left-") +
                                                     QLatin1String(suffix));
@@ -542,7 +542,7 @@ TEST(SingleDownload, TheReasonFollowsItsFailedLineInTheUsersWordsInEachLanguage)
          {std::pair{platform::StringTable::Language::English, "en"},
           std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
         const testsupport::LanguageScope scope(language);
-        const QString failed = core::LoadResText(5421).trimmed();
+        const QString failed = platform::LoadResText(5421).trimmed();
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " " + suffix);
             ReadWindow w;
@@ -556,7 +556,8 @@ TEST(SingleDownload, TheReasonFollowsItsFailedLineInTheUsersWordsInEachLanguage)
             ASSERT_NE(at, lines.end());
             ASSERT_GE(lines.end() - at, 3);
             const QString reason = (at + 1)->first;
-            EXPECT_TRUE(reason.startsWith(core::LoadResText(5486, {""}))) << reason.toStdString();
+            EXPECT_TRUE(reason.startsWith(platform::LoadResText(5486, {""})))
+                << reason.toStdString();
             EXPECT_EQ((at + 1)->second, Red);
             EXPECT_TRUE((at + 2)->first.isEmpty()) << (at + 2)->first.toStdString();
             testsupport::ExpectUserWords(reason);

@@ -98,7 +98,7 @@ const QStringList ToldDoneOrFailed = {
 QStringList refusalBoxes(const SwapWindow& w) {
     QStringList texts;
     for (const auto& m : w.rig.dialogs.messages)
-        if (m.title == core::LoadResText(5910)) {
+        if (m.title == platform::LoadResText(5910)) {
             EXPECT_EQ(m.icon, platform::MsgIcon::Exclamation);
             texts << m.text;
         }
@@ -241,7 +241,7 @@ void runWithSwap(SwapWindow& w, const Command& c, Swap kind) {
     bool swapped = false;
     w.rig.dialogs.answers.assign(c.answers.begin(), c.answers.end());
     w.rig.dialogs.onMessage = [&](const testsupport::ScriptedDialogs::Message& m) {
-        if (swapped || m.title != core::LoadResText(c.swapAtTitle)) return;
+        if (swapped || m.title != platform::LoadResText(c.swapAtTitle)) return;
         swapped = true;
         w.swap(kind);
     };
@@ -450,7 +450,7 @@ TEST(InstrumentSwap, PicturesOfACommandNotCarriedOut) {
         runCutShortBeforeErase(cut, commands()[5]);
         const QStringList boxes = refusalBoxes(cut);
         ASSERT_EQ(boxes.size(), 1);
-        testsupport::saveBoxPicture(boxes[0], core::LoadResText(5910), QMessageBox::Warning,
+        testsupport::saveBoxPicture(boxes[0], platform::LoadResText(5910), QMessageBox::Warning,
                                     QStringLiteral("box-default-set-cut-short-") + suffix);
     }
 }

@@ -540,10 +540,10 @@ TEST(KillPoints, ADeletionThatCannotKeepAFileAsideSaysWhichAndWhyInEachLanguage)
             const auto& told = w.rig.dialogs.messages[1];
             // What was asked for, why nothing was done, and what to do: under the deletion's
             // own title, as a refusal the user can mend.
-            const QStringList around = core::LoadResText(5863, {"\x01"}).split('\x01');
+            const QStringList around = platform::LoadResText(5863, {"\x01"}).split('\x01');
             EXPECT_TRUE(told.text.startsWith(around.front())) << told.text.toStdString();
             EXPECT_TRUE(told.text.endsWith(around.back())) << told.text.toStdString();
-            EXPECT_EQ(told.title, core::LoadResText(5340));
+            EXPECT_EQ(told.title, platform::LoadResText(5340));
             EXPECT_EQ(told.icon, platform::MsgIcon::Exclamation);
             EXPECT_TRUE(told.text.contains("k1_A1_june.Dat"));
             EXPECT_TRUE(told.text.contains(platform::SystemCauseText(refusal)))
@@ -580,7 +580,7 @@ TEST(KillPoints, ADeletionWhoseFolderCannotBeSyncedSaysWhyInEachLanguage) {
         }
         ASSERT_EQ(w.rig.dialogs.messages.size(), 2u);
         const auto& told = w.rig.dialogs.messages[1];
-        EXPECT_EQ(told.text, core::LoadResText(5863, {platform::SystemCauseText(EIO)}));
+        EXPECT_EQ(told.text, platform::LoadResText(5863, {platform::SystemCauseText(EIO)}));
         testsupport::ExpectUserWords(told.text);
         EXPECT_EQ(read(w.rig.folder.path()), before);
     }

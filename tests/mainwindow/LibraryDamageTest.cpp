@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "core/BufferedTrendFile.h"
+#include "core/TrendFile.h"
 #include "core/TrendRecords.h"
 #include "records/TrendLines.h"
 #include "tests/mainwindow/LibraryWindow.h"

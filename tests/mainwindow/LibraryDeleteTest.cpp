@@ -11,6 +11,7 @@
 #include <QThread>
 #include <atomic>
 
+#include "core/LogKind.h"
 #include "platform/Causes.h"
 #include "platform/FileSteps.h"
 #include "tests/mainwindow/LibraryWindow.h"
@@ -259,7 +260,9 @@ TEST(LibraryDelete, OneDownloadOfEachKind) {
         // The list of its kind, as the user sees it when right-clicking the download.
         for (int i = 0; i < w.node({"A1", "05/26"})->childCount(); ++i) {
             QTreeWidgetItem* kind = w.node({"A1", "05/26"})->child(i);
-            if (library::KindOfLetter(library::KeyLetter(w.tree().KeyOf(kind)))->types == c.types)
+            if (core::TypesNumber(
+                    library::KindOfLetter(library::KeyLetter(w.tree().KeyOf(kind)))->logKind) ==
+                c.types)
                 w.lib().tvwLog_NodeClick(kind);
         }
         const int32_t seqNo = w.a1[c.types];

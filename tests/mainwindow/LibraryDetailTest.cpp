@@ -4,8 +4,8 @@
 #include <QScopeGuard>
 #include <optional>
 
-#include "core/BufferedTrendFile.h"
 #include "core/GasCommon.h"
+#include "core/TrendFile.h"
 #include "core/TrendRecords.h"
 #include "records/TrendLines.h"
 #include "runtime/Color.h"

@@ -29,15 +29,15 @@ TEST(MessagePictures, QuestionsInTheirBoxesInEachLanguage) {
         int title;
         QMessageBox::Icon icon;
     } cases[] = {
-        {"delete-calibration-history", [] { return core::LoadResText(5357, {"A12"}); }, 5358,
+        {"delete-calibration-history", [] { return platform::LoadResText(5357, {"A12"}); }, 5358,
          QMessageBox::Information},
-        {"replace-file", [] { return core::LoadResText(5307); }, 5308, QMessageBox::Question},
+        {"replace-file", [] { return platform::LoadResText(5307); }, 5308, QMessageBox::Question},
     };
     for (const auto& [language, suffix] : Languages) {
         const testsupport::LanguageScope scope(language);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + suffix);
-            testsupport::saveBoxPicture(c.text(), core::LoadResText(c.title), c.icon,
+            testsupport::saveBoxPicture(c.text(), platform::LoadResText(c.title), c.icon,
                                         QStringLiteral("box-%1-%2").arg(c.name, suffix),
                                         QMessageBox::Yes | QMessageBox::No);
         }
@@ -51,8 +51,9 @@ TEST(MessagePictures, ProgressLinesOnTheDownloadPageInEachLanguage) {
         const testsupport::LanguageScope scope(language);
         StartedWindow s([](WindowRig& rig) { rig.finder.ports = {{"/dev/ttyUSB0", "", "COM1"}}; });
         download::StatusLog log = s.window->downloadPage->statusLog();
-        for (const QString& line : {core::LoadResText(5412, {1}), core::LoadResText(5412, {2}),
-                                    core::LoadResText(5463, {now}), core::LoadResText(5464, {now})})
+        for (const QString& line :
+             {platform::LoadResText(5412, {1}), platform::LoadResText(5412, {2}),
+              platform::LoadResText(5463, {now}), platform::LoadResText(5464, {now})})
             log.append(line, ColorStatusProgress);
         s.window->resize(1024, 720);
         settle();

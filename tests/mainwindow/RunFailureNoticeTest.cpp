@@ -54,9 +54,9 @@ struct Failure {
 std::vector<Failure> failures() {
     return {
         {"the erase refused", true, [](AutomaticWindow& w) { w.fake.refusedWrites << "XC"; },
-         [] { return QStringList{core::LoadResText(5435).trimmed()}; }},
+         [] { return QStringList{platform::LoadResText(5435).trimmed()}; }},
         {"cancelled", false, [](AutomaticWindow& w) { w.cancelAt("DR,R,"); },
-         [] { return QStringList{core::LoadResText(5462)}; }},
+         [] { return QStringList{platform::LoadResText(5462)}; }},
         {"the instrument lost", false,
          [](AutomaticWindow& w) {
              w.onRequest = [&w](const QString& body) {
@@ -64,16 +64,16 @@ std::vector<Failure> failures() {
                      w.rig.serial.engine.faults.assign(1, Fault{Fault::DropLines, 0});
              };
          },
-         [] { return QStringList{core::LoadResText(5995, {SerialA})}; }},
+         [] { return QStringList{platform::LoadResText(5995, {SerialA})}; }},
     };
 }
 
 // The run's result lines in the language in force.
 QString completeText() {
-    return core::LoadResText(5410).trimmed();
+    return platform::LoadResText(5410).trimmed();
 }
 QString failedText() {
-    return core::LoadResText(5411).trimmed();
+    return platform::LoadResText(5411).trimmed();
 }
 
 // Ticks until a run has told its result, in either language.
@@ -168,7 +168,7 @@ TEST(RunFailureNotice, TheLatestFailureIsShownWithHowManyCameBefore) {
         return f;
     };
     AutomaticWindow w(true, refused());
-    const QString removalFailed = core::LoadResText(5435).trimmed();
+    const QString removalFailed = platform::LoadResText(5435).trimmed();
     const StringTable::Language english = StringTable::Language::English;
     ASSERT_TRUE(w.runOnce());
 

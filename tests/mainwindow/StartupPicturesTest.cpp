@@ -110,10 +110,10 @@ TEST(Startup, PicturesOfAPortThatCannotBeOpened) {
                 rig.serial.openCause = trouble.cause;
             });
             std::vector<std::pair<QString, int32_t>> told = {
-                {core::LoadResText(trouble.text,
-                                   {"/dev/ttyUSB0", platform::CauseText(trouble.cause)}),
+                {platform::LoadResText(trouble.text,
+                                       {"/dev/ttyUSB0", platform::CauseText(trouble.cause)}),
                  ColorStatusFailed}};
-            if (denied) told.push_back({core::LoadResText(5493), ColorStatusFailed});
+            if (denied) told.push_back({platform::LoadResText(5493), ColorStatusFailed});
             EXPECT_EQ(s.statusLines(), told);
             s.window->resize(1024, 720);
             settle();
@@ -229,8 +229,8 @@ TEST(Refusals, APageOrTheSettingsSaveThatFailsIsToldInTheUsersWordsInEachLanguag
              settle();
          },
          [](StartedWindow& s) {
-             return core::LoadResText(5951,
-                                      {s.rig.folder.paths().database(), core::LoadResText(5938)});
+             return platform::LoadResText(
+                 5951, {s.rig.folder.paths().database(), platform::LoadResText(5938)});
          },
          "cLatestHist"},
         {"settings-save",
@@ -245,8 +245,8 @@ TEST(Refusals, APageOrTheSettingsSaveThatFailsIsToldInTheUsersWordsInEachLanguag
              platform::setFileStepWatcher({});
          },
          [](StartedWindow& s) {
-             return core::LoadResText(
-                 5954, {s.rig.folder.paths().settingsFile(), core::LoadResText(5934)});
+             return platform::LoadResText(
+                 5954, {s.rig.folder.paths().settingsFile(), platform::LoadResText(5934)});
          },
          "No space left"},
     };
@@ -287,68 +287,70 @@ TEST(Refusals, PicturesOfTheirBoxesInEachLanguage) {
     } cases[] = {
         {"unusable-sampling",
          [] {
-             return core::LoadResText(5843, {"iv01080000_QM73-0123456789", "fast"});
+             return platform::LoadResText(5843, {"iv01080000_QM73-0123456789", "fast"});
          },
-         [] { return core::LoadResText(5950); }, QMessageBox::Warning},
+         [] { return platform::LoadResText(5950); }, QMessageBox::Warning},
         {"settings-not-regular",
          [&] {
-             return core::LoadResText(5861, {settings, core::LoadResText(5975)});
+             return platform::LoadResText(5861, {settings, platform::LoadResText(5975)});
          },
          [] { return QStringLiteral("QM-73"); }, QMessageBox::Warning},
-        {"settings-not-saved", [&] { return core::LoadResText(5862, {settings}); },
+        {"settings-not-saved", [&] { return platform::LoadResText(5862, {settings}); },
          [] { return QStringLiteral("QM-73"); }, QMessageBox::Information},
         {"settings-too-long",
          [&] {
-             return core::LoadResText(5901, {settings, 52428800, 65536, settings + ".bak"});
+             return platform::LoadResText(5901, {settings, 52428800, 65536, settings + ".bak"});
          },
          [] { return QStringLiteral("QM-73"); }, QMessageBox::Warning},
-        {"answers-unreadable", [] { return core::LoadResText(5902); },
+        {"answers-unreadable", [] { return platform::LoadResText(5902); },
          [] { return QStringLiteral("QM-73"); }, QMessageBox::Critical},
         {"print-user-refused",
          [] {
-             return core::LoadResText(5794, {"Office", core::LoadResText(5946)});
+             return platform::LoadResText(5794, {"Office", platform::LoadResText(5946)});
          },
          [] { return QStringLiteral("Office"); }, QMessageBox::Critical},
         {"print-job-not-taken",
          [] {
-             return core::LoadResText(5794, {"Office", core::LoadResText(5947)});
+             return platform::LoadResText(5794, {"Office", platform::LoadResText(5947)});
          },
          [] { return QStringLiteral("Office"); }, QMessageBox::Critical},
         {"print-no-jobs",
          [] {
-             return core::LoadResText(5794, {"Office", core::LoadResText(5948)});
+             return platform::LoadResText(5794, {"Office", platform::LoadResText(5948)});
          },
          [] { return QStringLiteral("Office"); }, QMessageBox::Critical},
         {"print-pages-not-whole",
          [] {
-             return core::LoadResText(5794, {"Office", core::LoadResText(5949)});
+             return platform::LoadResText(5794, {"Office", platform::LoadResText(5949)});
          },
          [] { return QStringLiteral("Office"); }, QMessageBox::Critical},
         {"print-not-started",
          [] {
-             return core::LoadResText(5794, {"Office", core::LoadResText(5958)});
+             return platform::LoadResText(5794, {"Office", platform::LoadResText(5958)});
          },
          [] { return QStringLiteral("Office"); }, QMessageBox::Critical},
-        {"not-done", [] { return core::LoadResText(5952, {core::LoadResText(5938)}); },
+        {"not-done", [] { return platform::LoadResText(5952, {platform::LoadResText(5938)}); },
          [] { return QStringLiteral("QM-73"); }, QMessageBox::Critical},
         {"trend-not-opened",
          [&] {
-             return core::LoadResText(5953, {trend, core::LoadResText(5931)});
+             return platform::LoadResText(5953, {trend, platform::LoadResText(5931)});
          },
          [] { return QStringLiteral("QM-73"); }, QMessageBox::Critical},
         {"settings-not-kept",
          [&] {
-             return core::LoadResText(5955, {settings, settings + ".bak", core::LoadResText(5934)});
+             return platform::LoadResText(
+                 5955, {settings, settings + ".bak", platform::LoadResText(5934)});
          },
          [] { return QStringLiteral("QM-73"); }, QMessageBox::Critical},
         {"trend-not-under-its-name",
          [&] {
-             return core::LoadResText(5956, {trend, core::LoadResText(5937)});
+             return platform::LoadResText(5956, {trend, platform::LoadResText(5937)});
          },
          [] { return QStringLiteral("QM-73"); }, QMessageBox::Critical},
         {"picture-not-made",
          [&] {
-             return core::LoadResText(5791, {folder + "/graph.bmp", core::LoadResText(5957)});
+             return platform::LoadResText(5791,
+                                          {folder + "/graph.bmp", platform::LoadResText(5957)});
          },
          [] { return QStringLiteral("QM-73"); }, QMessageBox::Critical},
     };

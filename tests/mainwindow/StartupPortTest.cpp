@@ -154,7 +154,7 @@ TEST(Startup, APortThatCannotOpenIsToldWithItsReasonAndWhatFollows) {
         EXPECT_EQ(lines[0].first, QString::fromUtf8(c.told));
         EXPECT_EQ(lines[0].second, ColorStatusFailed);
         if (c.denied) {
-            EXPECT_EQ(lines[1], std::make_pair(core::LoadResText(5493), ColorStatusFailed));
+            EXPECT_EQ(lines[1], std::make_pair(platform::LoadResText(5493), ColorStatusFailed));
         }
         EXPECT_FALSE(lines[0].first.contains("Permission denied"));
         EXPECT_EQ(s.window->downloadPage->shpStatus[0]->FillColor(), rt::RGB(254, 0, 0));

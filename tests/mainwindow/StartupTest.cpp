@@ -355,7 +355,7 @@ TEST(StatusLog, LinesInOrderWithTheirColoursAlwaysAtTheEnd) {
     WindowRig rig;
     FrmMain window(rig.services());
     window.AppendStatusLog("first", ColorStatusProgress);
-    window.AppendStatusLog(core::LoadResText(5541, {"now"}) + "\r\n", ColorStatusFailed);
+    window.AppendStatusLog(platform::LoadResText(5541, {"now"}) + "\r\n", ColorStatusFailed);
     window.AppendStatusLog("", download::ColorStatusConnected);
     // The user selects text in the middle; the next line still goes to the end.
     QTextCursor selection(window.downloadPage->rtbLog->document());

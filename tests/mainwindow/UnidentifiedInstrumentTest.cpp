@@ -112,7 +112,7 @@ TEST(UnidentifiedInstrument, PicturesOfAnInstrumentThatDoesNotIdentifyItself) {
         UnidentifiedWindow w(faultyAnswers().front());
         w.window->resize(1024, 720);
         w.tick(FortySeconds / 4);
-        const QString text = core::LoadResText(5997);
+        const QString text = platform::LoadResText(5997);
         ASSERT_FALSE(text.isEmpty());
         EXPECT_EQ(w.linesOf(text, ColorStatusFailed), 1);
         testsupport::savePicture(*w.window,

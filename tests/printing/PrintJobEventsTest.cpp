@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "core/LogKind.h"
 #include "printing/PrintJob.h"
 #include "tests/printing/PrintRig.h"
 
@@ -24,10 +25,10 @@ testsupport::MemoryTable longTable(int rows) {
 TEST(PrintJobEvents, ALongJobLetsTheEventsThroughAndRefusesASecondPrint) {
     struct Case {
         const char* name;
-        int32_t kind;
+        core::LogKind kind;
     };
-    for (const Case& c : {Case{"sample list", printing::KindInterval},
-                          Case{"last calibration", printing::KindLastCalibration}}) {
+    for (const Case& c : {Case{"sample list", core::LogKind::IntervalTrend},
+                          Case{"last calibration", core::LogKind::LastCalibrationReport}}) {
         SCOPED_TRACE(c.name);
         testsupport::PrintRig rig;
         QTemporaryDir out;
@@ -35,7 +36,7 @@ TEST(PrintJobEvents, ALongJobLetsTheEventsThroughAndRefusesASecondPrint) {
         records::clsInterval record;
         record.setGasListInfo(3, 0, QStringLiteral("CO"));
         record.setDataCount(6000);
-        rig.form.DataType = c.kind;
+        rig.form.DataType = core::TypesNumber(c.kind);
         rig.form.PrintType = 0;
         rig.form.IntervalData = &record;
         rig.form.Table = &table;

@@ -160,13 +160,14 @@ struct ColumnsRig : PrintRig {
             alarm.setValue(4, i, -99.9f);
         }
         samples.rows = {
-            {core::LoadResText(5620), core::LoadResText(5621), core::GasCaption(&interval, 3, true),
-             core::GasCaption(&interval, 4, true)},
+            {platform::LoadResText(5620), platform::LoadResText(5621),
+             core::GasCaption(&interval, 3, true), core::GasCaption(&interval, 4, true)},
             {"56048", rt::GeneralDate(Latest), "-9999.99", "-99.9"},
             {"56049", rt::GeneralDate(Latest), "FAIL(BATT.)", "FAIL(BATT.)"}};
         samples.colours[{2, 1}] = 0x00FFFF;
-        const QStringList dates = core::LoadResText(5661, {core::LoadResText(5671)}).split('|');
-        const QStringList gases = core::LoadResText(5662).split('|');
+        const QStringList dates =
+            platform::LoadResText(5661, {platform::LoadResText(5671)}).split('|');
+        const QStringList gases = platform::LoadResText(5662).split('|');
         list.rows = {dates.mid(0, 4), {"9999", Serial, User, rt::GeneralDate(Latest)}};
         values.rows = {gases.mid(0, 4), {"9999", Serial, User, Gas}};
     }
@@ -221,7 +222,8 @@ TEST(ReportColumns, PictureOfTheLastCalibrationList) {
         QTemporaryDir out;
         const QString file = out.filePath("list.pdf");
         MemoryTable list;
-        list.rows = {core::LoadResText(5661, {core::LoadResText(5671)}).split('|').mid(0, 4)};
+        list.rows = {
+            platform::LoadResText(5661, {platform::LoadResText(5671)}).split('|').mid(0, 4)};
         const QStringList serials = {"QM73-0001234", "QM73-000123", Serial, "A1", "QM73-9999999"};
         const QStringList users = {"USER000001", "Tanaka", User, "U1", "MAINTENANC"};
         for (int i = 0; i < serials.size(); ++i)

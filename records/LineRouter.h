@@ -21,9 +21,9 @@ struct FramedLine {
     bool compress = false;
 };
 
-// The routing state a collection keeps between lines: the record number and code of the
-// line handled last.
-struct LineRouting {
+// What routes a collection's lines: the record number and code of the line handled last, by
+// which the next line is framed (its state is kept across a check pass).
+struct LineRouter {
     QString previousNumber;
     QString previousCode;
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/BufferedTrendFile.h"
+#include "core/TrendFile.h"
 #include "core/TrendRecords.h"
 #include "platform/Causes.h"
 #include "platform/StringTable.h"

@@ -1,4 +1,4 @@
-#include "records/RecordLines.h"
+#include "records/LineRouter.h"
 
 namespace records {
 
@@ -10,7 +10,7 @@ QString CleanRecordLine(const QString& text) {
     return out;
 }
 
-FramedLine LineRouting::frame(const QString& cleaned, bool (*startsRecord)(const QString&)) const {
+FramedLine LineRouter::frame(const QString& cleaned, bool (*startsRecord)(const QString&)) const {
     FramedLine f;
     if (cleaned.startsWith(QLatin1Char('/'))) {
         const QString rest = cleaned.mid(1);

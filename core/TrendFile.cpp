@@ -1,4 +1,4 @@
-#include "core/BufferedTrendFile.h"
+#include "core/TrendFile.h"
 
 #include <algorithm>
 #include <cerrno>

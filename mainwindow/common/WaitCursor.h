@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/gui/WaitCursor.h"
-
-namespace mainwindow {
-
-using platform::WaitCursor;
-
-}  // namespace mainwindow
