@@ -14,10 +14,6 @@
 // Shared helpers of the program's main module and the module-level values they own.
 namespace core {
 
-// The name the instrument link and the termination tests still use for platform::LoadResText,
-// which every other caller names.
-using platform::LoadResText;
-
 // ---- Module-level values ----------------------------------------------------------------
 // Command-line switches, set once at start-up and unchanged afterwards.
 inline bool SwitchR = false;    // "-R": power events, analog values, record file

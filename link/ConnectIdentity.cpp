@@ -53,7 +53,7 @@ void uclVyif::finishConnect() {
     serialNo_ = pendingSerial_;
     forgetUnidentified();
     raise([this] { emit OnConnect(); });
-    WriteLog(core::LoadResText(TextConnectFinished));
+    AddLog(platform::LoadResText(TextConnectFinished));
 }
 
 // An instrument that never identifies itself is never connected, so nothing but the connect
@@ -102,15 +102,15 @@ bool uclVyif::OnTarget() {
         !refusedFor_ || (connecting ? now.connected() : refusedFor_->connection != now.connection);
     if (news) {
         refusedFor_ = now;
-        WriteLog(QStringLiteral("<<< Meant for the instrument %1 of connection %2; %3: nothing "
-                                "sent >>>")
-                     .arg(target_->serialNo)
-                     .arg(target_->connection)
-                     .arg(refusedFor_->connected()
-                              ? QStringLiteral("the instrument %1 of connection %2 is connected")
-                                    .arg(refusedFor_->serialNo)
-                                    .arg(refusedFor_->connection)
-                              : QStringLiteral("none is connected")));
+        AddLog(QStringLiteral("<<< Meant for the instrument %1 of connection %2; %3: nothing "
+                              "sent >>>")
+                   .arg(target_->serialNo)
+                   .arg(target_->connection)
+                   .arg(refusedFor_->connected()
+                            ? QStringLiteral("the instrument %1 of connection %2 is connected")
+                                  .arg(refusedFor_->serialNo)
+                                  .arg(refusedFor_->connection)
+                            : QStringLiteral("none is connected")));
     }
     return false;
 }
@@ -119,7 +119,7 @@ bool uclVyif::linkReady() {
     if (!Connected()) {
         status_ = StatusFailed;
         OnTarget();
-        WriteLog(QStringLiteral("<<< Not connected: nothing sent >>>"));
+        AddLog(QStringLiteral("<<< Not connected: nothing sent >>>"));
         return false;
     }
     if (OnTarget()) return true;

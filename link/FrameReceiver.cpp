@@ -35,7 +35,7 @@ void FrameReceiver::drop(const QString& text) {
             if (count > 0 && text.contains(frame)) --count;
     if (dropLogged_) return;
     dropLogged_ = true;
-    log(core::LoadResText(TextRead, {NameControlChars(text.left(256))}));
+    log(platform::LoadResText(TextRead, {NameControlChars(text.left(256))}));
     log(QStringLiteral("<<< No request waiting: received data dropped >>>"));
 }
 
@@ -135,7 +135,7 @@ FrameReceiver::Piece FrameReceiver::next(bool resent) {
             // The rest of an answer whose start a send discarded, in pieces: dropped up to the
             // next frame start. Its block has been asked for again already.
             const qsizetype next = firstStx_ >= 0 ? firstStx_ : buffer_.size();
-            log(core::LoadResText(
+            log(platform::LoadResText(
                 TextRead, {NameControlChars(buffer_.mid(frameStart_, next - frameStart_))}));
             frameStart_ = scanPos_ = next;
             firstCr_ = firstStx_ = -1;
@@ -145,7 +145,7 @@ FrameReceiver::Piece FrameReceiver::next(bool resent) {
         QString frame = buffer_.mid(frameStart_, end + 1 - frameStart_);
         frameStart_ = scanPos_ = end + 1;
         firstCr_ = firstStx_ = -1;
-        log(core::LoadResText(TextRead, {NameControlChars(frame)}));
+        log(platform::LoadResText(TextRead, {NameControlChars(frame)}));
         // The end of a frame whose start a send discarded: no answer can be read from it, and
         // asking again would only bring yet another copy of a block already on its way.
         if (!started) {

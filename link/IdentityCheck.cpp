@@ -40,13 +40,13 @@ bool uclVyif::confirmIdentity() {
 }
 
 void uclVyif::swapFound(const QString& serialNo) {
-    WriteLog(QStringLiteral("<<< Meant for the instrument %1 of connection %2; the instrument in "
-                            "the cradle %3: nothing sent, the connection ends >>>")
-                 .arg(target_->serialNo)
-                 .arg(target_->connection)
-                 .arg(serialNo.isEmpty()
-                          ? QStringLiteral("gives no serial number")
-                          : QStringLiteral("gives the serial number %1").arg(serialNo)));
+    AddLog(QStringLiteral("<<< Meant for the instrument %1 of connection %2; the instrument in "
+                          "the cradle %3: nothing sent, the connection ends >>>")
+               .arg(target_->serialNo)
+               .arg(target_->connection)
+               .arg(serialNo.isEmpty()
+                        ? QStringLiteral("gives no serial number")
+                        : QStringLiteral("gives the serial number %1").arg(serialNo)));
     // What is in the cradle is a connection still to be made: named once it has connected.
     refusedFor_ = InstrumentIdentity{connectCount_ + 1, serialNo};
     // As a lost line: the instrument in the cradle is asked to connect anew.

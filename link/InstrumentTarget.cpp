@@ -25,7 +25,7 @@ enum Text : int {
 };
 
 QString res(int id, std::initializer_list<rt::Variant> arguments = {}) {
-    return core::LoadResText(id, arguments);
+    return platform::LoadResText(id, arguments);
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
     instrument_ = &inst;
     QElapsedTimer started;
     started.start();
-    WriteLog(core::LoadResText(TextUploadStarted, {NowText()}));
+    AddLog(platform::LoadResText(TextUploadStarted, {NowText()}));
     for (const WriteRow& row : writeTable()) {
         if (!row.changed(inst) || !allWell) continue;
         if (sendAndWait(QString::fromLatin1(row.command) + row.parameter(inst)) == StatusDone) {
@@ -168,10 +168,10 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
     }
     if (written && allWell && sendAndWait(QStringLiteral("DW,W,")) != StatusDone) allWell = false;
     if (allWell)
-        WriteLog(
-            core::LoadResText(TextUploadFinished, {NowText(), ElapsedText(started.elapsed())}));
+        AddLog(
+            platform::LoadResText(TextUploadFinished, {NowText(), ElapsedText(started.elapsed())}));
     else
-        WriteLog(core::LoadResText(TextUploadFailed, {NowText()}));
+        AddLog(platform::LoadResText(TextUploadFailed, {NowText()}));
     return allWell && written;
 }
 

@@ -50,13 +50,13 @@ void uclVyif::tickConnect() {
     } else if (linkState_ == LinkConnecting && status_ != StatusSingleRead) {
         // An instrument that does not identify itself waits for its next attempt.
         if (tickTotal_ < nextAttemptTick_) return;
-        WriteLog(core::LoadResText(TextConnectStarted));
+        AddLog(platform::LoadResText(TextConnectStarted));
         if (retryCount_ >= retry_) {
             status_ = StatusNone;
             linkState_ = LinkNone;
             // Told once while nothing changes: the search tries the port again later.
             if (keeper_.noResponseIsNews()) {
-                const QString text = core::LoadResText(TextNoResponse);
+                const QString text = platform::LoadResText(TextNoResponse);
                 raise([this, text] { emit AlarmMessage(text); });
             }
         } else {
@@ -160,7 +160,7 @@ void uclVyif::awaitProbe() {
         // Not there any more, though the lines of its cradle stay on: as if it had been taken
         // away. The keeper then looks for it on the other adapters.
         probing_ = false;
-        WriteLog(QStringLiteral("<<< The instrument no longer answers on this port >>>"));
+        AddLog(QStringLiteral("<<< The instrument no longer answers on this port >>>"));
         status_ = StatusNone;
         linkState_ = LinkNone;
         retryCount_ = 0;

@@ -113,7 +113,7 @@ void uclVyif::ZvIrDA1_OnComm(int code) {
                 if (linkState_ != LinkNone ||
                     !infrared_.foundDeviceName().contains(QLatin1String("QM-73")))
                     break;
-                WriteLog(core::LoadResText(TextIrDAConnected, {NowText()}));
+                AddLog(platform::LoadResText(TextIrDAConnected, {NowText()}));
                 retryCount_ = 0;
                 receiver_.reset();
                 tickCount_ = 0;
@@ -128,16 +128,16 @@ void uclVyif::ZvIrDA1_OnComm(int code) {
             case platform::InfraredPort::SocketError: {
                 status_ = StatusFailed;
                 const int16_t detail = static_cast<int16_t>(infrared_.errorDetail());
-                WriteLog(QStringLiteral("Soket Error[") + NowText() + QStringLiteral("](") +
-                         QString::number(detail) + QLatin1Char(')'));
+                AddLog(QStringLiteral("Soket Error[") + NowText() + QStringLiteral("](") +
+                       QString::number(detail) + QLatin1Char(')'));
                 raise([this, detail] { emit IrDAError(detail); });
                 break;
             }
             default:
                 status_ = StatusFailed;
-                WriteLog(QStringLiteral("IrDA Error[") + NowText() + QStringLiteral("][") +
-                         QString::number(code) + QStringLiteral("] (") +
-                         QString::number(infrared_.errorDetail()) + QLatin1Char(')'));
+                AddLog(QStringLiteral("IrDA Error[") + NowText() + QStringLiteral("][") +
+                       QString::number(code) + QStringLiteral("] (") +
+                       QString::number(infrared_.errorDetail()) + QLatin1Char(')'));
                 break;
         }
     } catch (const rt::RuntimeError& e) {

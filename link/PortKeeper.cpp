@@ -68,7 +68,7 @@ void PortKeeper::close() {
 }
 
 void PortKeeper::gone(const QString& reason) {
-    log(core::LoadResText(TextPortLost, {reason, NowText()}));
+    log(platform::LoadResText(TextPortLost, {reason, NowText()}));
     // The loss the user is told of is that of the instrument's port: the one on which it
     // answered, or the only adapter of its kind there was. Another candidate that goes while on
     // trial is a trial that failed.
@@ -153,7 +153,7 @@ bool PortKeeper::openPort(bool quiet) {
     if (opened) return true;
     lastOpenError_ = reason.isEmpty() ? QStringLiteral("?") : reason;
     // The caller is not told why; the log says it (a missing device, no permission).
-    if (!quiet) log(core::LoadResText(TextPortOpenFailed, {serial_.commPort(), reason}));
+    if (!quiet) log(platform::LoadResText(TextPortOpenFailed, {serial_.commPort(), reason}));
     return false;
 }
 
@@ -281,7 +281,7 @@ void PortKeeper::instrumentAnswered() {
     setThere(true);
     if (!lossTold_) return;
     lossTold_ = false;
-    log(core::LoadResText(TextPortReopened, {NowText()}));
+    log(platform::LoadResText(TextPortReopened, {NowText()}));
     if (events_.reopened) events_.reopened();
 }
 

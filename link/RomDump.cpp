@@ -29,7 +29,7 @@ bool uclVyif::parseDump() {
 
 bool uclVyif::GetRomDump(const QString& fileName, const QString& cmd) {
     if (!linkReady()) return false;
-    WriteLog(core::LoadResText(TextDumpStarted, {NowText()}));
+    AddLog(platform::LoadResText(TextDumpStarted, {NowText()}));
     QElapsedTimer started;
     started.start();
     // The pages go to the file on a thread of their own as they arrive: the receive path never

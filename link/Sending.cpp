@@ -24,7 +24,7 @@ void uclVyif::DataSend(const QString& datas, bool initFlag) {
     lastFrame_ = datas;
     timeoutCountdown_ = timeoutTicks_;
     if (initFlag) retryCount_ = 0;
-    WriteLog(core::LoadResText(TextWrite, {NameControlChars(datas)}));
+    AddLog(platform::LoadResText(TextWrite, {NameControlChars(datas)}));
 }
 
 void uclVyif::awaitAnswer(int32_t waiting, const std::function<void()>& each) {

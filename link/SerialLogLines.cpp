@@ -9,17 +9,13 @@
 
 namespace comm {
 
-void uclVyif::AddLog(const QString& vData) {
-    WriteLog(vData);
-}
-
-void uclVyif::WriteLog(const QString& text) {
+void uclVyif::AddLog(const QString& text) {
     if (serialFileNo_ < 1) return;
     core::AppendLogLine(serialLogPath(), text);
 }
 
 void uclVyif::logLineError(int textId) {
-    WriteLog(core::LoadResText(textId, {NowText()}));
+    AddLog(platform::LoadResText(textId, {NowText()}));
 }
 
 }  // namespace comm

@@ -46,7 +46,7 @@ bool uclVyif::confirm(const QString& body, const std::function<bool()>& done) {
             return false;
         }
         if (tickTotal_ > ceiling) {
-            WriteLog(core::LoadResText(TextNotFinishedInTime, {NowText()}));
+            AddLog(platform::LoadResText(TextNotFinishedInTime, {NowText()}));
             status_ = StatusFailed;
             return false;
         }
@@ -60,7 +60,7 @@ bool uclVyif::calibrate(const QString& command, const QString& gasFlag, QString&
     operationOk_ = true;
     cancel_ = false;
     if (sendAndWait(command + QStringLiteral(",W,") + gasFlag) != StatusDone) {
-        WriteLog(core::LoadResText(TextCalibrationFailed, {NowText()}));
+        AddLog(platform::LoadResText(TextCalibrationFailed, {NowText()}));
         operationOk_ = false;
         return false;
     }
@@ -89,14 +89,14 @@ bool uclVyif::BodyDataClear() {
     if (!linkReady() || !confirmIdentity()) return false;
     operationOk_ = true;
     cancel_ = false;
-    WriteLog(core::LoadResText(TextClearStarted));
+    AddLog(platform::LoadResText(TextClearStarted));
     operationOk_ = sendAndWait(QStringLiteral("XC,W,")) == StatusDone;
     eraseAcknowledged_ = operationOk_;
     if (operationOk_) {
         clearDone_ = false;
         operationOk_ = confirm(QStringLiteral("XC,C,"), [this] { return clearDone_; });
     }
-    WriteLog(core::LoadResText(operationOk_ ? TextClearFinished : TextClearFailed));
+    AddLog(platform::LoadResText(operationOk_ ? TextClearFinished : TextClearFailed));
     return operationOk_;
 }
 
@@ -104,7 +104,7 @@ bool uclVyif::BodyPowerOff() {
     if (!linkReady() || !confirmIdentity()) return false;
     operationOk_ = true;
     cancel_ = false;
-    WriteLog(core::LoadResText(TextPowerOffStarted));
+    AddLog(platform::LoadResText(TextPowerOffStarted));
     sendAndWait(QStringLiteral("RO,W,"));
     if (serial_.portOpen()) serial_.close();
     // The lines count as down: an instrument that is on again when the port reopens is then
@@ -123,7 +123,7 @@ bool uclVyif::BodyPowerOff() {
     linkState_ = LinkNone;
     status_ = StatusNone;
     if (!serialComm_) infrared_.setPortOpen(true);
-    WriteLog(core::LoadResText(TextPowerOffFinished));
+    AddLog(platform::LoadResText(TextPowerOffFinished));
     return true;
 }
 
@@ -145,7 +145,7 @@ void uclVyif::tmrDenst_Timer() {
         // Only the poll's own request can time out here, never a connect attempt or a read of
         // an operation that holds Status 4.
         if (densityInFlight_ && status_ == StatusSingleRead) {
-            WriteLog(core::LoadResText(TextLiveReadingTimeOut, {NowText()}));
+            AddLog(platform::LoadResText(TextLiveReadingTimeOut, {NowText()}));
             status_ = StatusIdle;
             densityInFlight_ = false;
             return;

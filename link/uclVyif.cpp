@@ -14,11 +14,11 @@ uclVyif::uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
       serial_(serial),
       infrared_(infrared),
       keeper_(serial,
-              {[this](const QString& line) { WriteLog(line); },
+              {[this](const QString& line) { AddLog(line); },
                [this](const QString& reason) { raise([this, reason] { emit PortLost(reason); }); },
                [this] { raise([this] { emit PortReopened(); }); },
                [this](bool there) { raise([this, there] { emit PortPresence(there); }); }}),
-      receiver_({[this](const QString& line) { WriteLog(line); }}),
+      receiver_({[this](const QString& line) { AddLog(line); }}),
       romDump_({[this](const QString& text) { raise([this, text] { emit DumpMessage(text); }); }}) {
     status_ = StatusNone;
     serial_.setHandshaking(0);

@@ -61,7 +61,8 @@ class uclVyif : public QObject {
     QVariantMap WriteProperties() const;
 
     // ---- public members ----
-    void AddLog(const QString& vData);
+    // Hands a line to the serial log while it is on; returns at once.
+    void AddLog(const QString& text);
     int16_t Timeout() const;
     void setTimeout(int16_t seconds);  // error 6 above 3276
     int16_t Retry() const { return retry_; }
@@ -256,7 +257,6 @@ class uclVyif : public QObject {
     // Waits while Status keeps `waiting`, calling `each` on every pass. The wait also ends when
     // the host cancels (Status 8) or the connection it started on is lost (Status 7).
     void awaitAnswer(int32_t waiting, const std::function<void()>& each = {});
-    void WriteLog(const QString& text);
     void logLineError(int textId);
     void receive(const QString& text, bool infrared);
     // Cuts the complete frames out of the received text and answers each, while an exchange

@@ -56,7 +56,7 @@ void holdFor(int ms, const std::function<bool()>& done = {}) {
 
 // The line the limit's end writes to the standard error when the settings are lost.
 QByteArray lostLine(const QString& settings) {
-    return core::LoadResText(5900, {settings, platform::TerminationSignals::EndLimitMs / 1000})
+    return platform::LoadResText(5900, {settings, platform::TerminationSignals::EndLimitMs / 1000})
                .toLocal8Bit() +
            "\n";
 }
