@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "mainwindow/shell/FrmMain.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "tests/support/FakeQM73.h"
 #include "tests/support/OtherConnection.h"
 #include "tests/support/WindowRig.h"

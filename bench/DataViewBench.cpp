@@ -7,7 +7,7 @@
 
 #include "core/Schema.h"
 #include "mainwindow/common/Controls.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "trendview/BrowseGraph.h"
 #include "trendview/BrowseTable.h"
 #include "trendview/ExportText.h"

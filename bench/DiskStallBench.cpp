@@ -21,7 +21,7 @@
 #include "bench/FrameWatch.h"
 #include "bench/StallWindow.h"
 #include "mainwindow/library/LibraryKeys.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 
 namespace {
 

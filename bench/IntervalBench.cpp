@@ -7,7 +7,7 @@
 #include "core/ClsInstrument.h"
 #include "core/ModMain.h"
 #include "core/Schema.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "records/ClsIntervals.h"
 
 namespace {

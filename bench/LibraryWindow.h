@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "mainwindow/shell/FrmMain.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "tests/support/WindowRig.h"
 
 // A started main window over a program folder of its own, showing its library page.

@@ -13,7 +13,7 @@
 #include "core/ModMain.h"
 #include "core/TrendRecords.h"
 #include "mainwindow/shell/FrmMain.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "records/TrendLines.h"
 #include "tests/support/WindowRig.h"
 

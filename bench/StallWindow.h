@@ -7,7 +7,7 @@
 
 #include "app/PrintForms.h"
 #include "mainwindow/shell/FrmMain.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "platform/gui/PrinterCatalog.h"
 #include "printing/FrmPrint.h"
 #include "tests/support/FakeQM73.h"

@@ -11,7 +11,7 @@
 #include "core/Settings.h"
 #include "graph/uclZvdGraph.h"
 #include "mainwindow/shell/FrmMain.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WindowRig.h"
 

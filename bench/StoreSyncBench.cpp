@@ -9,8 +9,8 @@
 
 #include "bench/WireTimer.h"
 #include "mainwindow/shell/FrmMain.h"
-#include "platform/Database.h"
 #include "platform/FileSteps.h"
+#include "platform/database/Database.h"
 #include "tests/support/FakeQM73.h"
 #include "tests/support/WindowRig.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/SerialLog.h"
 #include "platform/Causes.h"
-#include "platform/DatabaseErrors.h"
 #include "platform/FileSteps.h"
 #include "platform/StringTable.h"
+#include "platform/database/DatabaseErrors.h"
 #include "runtime/RuntimeError.h"
 
 namespace core {

@@ -9,7 +9,7 @@
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
 #include "core/StoredDamage.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/NewDatabaseFile.h"
+#include "platform/database/NewDatabaseFile.h"
 #include "runtime/RuntimeError.h"
 
 namespace core {

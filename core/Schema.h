@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/LogKind.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 
 namespace core {
 
@@ -25,9 +25,9 @@ QStringList CreateIndexStatements();
 
 // Creates the database with its ten tables and their indexes unless something stands at its
 // place (a file, whose content is then not looked at, a folder or a link, even one whose target
-// is missing), made whole under a temporary name first (platform/NewDatabaseFile.h): a kill or a
-// power cut leaves no database or a whole one. When it fails, what was made is removed again and
-// the error reaches the caller.
+// is missing), made whole under a temporary name first (platform/database/NewDatabaseFile.h): a
+// kill or a power cut leaves no database or a whole one. When it fails, what was made is removed
+// again and the error reaches the caller.
 void CreateDatabase(const QString& path);
 
 // Brings a database to the current schema, all in one transaction: makes each table of the

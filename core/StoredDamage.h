@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 
 namespace core {
 

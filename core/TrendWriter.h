@@ -12,8 +12,8 @@
 
 #include "core/TrendFile.h"
 #include "core/TrendWriteThread.h"
-#include "platform/DatabaseTransaction.h"
 #include "platform/FileReplacement.h"
+#include "platform/database/DatabaseTransaction.h"
 #include "runtime/OleDate.h"
 
 namespace core {

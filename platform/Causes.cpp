@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "platform/DatabaseErrors.h"
 #include "platform/FileSteps.h"
 #include "platform/StringTable.h"
+#include "platform/database/DatabaseErrors.h"
 #include "runtime/RuntimeError.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/DatabaseConnection.h"
+#include "platform/database/DatabaseConnection.h"
 
 // The keys (SeqNo) of new rows: every key is a Long that no row of its table has, after the
 // largest key below a Long's end, else the lowest free one from 1. A key past a Long, which

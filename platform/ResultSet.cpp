@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/DatabaseValues.h"
+#include "platform/database/DatabaseValues.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 

@@ -10,7 +10,7 @@
 #include "core/SerialLog.h"
 #include "core/StoredDamage.h"
 #include "core/TrendRecords.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "records/ClsAlarm.h"
 #include "records/TrendLines.h"
 #include "runtime/Convert.h"

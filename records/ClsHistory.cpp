@@ -7,7 +7,7 @@
 #include "core/Schema.h"
 #include "core/SerialLog.h"
 #include "core/StoredDamage.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "records/TrendLines.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"

@@ -8,7 +8,7 @@
 #include "core/ModMain.h"
 #include "core/Schema.h"
 #include "core/SerialLog.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "records/ClsInterval.h"
 #include "records/TrendLines.h"
 #include "runtime/RuntimeError.h"

@@ -1,7 +1,7 @@
 #include "records/RecordBase.h"
 
 #include "core/ModMain.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 

@@ -12,7 +12,7 @@
 #include "core/TrendFile.h"
 #include "core/TrendPaths.h"
 #include "core/TrendRecords.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"

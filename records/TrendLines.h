@@ -11,7 +11,7 @@
 #include "runtime/OleDate.h"
 #include "runtime/Variant.h"
 
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "records/RecordBase.h"
 
 // What the interval-trend and the alarm-trend records decode and store alike.

@@ -10,9 +10,9 @@
 #include "core/NothingKeptAside.h"
 #include "core/Schema.h"
 #include "core/TrendFolders.h"
-#include "platform/Database.h"
 #include "platform/FileReplacement.h"
 #include "platform/Waiting.h"
+#include "platform/database/Database.h"
 #include "records/TrendLines.h"
 #include "runtime/RuntimeError.h"
 

@@ -4,7 +4,7 @@
 #include "core/LogTexts.h"
 #include "core/ModMain.h"
 #include "core/StoredDamage.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "records/GasInfo.h"
 #include "records/HeaderField.h"
 #include "runtime/RuntimeError.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/LogKind.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 
 namespace dataview {
 

@@ -11,8 +11,8 @@
 #include "link/LinkModule.h"
 #include "mainwindow/download/ErrorLogs.h"
 #include "platform/Causes.h"
-#include "platform/Database.h"
 #include "platform/FileSteps.h"
+#include "platform/database/Database.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 

@@ -17,8 +17,8 @@
 #include "mainwindow/library/LibraryKeys.h"
 #include "mainwindow/library/LibraryPage.h"
 #include "platform/AppPaths.h"
-#include "platform/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/database/Database.h"
 #include "platform/gui/KeyCodes.h"
 
 namespace library {

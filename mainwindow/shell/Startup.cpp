@@ -13,12 +13,12 @@
 #include "mainwindow/shell/FrmMain.h"
 #include "mainwindow/shell/SerialLogs.h"
 #include "platform/Causes.h"
-#include "platform/Database.h"
 #include "platform/Disk.h"
 #include "platform/FileReplacement.h"
 #include "platform/TableWords.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Waiting.h"
+#include "platform/database/Database.h"
 #include "records/TrendRecovery.h"
 #include "runtime/RuntimeError.h"
 

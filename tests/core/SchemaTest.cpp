@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "core/Schema.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "runtime/RuntimeError.h"
 #include "tests/support/FifoRescue.h"
 #include "tests/support/TempProgramFolder.h"

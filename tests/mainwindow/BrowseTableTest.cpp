@@ -4,7 +4,7 @@
 
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "runtime/Color.h"
 #include "runtime/Format.h"
 #include "tests/support/EndToEndHost.h"

@@ -4,7 +4,7 @@
 
 #include "core/GasCommon.h"
 #include "core/Schema.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "trendview/ExportText.h"
 
 using trendview::ExportBrowseData;

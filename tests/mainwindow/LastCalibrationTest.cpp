@@ -5,7 +5,7 @@
 
 #include "core/CalDue.h"
 #include "mainwindow/library/FrmPassword.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "runtime/Color.h"
 #include "tests/mainwindow/GridRoom.h"
 #include "tests/mainwindow/LibraryWindow.h"

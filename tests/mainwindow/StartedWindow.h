@@ -15,8 +15,8 @@
 #include "core/SerialLog.h"
 #include "mainwindow/download/StatusLog.h"
 #include "mainwindow/shell/FrmMain.h"
-#include "platform/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/database/Database.h"
 #include "tests/support/Files.h"
 #include "tests/support/WindowRig.h"
 

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 
 #include "core/Schema.h"
-#include "platform/Database.h"
 #include "platform/FileSteps.h"
 #include "platform/StringTable.h"
+#include "platform/database/Database.h"
 #include "tests/mainwindow/StartedWindow.h"
 #include "tests/support/FifoRescue.h"
 #include "tests/support/FilePermissions.h"

@@ -15,10 +15,10 @@
 
 #include "core/ModMain.h"
 #include "mainwindow/shell/FrmMain.h"
-#include "platform/Database.h"
 #include "platform/FileSteps.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Waiting.h"
+#include "platform/database/Database.h"
 #include "tests/mainwindow/TerminatedWindow.h"
 #include "tests/support/CapturedStderr.h"
 #include "tests/support/ProgramRun.h"

@@ -13,8 +13,8 @@
 #include <sqlite3.h>
 
 #include "platform/Causes.h"
-#include "platform/Database.h"
 #include "platform/FileSteps.h"
+#include "platform/database/Database.h"
 #include "tests/platform/DatabaseFixture.h"
 #include "tests/support/FilePermissions.h"
 #include "tests/support/FileSizeLimit.h"

@@ -11,8 +11,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Database.h"
 #include "platform/FileSteps.h"
+#include "platform/database/Database.h"
 #include "tests/platform/DatabaseFixture.h"
 #include "tests/support/SlowSteps.h"
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QThread>
 
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "runtime/RuntimeError.h"
 #include "tests/platform/DatabaseFixture.h"
 #include "tests/support/TempProgramFolder.h"

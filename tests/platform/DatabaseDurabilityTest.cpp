@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Database.h"
 #include "platform/FileSteps.h"
+#include "platform/database/Database.h"
 #include "tests/support/OtherConnection.h"
 #include "tests/support/RealSyncs.h"
 #include "tests/support/TempProgramFolder.h"

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <functional>
 
-#include "platform/Database.h"
 #include "platform/FileSteps.h"
+#include "platform/database/Database.h"
 #include "tests/platform/DatabaseFixture.h"
 #include "tests/support/RealSyncs.h"
 

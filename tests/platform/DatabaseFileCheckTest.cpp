@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "tests/support/FifoRescue.h"
 #include "tests/support/FilePermissions.h"
 #include "tests/support/TempProgramFolder.h"

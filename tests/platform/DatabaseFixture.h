@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "runtime/RuntimeError.h"
 #include "tests/support/OtherConnection.h"
 #include "tests/support/TempProgramFolder.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "runtime/RuntimeError.h"
 #include "tests/platform/DatabaseFixture.h"
 #include "tests/support/OtherConnection.h"

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/Database.h"
 #include "platform/FileSteps.h"
 #include "platform/Waiting.h"
+#include "platform/database/Database.h"
 #include "runtime/RuntimeError.h"
 #include "tests/platform/DatabaseFixture.h"
 #include "tests/support/SlowSteps.h"

@@ -6,7 +6,7 @@
 #include <QTime>
 #include <optional>
 
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "runtime/OleDate.h"
 #include "tests/platform/DatabaseFixture.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "tests/platform/DatabaseFixture.h"
 
 using platform::Database;

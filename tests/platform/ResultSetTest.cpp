@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "runtime/RuntimeError.h"
 #include "tests/platform/DatabaseFixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/ModMain.h"
 #include "core/Schema.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "printing/FrmPrint.h"
 #include "tests/support/GlobalsSnapshot.h"
 #include "tests/support/RecordingSurface.h"

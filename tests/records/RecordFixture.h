@@ -7,7 +7,7 @@
 #include "core/ModMain.h"
 #include "core/Schema.h"
 #include "core/SerialLog.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace testsupport {

@@ -4,8 +4,8 @@
 
 #include "core/ClsInstrument.h"
 #include "link/uclVyif.h"
-#include "platform/Database.h"
 #include "platform/EventPump.h"
+#include "platform/database/Database.h"
 #include "records/ClsAlarms.h"
 #include "records/ClsHistorys.h"
 #include "records/ClsIntervals.h"

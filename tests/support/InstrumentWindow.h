@@ -16,7 +16,7 @@
 
 #include "core/SerialLog.h"
 #include "mainwindow/shell/FrmMain.h"
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 #include "tests/support/FakeQM73.h"
 #include "tests/support/WindowRig.h"
 

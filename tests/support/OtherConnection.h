@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 
 namespace testsupport {
 

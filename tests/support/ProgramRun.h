@@ -13,8 +13,8 @@
 
 #include "app/Program.h"
 #include "mainwindow/shell/FrmMain.h"
-#include "platform/Database.h"
 #include "platform/TerminationSignals.h"
+#include "platform/database/Database.h"
 #include "tests/support/ProgramEnds.h"
 #include "tests/support/SignalDispositions.h"
 #include "tests/support/WindowRig.h"

@@ -1,4 +1,4 @@
-#include "platform/DatabaseFileCheck.h"
+#include "platform/database/DatabaseFileCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +8,8 @@
 #include <QUrl>
 
 #include "platform/Causes.h"
-#include "platform/DatabaseErrors.h"
 #include "platform/RegularFile.h"
+#include "platform/database/DatabaseErrors.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "platform/NewDatabaseFile.h"
+#include "platform/database/NewDatabaseFile.h"
 
 #include <QFileInfo>
 
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseTransaction.h"
 #include "platform/FileReplacement.h"
+#include "platform/database/DatabaseConnection.h"
+#include "platform/database/DatabaseTransaction.h"
 #include "runtime/RuntimeError.h"
 
 namespace platform {

@@ -13,11 +13,11 @@
 // - NewKeys.h: the keys of new rows
 // - DatabaseFileCheck.h: what stands at a database's place, told without changing it
 // - NewDatabaseFile.h: a new database made whole under a temporary name
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseErrors.h"
-#include "platform/DatabaseFileCheck.h"
-#include "platform/DatabaseTransaction.h"
-#include "platform/DatabaseValues.h"
-#include "platform/NewDatabaseFile.h"
 #include "platform/NewKeys.h"
 #include "platform/ResultSet.h"
+#include "platform/database/DatabaseConnection.h"
+#include "platform/database/DatabaseErrors.h"
+#include "platform/database/DatabaseFileCheck.h"
+#include "platform/database/DatabaseTransaction.h"
+#include "platform/database/DatabaseValues.h"
+#include "platform/database/NewDatabaseFile.h"

@@ -1,4 +1,4 @@
-#include "platform/DatabaseStatements.h"
+#include "platform/database/DatabaseStatements.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -10,10 +10,10 @@
 
 #include <sqlite3.h>
 
-#include "platform/DatabaseErrors.h"
-#include "platform/DatabaseTransaction.h"
-#include "platform/DatabaseVfs.h"
 #include "platform/Waiting.h"
+#include "platform/database/DatabaseErrors.h"
+#include "platform/database/DatabaseTransaction.h"
+#include "platform/database/DatabaseVfs.h"
 
 namespace platform {
 

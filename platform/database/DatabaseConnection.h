@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/DatabaseErrors.h"
-#include "platform/DatabaseValues.h"
 #include "platform/ResultSet.h"
+#include "platform/database/DatabaseErrors.h"
+#include "platform/database/DatabaseValues.h"
 
 // Every handle of a database file shares one connection, opened only for a database of this
-// program and set up for durable COMMITs (platform/DatabaseEngine.h). Its statements run as
-// platform/DatabaseStatements.h has them: they wait for another program's lock, and work that
-// is not the open transaction's own is refused (platform/DatabaseTransaction.h).
+// program and set up for durable COMMITs (platform/database/DatabaseEngine.h). Its statements run
+// as platform/database/DatabaseStatements.h has them: they wait for another program's lock, and
+// work that is not the open transaction's own is refused (platform/database/DatabaseTransaction.h).
 namespace platform {
 
 // The program's database. Handles are cheap: every handle of one file shares one connection.

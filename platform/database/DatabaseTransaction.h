@@ -3,8 +3,8 @@
 #include <QString>
 #include <vector>
 
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseValues.h"
+#include "platform/database/DatabaseConnection.h"
+#include "platform/database/DatabaseValues.h"
 
 class QElapsedTimer;
 class QSqlQuery;

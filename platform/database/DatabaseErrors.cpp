@@ -1,4 +1,4 @@
-#include "platform/DatabaseErrors.h"
+#include "platform/database/DatabaseErrors.h"
 
 #include <QSqlError>
 

@@ -1,4 +1,4 @@
-#include "platform/DatabaseTransaction.h"
+#include "platform/database/DatabaseTransaction.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -9,12 +9,12 @@
 
 #include <sqlite3.h>
 
-#include "platform/DatabaseEngine.h"
-#include "platform/DatabaseErrors.h"
-#include "platform/DatabaseStatements.h"
-#include "platform/DatabaseVfs.h"
 #include "platform/FileSteps.h"
 #include "platform/Waiting.h"
+#include "platform/database/DatabaseEngine.h"
+#include "platform/database/DatabaseErrors.h"
+#include "platform/database/DatabaseStatements.h"
+#include "platform/database/DatabaseVfs.h"
 #include "runtime/RuntimeError.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/DatabaseVfs.h"
+#include "platform/database/DatabaseVfs.h"
 
 #include <fcntl.h>
 #include <unistd.h>

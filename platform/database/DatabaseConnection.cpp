@@ -1,4 +1,4 @@
-#include "platform/DatabaseConnection.h"
+#include "platform/database/DatabaseConnection.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -12,15 +12,15 @@
 
 #include <sqlite3.h>
 
-#include "platform/DatabaseEngine.h"
-#include "platform/DatabaseFileCheck.h"
-#include "platform/DatabaseStatements.h"
-#include "platform/DatabaseTransaction.h"
-#include "platform/DatabaseVfs.h"
 #include "platform/FileReplacement.h"
 #include "platform/NewKeys.h"
 #include "platform/StringTable.h"
 #include "platform/Waiting.h"
+#include "platform/database/DatabaseEngine.h"
+#include "platform/database/DatabaseFileCheck.h"
+#include "platform/database/DatabaseStatements.h"
+#include "platform/database/DatabaseTransaction.h"
+#include "platform/database/DatabaseVfs.h"
 #include "runtime/RuntimeError.h"
 
 namespace platform {

@@ -5,14 +5,14 @@
 #include <functional>
 #include <vector>
 
-#include "platform/DatabaseValues.h"
+#include "platform/database/DatabaseValues.h"
 
 class QElapsedTimer;
 class QSqlQuery;
 
 // How one statement runs on a connection of the program: work asked from inside another's
-// transaction is refused (platform/DatabaseTransaction.h); another program's lock is waited
-// for in short slices, about 5 s in all, the window's events going through between them
+// transaction is refused (platform/database/DatabaseTransaction.h); another program's lock is
+// waited for in short slices, about 5 s in all, the window's events going through between them
 // (platform/Waiting.h); and a change outside a transaction is made a transaction of its own,
 // so that its COMMIT never syncs on the window thread.
 namespace platform {

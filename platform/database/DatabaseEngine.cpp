@@ -1,4 +1,4 @@
-#include "platform/DatabaseEngine.h"
+#include "platform/database/DatabaseEngine.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -8,8 +8,8 @@
 
 #include <sqlite3.h>
 
-#include "platform/DatabaseErrors.h"
 #include "platform/Waiting.h"
+#include "platform/database/DatabaseErrors.h"
 
 namespace platform {
 

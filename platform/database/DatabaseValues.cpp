@@ -1,4 +1,4 @@
-#include "platform/DatabaseValues.h"
+#include "platform/database/DatabaseValues.h"
 
 #include <QDate>
 #include <QTime>
