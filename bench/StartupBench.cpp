@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "bench/FrameWatch.h"
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "graph/uclZvdGraph.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/database/Database.h"

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <memory>
 
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "graph/GraphData.h"
 #include "graph/GraphRenderer.h"
 #include "graph/PainterSurface.h"

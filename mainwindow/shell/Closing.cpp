@@ -14,7 +14,7 @@
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
 #include "core/NothingKeptAside.h"
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "mainwindow/common/MenuPages.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/TerminationSignals.h"

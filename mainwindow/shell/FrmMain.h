@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "link/uclVyif.h"
 #include "mainwindow/common/Controls.h"
 #include "mainwindow/common/WindowState.h"

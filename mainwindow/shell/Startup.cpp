@@ -7,7 +7,7 @@
 #include "core/ModMain.h"
 #include "core/Schema.h"
 #include "core/SerialLog.h"
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "link/Frame.h"
 #include "mainwindow/shell/Captions.h"
 #include "mainwindow/shell/FrmMain.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/PasswordScramble.h"
+#include "core/settings/PasswordScramble.h"
 #include "runtime/RuntimeError.h"
 
 using namespace core;

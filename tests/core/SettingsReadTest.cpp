@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "core/ModMain.h"
-#include "core/PasswordScramble.h"
 #include "core/SaveFolder.h"
-#include "core/Settings.h"
+#include "core/settings/PasswordScramble.h"
+#include "core/settings/Settings.h"
 #include "platform/Causes.h"
 #include "platform/StringTable.h"
 #include "runtime/RuntimeError.h"

@@ -6,7 +6,7 @@
 
 #include "core/ModMain.h"
 #include "core/SaveFolder.h"
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "graph/uclZvdGraph.h"
 #include "runtime/RuntimeError.h"
 #include "tests/support/TempProgramFolder.h"

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "core/ModMain.h"
-#include "core/PasswordScramble.h"
 #include "core/SaveFolder.h"
-#include "core/Settings.h"
+#include "core/settings/PasswordScramble.h"
+#include "core/settings/Settings.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 #include "tests/core/SettingsRig.h"

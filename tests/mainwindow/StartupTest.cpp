@@ -8,7 +8,7 @@
 
 #include "app/FrmOpen.h"
 #include "core/ModMain.h"
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "mainwindow/shell/WindowPlacement.h"
 #include "platform/StringTable.h"

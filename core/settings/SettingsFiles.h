@@ -4,12 +4,12 @@
 #include <QString>
 #include <exception>
 
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "runtime/OleDate.h"
 #include "runtime/RuntimeError.h"
 
 // What the files of the settings file share among themselves; the rest of the program goes
-// through core/Settings.h.
+// through core/settings/Settings.h.
 namespace core {
 
 class clsToken;

@@ -11,8 +11,8 @@
 
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
-#include "core/Settings.h"
-#include "core/SettingsFiles.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsFiles.h"
 #include "platform/FileReplacement.h"
 #include "platform/Waiting.h"
 #include "runtime/RuntimeError.h"

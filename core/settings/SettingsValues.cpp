@@ -8,9 +8,9 @@
 
 #include "core/ClsToken.h"
 #include "core/ModMain.h"
-#include "core/PasswordScramble.h"
 #include "core/SaveFolder.h"
-#include "core/SettingsFiles.h"
+#include "core/settings/PasswordScramble.h"
+#include "core/settings/SettingsFiles.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
 #include "runtime/Strings.h"

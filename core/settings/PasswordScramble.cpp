@@ -1,6 +1,6 @@
 // The scrambling of the stored password: reversible, two characters per byte, and readable
 // back whatever code page an older installation wrote the password in.
-#include "core/PasswordScramble.h"
+#include "core/settings/PasswordScramble.h"
 
 #include <QByteArray>
 #include <QStringDecoder>

@@ -11,8 +11,8 @@
 
 #include "core/ClsToken.h"
 #include "core/ModMain.h"
-#include "core/Settings.h"
-#include "core/SettingsFiles.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsFiles.h"
 #include "platform/Causes.h"
 #include "platform/FileReplacement.h"
 #include "platform/RegularFile.h"
