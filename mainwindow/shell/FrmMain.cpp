@@ -142,11 +142,7 @@ void FrmMain::connectWindowEvents() {
                         this,
                         [this] {
                             relayoutPending_ = false;
-                            try {
-                                Form_Resize();
-                            } catch (const std::exception& e) {
-                                qWarning("Layout: %s", e.what());
-                            }
+                            layOut();
                         },
                         Qt::QueuedConnection);
                 });
@@ -181,13 +177,8 @@ void FrmMain::connectDownloads() {
     downloadCommands = std::make_unique<download::DownloadCommands>(wiring, *downloads);
     linkEvents = std::make_unique<download::LinkEvents>(wiring, *downloadCommands, this);
     // The page makes room for the notice of a failed run, and takes it back once dismissed.
-    connect(downloadPage->lblRunFailed, &download::RunFailureNotice::changed, this, [this] {
-        try {
-            Form_Resize();
-        } catch (const std::exception& e) {
-            qWarning("Layout: %s", e.what());
-        }
-    });
+    connect(downloadPage->lblRunFailed, &download::RunFailureNotice::changed, this,
+            [this] { layOut(); });
     busy.whenIdle([this] {
         if (fields.Terminating)
             QMetaObject::invokeMethod(
@@ -521,6 +512,11 @@ void FrmMain::enforceMinimumSize() {
 
 void FrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    layOut();
+}
+
+void FrmMain::layOut() {
+    // A layout that cannot be applied leaves the controls where they were; the window goes on.
     try {
         Form_Resize();
     } catch (const std::exception& e) {

@@ -204,6 +204,8 @@ class FrmMain : public QMainWindow,
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Form_Resize from an event: a failure is logged, never raised into Qt.
+    void layOut();
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
