@@ -11,7 +11,7 @@
 #include "bench/FrameWatch.h"
 #include "bench/LibraryWindow.h"
 #include "core/ModMain.h"
-#include "core/TrendRecords.h"
+#include "core/trendstore/TrendRecords.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/database/Database.h"
 #include "records/TrendLines.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTextEdit>
 
-#include "mainwindow/download/StatusLog.h"
+#include "mainwindow/common/StatusLog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "bench/WireTimer.h"
-#include "core/TrendRecords.h"
+#include "core/trendstore/TrendRecords.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
 #include "core/StoredDamage.h"
-#include "core/TrendRecords.h"
+#include "core/trendstore/TrendRecords.h"
 #include "platform/database/Database.h"
 #include "records/ClsAlarm.h"
 #include "records/TrendLines.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TrendWriter.h"
+#include "core/trendstore/TrendWriter.h"
 
 #include <QString>
 #include <array>

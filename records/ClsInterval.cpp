@@ -2,7 +2,7 @@
 #include "records/TrendLines.h"
 
 #include "core/ModMain.h"
-#include "core/TrendPaths.h"
+#include "core/trendstore/TrendPaths.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/TrendFile.h"
-#include "core/TrendPaths.h"
-#include "core/TrendTextCodec.h"
-#include "core/TrendWriter.h"
+#include "core/trendstore/TrendFile.h"
+#include "core/trendstore/TrendPaths.h"
+#include "core/trendstore/TrendTextCodec.h"
+#include "core/trendstore/TrendWriter.h"
 
 #include <QString>
 #include <array>

@@ -9,9 +9,9 @@
 
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
-#include "core/TrendPaths.h"
-#include "core/TrendRecords.h"
-#include "core/TrendTextCodec.h"
+#include "core/trendstore/TrendPaths.h"
+#include "core/trendstore/TrendRecords.h"
+#include "core/trendstore/TrendTextCodec.h"
 #include "records/ClsInterval.h"
 #include "records/TrendLines.h"
 #include "runtime/Convert.h"

@@ -10,7 +10,7 @@
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
 #include "core/StoredDamage.h"
-#include "core/TrendRecords.h"
+#include "core/trendstore/TrendRecords.h"
 #include "platform/Waiting.h"
 #include "platform/database/Database.h"
 #include "records/ClsInterval.h"

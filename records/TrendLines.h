@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "core/Schema.h"
-#include "core/TrendRecords.h"
-#include "core/TrendWriter.h"
+#include "core/trendstore/TrendRecords.h"
+#include "core/trendstore/TrendWriter.h"
 #include "runtime/OleDate.h"
 #include "runtime/Variant.h"
 

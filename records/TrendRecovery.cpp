@@ -6,10 +6,10 @@
 #include <set>
 #include <vector>
 
-#include "core/KeptAsideScan.h"
-#include "core/NothingKeptAside.h"
 #include "core/Schema.h"
-#include "core/TrendFolders.h"
+#include "core/trendstore/KeptAsideScan.h"
+#include "core/trendstore/NothingKeptAside.h"
+#include "core/trendstore/TrendFolders.h"
 #include "platform/FileReplacement.h"
 #include "platform/Waiting.h"
 #include "platform/database/Database.h"

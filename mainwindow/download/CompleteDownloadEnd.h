@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "mainwindow/download/StatusLog.h"
+#include "mainwindow/common/StatusLog.h"
 
 namespace download {
 

@@ -9,8 +9,8 @@
 #include <QTextEdit>
 
 #include "mainwindow/common/Controls.h"
+#include "mainwindow/common/StatusLog.h"
 #include "mainwindow/download/RunFailureNotice.h"
-#include "mainwindow/download/StatusLog.h"
 #include "platform/gui/CommandButton.h"
 #include "platform/gui/StatusLamp.h"
 

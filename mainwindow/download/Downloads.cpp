@@ -5,8 +5,8 @@
 
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
-#include "core/NothingKeptAside.h"
-#include "core/TrendWriteThread.h"
+#include "core/trendstore/NothingKeptAside.h"
+#include "core/trendstore/TrendWriteThread.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
 #include "mainwindow/download/ErrorLogs.h"

@@ -5,10 +5,10 @@
 
 #include "core/LogKind.h"
 #include "link/uclVyif.h"
+#include "mainwindow/common/StatusLog.h"
+#include "mainwindow/common/WindowLogs.h"
 #include "mainwindow/common/WindowState.h"
 #include "mainwindow/download/DownloadHost.h"
-#include "mainwindow/download/StatusLog.h"
-#include "mainwindow/download/WindowLogs.h"
 #include "platform/AppPaths.h"
 #include "runtime/OleDate.h"
 

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 
 #include "core/ModMain.h"
-#include "mainwindow/download/StatusLog.h"
+#include "mainwindow/common/StatusLog.h"
 #include "platform/Twips.h"
 
 namespace download {

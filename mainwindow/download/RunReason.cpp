@@ -2,7 +2,7 @@
 
 #include "core/ModMain.h"
 #include "link/ShownSerialNo.h"
-#include "mainwindow/download/StatusLog.h"
+#include "mainwindow/common/StatusLog.h"
 
 namespace download {
 

@@ -5,11 +5,11 @@
 #include <set>
 #include <vector>
 
-#include "core/DataFolderRemoval.h"
 #include "core/ErrorText.h"
-#include "core/FolderEntries.h"
 #include "core/ModMain.h"
-#include "core/TrendFileDeletion.h"
+#include "core/trendstore/DataFolderRemoval.h"
+#include "core/trendstore/FolderEntries.h"
+#include "core/trendstore/TrendFileDeletion.h"
 #include "mainwindow/library/LogLibrary.h"
 #include "records/TrendLines.h"
 #include "runtime/RuntimeError.h"

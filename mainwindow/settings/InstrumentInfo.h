@@ -4,8 +4,8 @@
 
 #include "core/ClsInstrument.h"
 #include "mainwindow/common/Controls.h"
+#include "mainwindow/common/ShownInstrument.h"
 #include "mainwindow/common/WindowState.h"
-#include "mainwindow/download/ShownInstrument.h"
 #include "mainwindow/settings/InstrumentPage.h"
 
 namespace settings {

@@ -8,8 +8,8 @@
 #include "core/ClsInstrument.h"
 #include "link/uclVyif.h"
 #include "mainwindow/common/Controls.h"
+#include "mainwindow/common/ShownInstrument.h"
 #include "mainwindow/common/WindowState.h"
-#include "mainwindow/download/ShownInstrument.h"
 #include "mainwindow/settings/SetPage.h"
 
 namespace settings {

@@ -1,7 +1,7 @@
 #include "mainwindow/settings/NotCarriedOut.h"
 
 #include "core/ModMain.h"
-#include "mainwindow/download/StatusLog.h"
+#include "mainwindow/common/StatusLog.h"
 
 namespace settings {
 

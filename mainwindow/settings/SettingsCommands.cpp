@@ -6,9 +6,9 @@
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "link/InstrumentTarget.h"
+#include "mainwindow/common/StatusLog.h"
 #include "mainwindow/common/WidgetLock.h"
 #include "mainwindow/download/DownloadCommands.h"
-#include "mainwindow/download/StatusLog.h"
 #include "mainwindow/settings/FrmFsDialog.h"
 
 namespace settings {

@@ -2,10 +2,10 @@
 
 #include "link/uclVyif.h"
 #include "mainwindow/common/Controls.h"
+#include "mainwindow/common/FrmUpload.h"
 #include "mainwindow/common/WidgetLock.h"
+#include "mainwindow/common/WindowLogs.h"
 #include "mainwindow/common/WindowState.h"
-#include "mainwindow/download/FrmUpload.h"
-#include "mainwindow/download/WindowLogs.h"
 #include "mainwindow/settings/CalibrationView.h"
 #include "mainwindow/settings/InstrumentSettings.h"
 #include "mainwindow/settings/NotCarriedOut.h"

@@ -13,7 +13,7 @@
 #include "core/ErrorText.h"
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
-#include "core/TrendPaths.h"
+#include "core/trendstore/TrendPaths.h"
 #include "platform/FileReplacement.h"
 #include "platform/FileSteps.h"
 #include "platform/Waiting.h"

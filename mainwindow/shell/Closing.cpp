@@ -13,8 +13,8 @@
 
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
-#include "core/NothingKeptAside.h"
 #include "core/settings/Settings.h"
+#include "core/trendstore/NothingKeptAside.h"
 #include "mainwindow/common/MenuPages.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/TerminationSignals.h"

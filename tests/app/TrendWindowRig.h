@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/TrendWindow.h"
-#include "core/TrendRecords.h"
+#include "core/trendstore/TrendRecords.h"
 #include "records/TrendLines.h"
 #include "tests/mainwindow/StoredWindow.h"
 

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "core/DataFolderRemoval.h"
+#include "core/trendstore/DataFolderRemoval.h"
 #include "platform/Causes.h"
 #include "platform/FileSteps.h"
 #include "tests/core/TrendTestFolder.h"

@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "core/KeptAsideNames.h"
-#include "core/KeptAsideScan.h"
+#include "core/trendstore/KeptAsideNames.h"
+#include "core/trendstore/KeptAsideScan.h"
 #include "platform/FileSteps.h"
 #include "tests/core/TrendTestFolder.h"
 #include "tests/support/TempProgramFolder.h"

@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "core/DataFolderRemoval.h"
 #include "core/ModMain.h"
 #include "core/SerialLog.h"
-#include "core/TrendFolders.h"
+#include "core/trendstore/DataFolderRemoval.h"
+#include "core/trendstore/TrendFolders.h"
 #include "runtime/RuntimeError.h"
 #include "tests/support/ScriptedDialogs.h"
 

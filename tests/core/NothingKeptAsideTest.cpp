@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/KeptAsideNames.h"
-#include "core/NothingKeptAside.h"
-#include "core/TrendRecords.h"
-#include "core/TrendWriteThread.h"
-#include "core/TrendWriter.h"
+#include "core/trendstore/KeptAsideNames.h"
+#include "core/trendstore/NothingKeptAside.h"
+#include "core/trendstore/TrendRecords.h"
+#include "core/trendstore/TrendWriteThread.h"
+#include "core/trendstore/TrendWriter.h"
 #include "platform/FileSteps.h"
 #include "runtime/RuntimeError.h"
 #include "tests/core/TrendTestFolder.h"

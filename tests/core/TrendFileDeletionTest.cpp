@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "core/FolderEntries.h"
-#include "core/TrendFileDeletion.h"
+#include "core/trendstore/FolderEntries.h"
+#include "core/trendstore/TrendFileDeletion.h"
 #include "platform/Causes.h"
 #include "platform/FileSteps.h"
 #include "runtime/RuntimeError.h"

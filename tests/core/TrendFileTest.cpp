@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/TrendFile.h"
-#include "core/TrendRecords.h"
+#include "core/trendstore/TrendFile.h"
+#include "core/trendstore/TrendRecords.h"
 #include "platform/Causes.h"
 #include "platform/StringTable.h"
 #include "runtime/RuntimeError.h"

@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <functional>
 
-#include "core/DataFolderRemoval.h"
-#include "core/TrendFolders.h"
-#include "core/TrendPaths.h"
-#include "core/TrendRecords.h"
-#include "core/TrendWriter.h"
+#include "core/trendstore/DataFolderRemoval.h"
+#include "core/trendstore/TrendFolders.h"
+#include "core/trendstore/TrendPaths.h"
+#include "core/trendstore/TrendRecords.h"
+#include "core/trendstore/TrendWriter.h"
 #include "platform/Causes.h"
 #include "platform/FileSteps.h"
 #include "runtime/RuntimeError.h"

@@ -4,7 +4,7 @@
 #include <QtEndian>
 #include <vector>
 
-#include "core/TrendRecords.h"
+#include "core/trendstore/TrendRecords.h"
 #include "runtime/RuntimeError.h"
 #include "tests/core/TrendTestFolder.h"
 

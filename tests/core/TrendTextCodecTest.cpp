@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "core/TrendTextCodec.h"
+#include "core/trendstore/TrendTextCodec.h"
 #include "runtime/RuntimeError.h"
 
 using namespace core;

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <optional>
 
-#include "core/KeptAsideNames.h"
-#include "core/TrendRecords.h"
-#include "core/TrendWriteThread.h"
-#include "core/TrendWriter.h"
+#include "core/trendstore/KeptAsideNames.h"
+#include "core/trendstore/TrendRecords.h"
+#include "core/trendstore/TrendWriteThread.h"
+#include "core/trendstore/TrendWriter.h"
 #include "platform/FileSteps.h"
 #include "platform/database/Database.h"
 #include "tests/core/TrendTestFolder.h"

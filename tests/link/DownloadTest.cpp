@@ -10,9 +10,9 @@
 #include <map>
 
 #include "core/GasCommon.h"
-#include "core/KeptAsideNames.h"
 #include "core/SerialLog.h"
-#include "core/TrendWriteThread.h"
+#include "core/trendstore/KeptAsideNames.h"
+#include "core/trendstore/TrendWriteThread.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
 #include "runtime/RuntimeError.h"

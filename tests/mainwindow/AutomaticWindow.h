@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/ModMain.h"
-#include "mainwindow/download/StatusLog.h"
+#include "mainwindow/common/StatusLog.h"
 #include "platform/Dialogs.h"
 #include "tests/support/FakeQM73.h"
 #include "tests/support/InstrumentWindow.h"

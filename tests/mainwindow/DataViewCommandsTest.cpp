@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "core/ModMain.h"
+#include "mainwindow/common/WindowLogs.h"
 #include "mainwindow/dataview/TrendSearch.h"
-#include "mainwindow/download/WindowLogs.h"
 #include "runtime/Format.h"
 #include "tests/mainwindow/StoredWindow.h"
 #include "tests/support/FileSizeLimit.h"

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "core/ModMain.h"
-#include "core/NothingKeptAside.h"
-#include "core/TrendWriteThread.h"
+#include "core/trendstore/NothingKeptAside.h"
+#include "core/trendstore/TrendWriteThread.h"
 #include "platform/FileSteps.h"
 #include "records/ClsIntervals.h"
 #include "tests/mainwindow/ReadWindow.h"

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "core/NothingKeptAside.h"
+#include "core/trendstore/NothingKeptAside.h"
 #include "tests/mainwindow/KillStates.h"
 
 using namespace killstates;

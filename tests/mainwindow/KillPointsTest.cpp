@@ -11,9 +11,9 @@
 #include <set>
 #include <tuple>
 
-#include "core/KeptAsideNames.h"
-#include "core/NothingKeptAside.h"
 #include "core/SerialLog.h"
+#include "core/trendstore/KeptAsideNames.h"
+#include "core/trendstore/NothingKeptAside.h"
 #include "platform/Causes.h"
 #include "records/TrendLines.h"
 #include "records/TrendRecovery.h"

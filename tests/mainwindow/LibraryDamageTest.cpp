@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "core/TrendFile.h"
-#include "core/TrendRecords.h"
+#include "core/trendstore/TrendFile.h"
+#include "core/trendstore/TrendRecords.h"
 #include "records/TrendLines.h"
 #include "tests/mainwindow/LibraryWindow.h"
 #include "tests/support/FifoRescue.h"

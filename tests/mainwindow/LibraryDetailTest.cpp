@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "core/GasCommon.h"
-#include "core/TrendFile.h"
-#include "core/TrendRecords.h"
+#include "core/trendstore/TrendFile.h"
+#include "core/trendstore/TrendRecords.h"
 #include "records/TrendLines.h"
 #include "runtime/Color.h"
 #include "tests/mainwindow/LibraryWindow.h"

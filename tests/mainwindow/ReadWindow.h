@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/download/StatusLog.h"
+#include "mainwindow/common/StatusLog.h"
 #include "platform/Dialogs.h"
 #include "tests/support/FakeQM73.h"
 #include "tests/support/InstrumentWindow.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/SerialLog.h"
-#include "mainwindow/download/StatusLog.h"
+#include "mainwindow/common/StatusLog.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/database/Database.h"

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 
 #include "core/ClsInstrument.h"
-#include "core/KeptAsideNames.h"
-#include "core/TrendPaths.h"
-#include "core/TrendRecords.h"
-#include "core/TrendTextCodec.h"
-#include "core/TrendWriteThread.h"
+#include "core/trendstore/KeptAsideNames.h"
+#include "core/trendstore/TrendPaths.h"
+#include "core/trendstore/TrendRecords.h"
+#include "core/trendstore/TrendTextCodec.h"
+#include "core/trendstore/TrendWriteThread.h"
 #include "records/ClsAlarms.h"
 #include "runtime/RuntimeError.h"
 #include "tests/records/RecordFixture.h"

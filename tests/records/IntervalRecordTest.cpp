@@ -5,10 +5,10 @@
 #include <QtEndian>
 #include <functional>
 
-#include "core/KeptAsideNames.h"
-#include "core/TrendPaths.h"
-#include "core/TrendRecords.h"
-#include "core/TrendWriteThread.h"
+#include "core/trendstore/KeptAsideNames.h"
+#include "core/trendstore/TrendPaths.h"
+#include "core/trendstore/TrendRecords.h"
+#include "core/trendstore/TrendWriteThread.h"
 #include "records/ClsInterval.h"
 #include "runtime/RuntimeError.h"
 #include "tests/records/RecordFixture.h"

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "core/ClsInstrument.h"
-#include "core/TrendFolders.h"
-#include "core/TrendPaths.h"
-#include "core/TrendRecords.h"
+#include "core/trendstore/TrendFolders.h"
+#include "core/trendstore/TrendPaths.h"
+#include "core/trendstore/TrendRecords.h"
 #include "records/ClsIntervals.h"
 #include "runtime/RuntimeError.h"
 #include "tests/records/RecordFixture.h"

@@ -19,9 +19,9 @@
 
 #include "core/ClsInstrument.h"
 #include "core/StoredDamage.h"
-#include "core/TrendPaths.h"
-#include "core/TrendRecords.h"
-#include "core/TrendWriteThread.h"
+#include "core/trendstore/TrendPaths.h"
+#include "core/trendstore/TrendRecords.h"
+#include "core/trendstore/TrendWriteThread.h"
 #include "records/ClsAlarms.h"
 #include "records/ClsIntervals.h"
 #include "records/TrendLines.h"

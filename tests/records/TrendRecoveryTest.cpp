@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/NothingKeptAside.h"
 #include "core/StoredDamage.h"
-#include "core/TrendRecords.h"
+#include "core/trendstore/NothingKeptAside.h"
+#include "core/trendstore/TrendRecords.h"
 #include "records/ClsAlarm.h"
 #include "records/ClsInterval.h"
 #include "records/TrendLines.h"

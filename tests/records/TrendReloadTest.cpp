@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QScopeGuard>
 
-#include "core/TrendFolders.h"
-#include "core/TrendRecords.h"
+#include "core/trendstore/TrendFolders.h"
+#include "core/trendstore/TrendRecords.h"
 #include "records/ClsAlarm.h"
 #include "records/ClsInterval.h"
 #include "records/TrendLines.h"

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QString>
 
-#include "core/NothingKeptAside.h"
+#include "core/trendstore/NothingKeptAside.h"
 
 namespace testsupport {
 

@@ -1,14 +1,14 @@
-#include "core/TrendWriter.h"
+#include "core/trendstore/TrendWriter.h"
 
 #include <QFileInfo>
 #include <utility>
 
-#include "core/KeptAsideNames.h"
-#include "core/NothingKeptAside.h"
 #include "core/SerialLog.h"
-#include "core/TrendFolders.h"
-#include "core/TrendPaths.h"
-#include "core/TrendStoreError.h"
+#include "core/trendstore/KeptAsideNames.h"
+#include "core/trendstore/NothingKeptAside.h"
+#include "core/trendstore/TrendFolders.h"
+#include "core/trendstore/TrendPaths.h"
+#include "core/trendstore/TrendStoreError.h"
 #include "platform/Causes.h"
 #include "platform/FileSteps.h"
 #include "platform/StringTable.h"

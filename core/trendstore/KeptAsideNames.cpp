@@ -1,4 +1,4 @@
-#include "core/KeptAsideNames.h"
+#include "core/trendstore/KeptAsideNames.h"
 
 #include <QFileInfo>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/FolderEntries.h"
+#include "core/trendstore/FolderEntries.h"
 
 namespace core {
 

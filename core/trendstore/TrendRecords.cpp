@@ -1,4 +1,4 @@
-#include "core/TrendRecords.h"
+#include "core/trendstore/TrendRecords.h"
 
 #include <QtEndian>
 #include <algorithm>

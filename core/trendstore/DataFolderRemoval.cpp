@@ -1,11 +1,11 @@
-#include "core/DataFolderRemoval.h"
+#include "core/trendstore/DataFolderRemoval.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "core/SerialLog.h"
-#include "core/TrendPaths.h"
+#include "core/trendstore/TrendPaths.h"
 #include "platform/Causes.h"
 #include "platform/Disk.h"
 #include "platform/Waiting.h"

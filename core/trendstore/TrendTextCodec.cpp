@@ -1,4 +1,4 @@
-#include "core/TrendTextCodec.h"
+#include "core/trendstore/TrendTextCodec.h"
 
 #include <algorithm>
 

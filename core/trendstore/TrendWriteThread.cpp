@@ -1,4 +1,4 @@
-#include "core/TrendWriteThread.h"
+#include "core/trendstore/TrendWriteThread.h"
 
 #include <QFile>
 #include <cerrno>
@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include "core/KeptAsideNames.h"
-#include "core/TrendFolders.h"
-#include "core/TrendPaths.h"
+#include "core/trendstore/KeptAsideNames.h"
+#include "core/trendstore/TrendFolders.h"
+#include "core/trendstore/TrendPaths.h"
 #include "platform/Disk.h"
 #include "platform/FileReplacement.h"
 #include "platform/FileSteps.h"

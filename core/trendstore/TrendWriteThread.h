@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/TrendStoreError.h"
+#include "core/trendstore/TrendStoreError.h"
 #include "runtime/OleDate.h"
 
 namespace platform {

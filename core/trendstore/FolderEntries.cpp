@@ -1,4 +1,4 @@
-#include "core/FolderEntries.h"
+#include "core/trendstore/FolderEntries.h"
 
 #include <QScopeGuard>
 #include <cerrno>

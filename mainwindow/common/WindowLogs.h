@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/ClsInstrument.h"
-#include "mainwindow/download/ShownInstrument.h"
+#include "mainwindow/common/ShownInstrument.h"
 #include "records/ClsAlarms.h"
 #include "records/ClsHistorys.h"
 #include "records/ClsIntervals.h"

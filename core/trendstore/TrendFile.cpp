@@ -1,4 +1,4 @@
-#include "core/TrendFile.h"
+#include "core/trendstore/TrendFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,12 +10,12 @@
 
 #include <QFileInfo>
 
-#include "core/KeptAsideNames.h"
 #include "core/SerialLog.h"
-#include "core/TrendPaths.h"
-#include "core/TrendRecords.h"
-#include "core/TrendStoreError.h"
-#include "core/TrendWriteThread.h"
+#include "core/trendstore/KeptAsideNames.h"
+#include "core/trendstore/TrendPaths.h"
+#include "core/trendstore/TrendRecords.h"
+#include "core/trendstore/TrendStoreError.h"
+#include "core/trendstore/TrendWriteThread.h"
 #include "platform/Causes.h"
 #include "platform/Disk.h"
 #include "platform/RegularFile.h"

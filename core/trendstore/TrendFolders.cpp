@@ -1,4 +1,4 @@
-#include "core/TrendFolders.h"
+#include "core/trendstore/TrendFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +10,8 @@
 
 #include <sys/stat.h>
 
-#include "core/TrendPaths.h"
-#include "core/TrendStoreError.h"
+#include "core/trendstore/TrendPaths.h"
+#include "core/trendstore/TrendStoreError.h"
 #include "platform/Disk.h"
 #include "platform/FileSteps.h"
 

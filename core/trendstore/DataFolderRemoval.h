@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-#include "core/FolderEntries.h"
+#include "core/trendstore/FolderEntries.h"
 
 namespace core {
 

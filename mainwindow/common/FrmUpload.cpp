@@ -1,4 +1,4 @@
-#include "mainwindow/download/FrmUpload.h"
+#include "mainwindow/common/FrmUpload.h"
 
 #include <QGuiApplication>
 #include <QPainter>

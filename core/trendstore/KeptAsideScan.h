@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "core/KeptAsideNames.h"
+#include "core/trendstore/KeptAsideNames.h"
 
 namespace core {
 

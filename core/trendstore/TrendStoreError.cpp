@@ -1,8 +1,8 @@
-#include "core/TrendStoreError.h"
+#include "core/trendstore/TrendStoreError.h"
 
 #include <cerrno>
 
-#include "core/TrendPaths.h"
+#include "core/trendstore/TrendPaths.h"
 #include "platform/Causes.h"
 #include "platform/FileSteps.h"
 #include "platform/StringTable.h"

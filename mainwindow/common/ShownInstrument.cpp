@@ -1,4 +1,4 @@
-#include "mainwindow/download/ShownInstrument.h"
+#include "mainwindow/common/ShownInstrument.h"
 
 namespace download {
 

@@ -1,4 +1,4 @@
-#include "core/NothingKeptAside.h"
+#include "core/trendstore/NothingKeptAside.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/FolderEntries.h"
-#include "core/KeptAsideNames.h"
-#include "core/TrendPaths.h"
+#include "core/trendstore/FolderEntries.h"
+#include "core/trendstore/KeptAsideNames.h"
+#include "core/trendstore/TrendPaths.h"
 #include "platform/Disk.h"
 #include "platform/FileSteps.h"
 #include "platform/Waiting.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/TrendFile.h"
+#include "core/trendstore/TrendFile.h"
 #include "runtime/OleDate.h"
 
 namespace core {

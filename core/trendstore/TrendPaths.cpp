@@ -1,4 +1,4 @@
-#include "core/TrendPaths.h"
+#include "core/trendstore/TrendPaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/TrendFile.h"
-#include "core/TrendWriteThread.h"
+#include "core/trendstore/TrendFile.h"
+#include "core/trendstore/TrendWriteThread.h"
 #include "platform/FileReplacement.h"
 #include "platform/database/DatabaseTransaction.h"
 #include "runtime/OleDate.h"

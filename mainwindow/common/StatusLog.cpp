@@ -1,4 +1,4 @@
-#include "mainwindow/download/StatusLog.h"
+#include "mainwindow/common/StatusLog.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

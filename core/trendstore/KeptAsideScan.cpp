@@ -1,10 +1,10 @@
-#include "core/KeptAsideScan.h"
+#include "core/trendstore/KeptAsideScan.h"
 
 #include <QFile>
 
-#include "core/FolderEntries.h"
-#include "core/TrendFolders.h"
-#include "core/TrendPaths.h"
+#include "core/trendstore/FolderEntries.h"
+#include "core/trendstore/TrendFolders.h"
+#include "core/trendstore/TrendPaths.h"
 #include "platform/FileReplacement.h"
 #include "platform/Waiting.h"
 

@@ -1,4 +1,4 @@
-#include "core/TrendFileDeletion.h"
+#include "core/trendstore/TrendFileDeletion.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -6,11 +6,11 @@
 
 #include <sys/stat.h>
 
-#include "core/KeptAsideNames.h"
-#include "core/NothingKeptAside.h"
 #include "core/SerialLog.h"
-#include "core/TrendFolders.h"
-#include "core/TrendPaths.h"
+#include "core/trendstore/KeptAsideNames.h"
+#include "core/trendstore/NothingKeptAside.h"
+#include "core/trendstore/TrendFolders.h"
+#include "core/trendstore/TrendPaths.h"
 #include "platform/Causes.h"
 #include "platform/FileReplacement.h"
 #include "platform/FileSteps.h"
