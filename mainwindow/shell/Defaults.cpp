@@ -1,14 +1,24 @@
+// The window's side of its start: the starting values of the program and of the controls of
+// every page, and the settings shown on them; the link and its port made ready. WindowStart runs
+// these in its order; they own no state, and reach the controls of every page.
 #include <QApplication>
 #include <QScopeGuard>
 
 #include "core/ModMain.h"
+#include "link/Frame.h"
 #include "mainwindow/shell/Captions.h"
 #include "mainwindow/shell/FrmMain.h"
+#include "platform/gui/Fonts.h"
 #include "runtime/Color.h"
 
 namespace shell {
 
 namespace {
+
+// One step of the start; an error is noted and the next step runs.
+void step(const char* name, const std::function<void()>& work) {
+    WindowStart::step(name, work);
+}
 
 // Gives a setting that is still zero its starting value.
 template <class T, class V>
@@ -121,6 +131,56 @@ void FrmMain::showAutomaticMode() {
     downloadPage->chkAutoLoad[1]->setChecked(core::AutoRemoveData);
     // The removal follows the automatic download: it can be chosen only while that is on.
     downloadPage->chkAutoLoad[1]->setEnabled(core::AutoLoadMode);
+}
+
+void FrmMain::showDisplaySettings() {
+    SetCaption(setPage->cmdOptionDisp[0],
+               QStringLiteral("%1(%2)").arg(core::SettingsFont.name).arg(core::SettingsFont.size));
+    for (int i = 0; i < 5; ++i)
+        setPage->cmdOptionDisp[i + 1]->setBackColor(core::GraphColors[i]);
+}
+
+void FrmMain::ReloadSettings() {
+    start_.readSettingsFile();
+    showDisplaySettings();
+    try {
+        applyDisplayFont();
+    } catch (const std::exception& e) {
+        qWarning("Fonts: %s", e.what());
+    }
+}
+
+void FrmMain::applyDisplayFont() {
+    const core::StdFont& d = core::SettingsFont;
+    std::vector<QWidget*> controls, frames(fraMenu.begin(), fraMenu.end());
+    for (const auto& [key, widget] : registry_.all())
+        controls.push_back(widget);
+    platform::ApplyWindowFont(
+        *this,
+        platform::DisplayFont(d.name, d.size, d.bold, d.italic, d.underline, d.strikethrough),
+        controls, frames);
+}
+
+void FrmMain::showLoadedSettings() {
+    step("display settings", [this] { showDisplaySettings(); });
+    step("fonts", [this] { applyDisplayFont(); });
+    step("captions", [this] { SetCaptions(*this, registry_); });
+}
+
+void FrmMain::openLink() {
+    step("link", [this] {
+        uclVY5103.setRetry(core::RetryLimit);
+        uclVY5103.setTimeout(core::TimeoutSeconds);
+        uclVY5103.setSerialComm(false);
+    });
+    step("port", [this] { OpenInstrumentPort(); });
+    step("clock", [this] { setPage->lblOption[5]->setProperty("tag", comm::NowText()); });
+    step("settings view", [this] {
+        setPage->fraOption[1]->show();
+        setPage->fraOption[2]->hide();
+    });
+    fields.SettingsGridFilling = false;
+    fields.HistoryGridFilling = false;
 }
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
@@ -17,10 +18,12 @@
 #include "mainwindow/shell/Captions.h"
 #include "mainwindow/shell/DesignTable.h"
 #include "mainwindow/shell/LayoutApply.h"
+#include "mainwindow/shell/PageConnections.h"
 #include "mainwindow/shell/WindowPlacement.h"
 #include "platform/Twips.h"
 #include "platform/Waiting.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/WaitCursor.h"
 #include "runtime/Format.h"
 #include "trendview/BrowseControls.h"
 
@@ -42,6 +45,8 @@ double twips(int pixels) {
 // Message texts of the window.
 enum ShellText : int {
     TextSerialPortStandby = 5541,
+    TextEndQuestion = 5373,
+    TextSavingSettings = 5912,
 };
 
 }  // namespace
@@ -52,7 +57,13 @@ FrmMain::FrmMain(WindowServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
       tmrInter(this),
-      uclVY5103(services_.serial, services_.infrared, this) {
+      uclVY5103(services_.serial, services_.infrared, this),
+      actions_(services_.dialogs),
+      start_(services_.paths, *this, startEvents()),
+      port_(uclVY5103, services_.finder, services_.dialogs, services_.serial,
+            {[this](const QString& text, int32_t color) { AppendStatusLog(text, color); },
+             [this] { lightPortLamp(); }}),
+      closing_(fields.Terminating, services_.paths.dataFolder(), closingEvents()) {
     setObjectName(QStringLiteral("frmMain"));
     // Every print made from the window, the alarm-trend window's included, is one of its long
     // commands.
@@ -153,8 +164,8 @@ void FrmMain::connectDownloads() {
     // The link waits through the window's pump; its events, the progress window and the
     // Download page's commands.
     uclVY5103.setEventPump(&services_.pump);
-    uclVY5103.setPortSearch({[this] { return LocateInstrumentPort(); },
-                             [this](int port) { SelectInstrumentPort(port); }});
+    uclVY5103.setPortSearch(
+        {[this] { return port_.locate(); }, [this](int port) { port_.select(port); }});
     // Nothing the window starts on its own (an automatic download, its close) begins inside a
     // wait.
     platform::setWaitObserver(
@@ -179,11 +190,7 @@ void FrmMain::connectDownloads() {
     // The page makes room for the notice of a failed run, and takes it back once dismissed.
     connect(downloadPage->lblRunFailed, &download::RunFailureNotice::changed, this,
             [this] { layOut(); });
-    busy.whenIdle([this] {
-        if (fields.Terminating)
-            QMetaObject::invokeMethod(
-                this, [this] { finishTermination(); }, Qt::QueuedConnection);
-    });
+    busy.whenIdle([this] { closing_.idle(); });
     downloadPage->cmdDown.onClicked(this, [this](int index) {
         guarded([this, index] { downloadCommands->cmdDown_Click(index); });
     });
@@ -218,39 +225,7 @@ void FrmMain::connectDataView() {
     dataView = std::make_unique<dataview::DataView>(dataview::DataViewWiring{
         *dataPage, fraMenu[Page::DataView], fraMenu[Page::Library], libraryPage->tvwLog, cmdInst,
         *frmUpload, fields, busy, services_.dialogs, services_.paths, *this, services_.printForms});
-    // The handlers run when a value changes, whether the user or the program's code changed
-    // it, as the page expects.
-    dataview::DataView* view = dataView.get();
-    for (int i = 0; i < dataPage->optBrowse.count(); ++i)
-        connect(dataPage->optBrowse[i], &QRadioButton::toggled, this, [this, view, i](bool on) {
-            if (on) guarded([view, i] { view->optBrowse_Click(i); });
-        });
-    connect(dataPage->chkEvent, &QCheckBox::toggled, this,
-            [this, view] { guarded([view] { view->chkEvent_Click(); }); });
-    connect(dataPage->chkOutline, &QCheckBox::toggled, this,
-            [this, view] { guarded([view] { view->chkOutline_Click(); }); });
-    for (int i = 0; i < dataPage->chkBrowse.count(); ++i)
-        connect(dataPage->chkBrowse[i], &QCheckBox::toggled, this,
-                [this, view, i] { guarded([view, i] { view->chkBrowse_Click(i); }); });
-    connect(dataPage->cmbBrowse, &QComboBox::currentIndexChanged, this,
-            [this, view] { guarded([view] { view->cmbBrowse_Click(); }); });
-    dataPage->cmdBrowse.onClicked(
-        this, [this, view](int i) { guarded([view, i] { view->cmdBrowse_Click(i); }); });
-    connect(dataPage->zvdGraph, &graph::uclZvdGraph::MouseDown, this,
-            [this, view](int b, int s, float x, float y) {
-                guarded([=] { view->zvdGraph_MouseDown(b, s, x, y); });
-            });
-    connect(dataPage->zvdGraph, &graph::uclZvdGraph::MouseMove, this,
-            [this, view](int b, int s, float x, float y) {
-                guarded([=] { view->zvdGraph_MouseMove(b, s, x, y); });
-            });
-    connect(dataPage->vfgBrowse, &platform::FlexGrid::mousePressed, this,
-            [this, view] { guarded([view] { view->vfgBrowse_MouseDown(); }); });
-    connect(dataPage->vfgBrowse, &platform::FlexGrid::mouseMoved, this,
-            [this, view] { guarded([view] { view->vfgBrowse_MouseMove(); }); });
-    for (int i = 0; i < libraryPage->chkLog.count(); ++i)
-        connect(libraryPage->chkLog[i], &QCheckBox::toggled, this,
-                [this, view, i] { guarded([view, i] { view->chkLog_Click(i); }); });
+    ConnectDataView(*dataPage, *libraryPage, *dataView, this, actions_);
 }
 
 void FrmMain::connectLibrary() {
@@ -258,84 +233,11 @@ void FrmMain::connectLibrary() {
     logLibrary = std::make_unique<library::LogLibrary>(
         library::LibraryWiring{*libraryPage, fraMenu, fields, services_.dialogs, services_.paths,
                                askPassword, *dataView, *dataPage, *this});
-    library::LogLibrary* lib = logLibrary.get();
-    platform::KeyedTree* tree = libraryPage->tvwLog;
-    platform::KeyedList* list = libraryPage->lvwLog;
-    connect(tree, &platform::KeyedTree::MouseDown, this,
-            [this, lib](int b, int s, const QPoint& p) {
-                guarded([=] { lib->tvwLog_MouseDown(b, s, p); });
-            });
-    connect(tree, &platform::KeyedTree::NodeClick, this,
-            [this, lib](QTreeWidgetItem* node) { guarded([=] { lib->tvwLog_NodeClick(node); }); });
-    connect(list, &platform::KeyedList::MouseDown, this,
-            [this, lib](int b, int s, const QPoint& p) {
-                guarded([=] { lib->lvwLog_MouseDown(b, s, p); });
-            });
-    connect(list, &platform::KeyedList::ItemClick, this,
-            [this, lib](QTreeWidgetItem* item) { guarded([=] { lib->lvwLog_ItemClick(item); }); });
-    connect(list, &platform::KeyedList::DblClick, this,
-            [this, lib] { guarded([lib] { lib->lvwLog_DblClick(); }); });
-    connect(list, &platform::KeyedList::ColumnClick, this,
-            [this, lib](int column) { guarded([=] { lib->lvwLog_ColumnClick(column); }); });
-    connect(libraryPage->cmdDetail, &QAbstractButton::clicked, this,
-            [this, lib] { guarded([lib] { lib->cmdDetail_Click(); }); });
-    connect(libraryPage->cmdLogInst, &QAbstractButton::clicked, this,
-            [this, lib] { guarded([lib] { lib->cmdLogInst_Click(); }); });
-    connect(libraryPage->mnuDelete, &QAction::triggered, this,
-            [this, lib] { guarded([lib] { lib->mnuDelete_Click(); }); });
-
+    ConnectLibrary(*libraryPage, *logLibrary, this, actions_);
     calibrationList = std::make_unique<library::CalibrationList>(library::CalibrationListWiring{
         *lastCalibrationPage, fraMenu[Page::LastCalibration], fields, services_.dialogs,
         services_.paths, askPassword, *this, services_.printForms});
-    library::CalibrationList* cal = calibrationList.get();
-    library::LastCalibrationPage& page = *lastCalibrationPage;
-    for (int i = 0; i < page.optHistory.count(); ++i)
-        connect(page.optHistory[i], &QRadioButton::toggled, this, [this, cal, i](bool on) {
-            if (on) guarded([cal, i] { cal->optHistory_Click(i); });
-        });
-    connect(page.vfgHistory, &platform::FlexGrid::mousePressed, this,
-            [this, cal](Qt::MouseButton button, int row, int) {
-                guarded([=] { cal->vfgHistory_MouseDown(platform::ButtonOf(button), row); });
-            });
-    connect(page.vfgHistory, &platform::FlexGrid::RowColChange, this,
-            [this, cal] { guarded([cal] { cal->vfgHistory_RowColChange(); }); });
-    connect(page.mnuHistDel, &QAction::triggered, this,
-            [this, cal] { guarded([cal] { cal->mnuHistDel_Click(); }); });
-    connect(page.cmdLastCal, &QAbstractButton::clicked, this,
-            [this, cal] { guarded([cal] { cal->cmdLastCal_Click(); }); });
-}
-
-void FrmMain::guarded(const std::function<void()>& handler) {
-    core::DamageFindings findings;
-    // A handler that another one runs directly (a box it sets) is part of that action; one run
-    // from the events of a wait (a click during a download) is an action of its own, told when
-    // it ends, not when the long command around it does.
-    const int depth = platform::WaitDepth();
-    const bool own = actions_.empty() || actions_.back().depth < depth;
-    if (own) actions_.push_back({depth, {}});
-    const size_t action = actions_.size() - 1;
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        QStringList& errors = actions_[action].errors;
-        const QString error = core::ShownError(e);
-        if (!errors.contains(error)) errors << error;
-    }
-    // What a handler inside another found is told with the action's own.
-    if (!own) return;
-    const QString damage = findings.take();
-    const QStringList errors = std::move(actions_.back().errors);
-    actions_.pop_back();
-    if (errors.isEmpty() && damage.isEmpty()) return;
-    // A failing command is told, and the window goes on; so is the damage in the stored data
-    // that the action came upon, which the readers went past.
-    QStringList lines;
-    if (!damage.isEmpty()) lines << damage;
-    lines << errors;
-    services_.dialogs.message(
-        lines.join(QStringLiteral("\r\n")),
-        errors.isEmpty() ? core::DamageTitle() : QStringLiteral("QM-73"),
-        errors.isEmpty() ? platform::MsgIcon::Exclamation : platform::MsgIcon::Critical);
+    ConnectLastCalibration(*lastCalibrationPage, *calibrationList, this, actions_);
 }
 
 FrmMain::~FrmMain() {
@@ -343,36 +245,8 @@ FrmMain::~FrmMain() {
     platform::setUnsavedAtTheEnd({});
 }
 
-void FrmMain::showDisplaySettings() {
-    SetCaption(setPage->cmdOptionDisp[0],
-               QStringLiteral("%1(%2)").arg(core::SettingsFont.name).arg(core::SettingsFont.size));
-    for (int i = 0; i < 5; ++i)
-        setPage->cmdOptionDisp[i + 1]->setBackColor(core::GraphColors[i]);
-}
-
-void FrmMain::ReloadSettings() {
-    readSettingsFile();
-    showDisplaySettings();
-    try {
-        applyDisplayFont();
-    } catch (const std::exception& e) {
-        qWarning("Fonts: %s", e.what());
-    }
-}
-
-void FrmMain::applyDisplayFont() {
-    const core::StdFont& d = core::SettingsFont;
-    std::vector<QWidget*> controls, frames(fraMenu.begin(), fraMenu.end());
-    for (const auto& [key, widget] : registry_.all())
-        controls.push_back(widget);
-    platform::ApplyWindowFont(
-        *this,
-        platform::DisplayFont(d.name, d.size, d.bold, d.italic, d.underline, d.strikethrough),
-        controls, frames);
-}
-
 void FrmMain::Show() {
-    if (!loaded_) Form_Load();
+    if (!isLoaded()) Form_Load();
     show();
 }
 
@@ -566,6 +440,119 @@ void FrmMain::setChkLog(int index, int16_t value) {
 
 core::GraphColorProperties& FrmMain::zvdGraph() {
     return *dataPage->zvdGraph;
+}
+
+// ---- the start and the end ----------------------------------------------------------------
+
+WindowStart::Events FrmMain::startEvents() {
+    return {
+        [this](const QString& line) { AppendStatusLog(line, download::ColorStatusFailed); },
+        [this] { fields.ActivationPending = true; },
+        [this] { SetDefaults(); },
+        [this] { showAutomaticMode(); },
+        [this] { showLoadedSettings(); },
+        [this] { openLink(); },
+        [this] {
+            uclVY5103.setSerialLogPath(services_.paths.serialLog());
+            uclVY5103.setSerialFileNo(1);
+            uclVY5103.setDumpListFileNo(2);
+        },
+        [this] { downloadPage->txtSuffix->setText(core::FactoryRecordSuffix); },
+        [this] { closing_.resume(); },
+    };
+}
+
+void FrmMain::Form_Load() {
+    start_.load();
+}
+
+std::vector<int> FrmMain::LocateInstrumentPort() {
+    return port_.locate();
+}
+
+void FrmMain::SelectInstrumentPort(int port) {
+    port_.select(port);
+}
+
+void FrmMain::OpenInstrumentPort() {
+    port_.open();
+}
+
+WindowClosing::Events FrmMain::closingEvents() {
+    return {
+        [this] { return start_.started(); },
+        [this] { return busy.busy(); },
+        [this] { return Form_QueryUnload(); },
+        [this] {
+            uclVY5103.setTimerEnabled(false);
+            // The save goes on with the window's events: the window shows that it saves, until
+            // the save has ended.
+            const platform::WaitCursor hourglass;
+            const QString title = windowTitle();
+            setWindowTitle(platform::LoadResText(TextSavingSettings, {title}));
+            const auto titleBack = qScopeGuard([this, title] { setWindowTitle(title); });
+            SaveDisplaySettings();
+        },
+        // A settings file that could not be read was told at the start, and that the settings
+        // are kept unsaved is no new failure.
+        [this](const std::exception& e) {
+            services_.dialogs.message(core::ShownError(e), QStringLiteral("QM-73"),
+                                      start_.settingsUnreadable() ? platform::MsgIcon::Information
+                                                                  : platform::MsgIcon::Critical);
+        },
+        // As the progress window's Cancel does; a command without that button stops at the link.
+        [this] {
+            if (frmUpload->isLoaded()) frmUpload->cmdUpload_Click();
+            uclVY5103.setCancel(true);
+        },
+        [this] { close(); },
+        [this] { emit terminated(); },
+        [this](int status) { endProcess(status); },
+    };
+}
+
+bool FrmMain::Form_QueryUnload() {
+    // While a long command runs (it waits for the instrument inside a loop that lets events
+    // run) the window must not go: it is refused without a question.
+    if (busy.busy() || !cmdInst[MenuButton::Exit]->isEnabled()) return false;
+    return services_.dialogs.message(platform::LoadResText(TextEndQuestion),
+                                     QStringLiteral("QM-73"), platform::MsgIcon::Question,
+                                     platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
+}
+
+void FrmMain::Form_Unload() {
+    closing_.unload();
+}
+
+void FrmMain::SaveDisplaySettings() {
+    const QFont shown = setPage->cmdOptionDisp[0]->font();
+    core::SettingsFont.name = shown.family();
+    core::SettingsFont.size = shown.pointSizeF();
+    core::SettingsFont.bold = shown.bold();
+    core::SettingsFont.italic = shown.italic();
+    core::SettingsFont.underline = shown.underline();
+    for (int i = 0; i < 5; ++i)
+        core::GraphColors[i] = setPage->cmdOptionDisp[i + 1]->BackColor();
+    closing_.saving([this] {
+        emit aboutToSaveSettings();
+        core::SaveSettings(services_.paths.settingsFile(), *this);
+    });
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    if (closing_.closeRequested())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void FrmMain::Terminate(qint64 msSinceSignal) {
+    closing_.terminate(msSinceSignal, terminationGraceMs);
+}
+
+void FrmMain::sessionCommitData(QSessionManager& manager) {
+    if (!closing_.sessionEnds(manager.allowsInteraction(), [&manager] { manager.release(); }))
+        manager.cancel();
 }
 
 // ---- status log and clock -----------------------------------------------------------------

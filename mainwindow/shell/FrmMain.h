@@ -29,10 +29,13 @@
 #include "mainwindow/settings/InstrumentSettings.h"
 #include "mainwindow/settings/SetPage.h"
 #include "mainwindow/settings/SettingsCommands.h"
+#include "mainwindow/shell/InstrumentPort.h"
 #include "mainwindow/shell/Layout.h"
+#include "mainwindow/shell/UserActions.h"
+#include "mainwindow/shell/WindowClosing.h"
 #include "mainwindow/shell/WindowServices.h"
+#include "mainwindow/shell/WindowStart.h"
 #include "platform/gui/CommandButton.h"
-#include "runtime/RuntimeError.h"
 
 class QSessionManager;
 
@@ -62,7 +65,7 @@ class FrmMain : public QMainWindow,
 
     // Loads the window on first use and shows it modeless; returns once it is visible.
     void Show();
-    bool isLoaded() const { return loaded_; }
+    bool isLoaded() const { return start_.started(); }
 
     // ---- start-up and the life of the window ----
     // Prepares the folders and the database, the defaults and the settings file, the captions,
@@ -222,16 +225,6 @@ class FrmMain : public QMainWindow,
     void applyDisplayFont();
     // The automatic-mode boxes from the settings, without asking the user.
     void showAutomaticMode();
-    void readSettingsFile();
-    // A database file that cannot be opened (`refusal`) is told in red, with what is wrong
-    // with it.
-    void tellUnusableDatabase(const QString& path, const rt::RuntimeError& refusal);
-    // Each table of the database that lacks columns of the schema is told in red.
-    void tellMissingColumns(const platform::Database& db);
-    void tellSettingsTooLong(const core::SettingsDamage& damage);
-    // A symbolic link at one of the program's files (or folders) whose target is missing is the
-    // user's, kept as it is: told in red with where it leads. True when it was one.
-    bool tellLinkLeadingNowhere(const QString& path);
     void showDisplaySettings();
     // The steps of the constructor, in their order.
     // The window's font (also returned, for the caption that names it) and the frames' look.
@@ -250,70 +243,28 @@ class FrmMain : public QMainWindow,
     void connectSettings();
     void connectDataView();
     void connectLibrary();
-    // Runs a handler of a user's action; an error, and the damaged stored data it came upon,
-    // are told in one message when the action ends, and the window goes on. A handler that
-    // runs inside another (a box that the first one sets) counts as part of that action.
-    void guarded(const std::function<void()>& handler);
+    // Runs a handler of a user's action (UserActions).
+    void guarded(const std::function<void()>& handler) { actions_.run(handler); }
     void lightPortLamp();
-    // The link's port properties for the adapter found (IrCommNum), or no serial link.
-    void configureInstrumentPort();
     void sessionCommitData(QSessionManager& manager);
-    // The end asked for goes on once the settings can be saved again (a save under way has
-    // ended, the start has read them): as it was due, without the running work or after it.
-    void resumeTermination();
-    // The end of Terminate() once no command runs.
-    void finishTermination();
-    // The window unloaded, its settings saved, once.
-    void unloadAtTheEnd();
-    // The end of Terminate() when the running work has not ended in time.
-    void endNow();
-    // As the progress window's Cancel does; a command without that button stops at the link.
-    void cancelRunningCommand();
-    // The popup menus and modal dialogs that are open, dismissed so that their callers go on.
-    void dismissOpenDialogs();
-    // Runs one step of the start-up; an error is noted and the next step runs.
-    void step(const char* name, const std::function<void()>& work);
-    // The steps of Form_Load, in their order. The data folder, and the trend files that a store
-    // or a deletion cut short left.
-    void loadFolders();
-    // The database: made at the first start, brought up to date at the others; what cannot be
-    // used of it is told.
-    void loadDatabase();
-    void createDatabase(const QString& path);
-    void upgradeDatabase(const QString& path);
-    // The defaults of the program and of the link.
-    void loadDefaults();
-    // The settings file, with the display settings, fonts and captions it sets.
-    void loadSettings();
-    // The link, its port and the serial logs; the Set page's clock and view.
-    void loadLink();
+    // What the start and the end ask of the window.
+    WindowStart::Events startEvents();
+    WindowClosing::Events closingEvents();
+    // The window's steps of the start: the settings shown; the link, its port, the Set page's
+    // clock and view.
+    void showLoadedSettings();
+    void openLink();
 
     QWidget* client_ = nullptr;
     LayoutModel geometry_;
-    bool loaded_ = false;
     bool layingOut_ = false;
     bool relayoutPending_ = false;
     bool placed_ = false;
-    bool unloaded_ = false;
-    // The settings file could not be read at the start (and was told so then).
-    bool settingsUnreadable_ = false;
-    // Saves of the settings under way: a save's sync waits with the window's events going on,
-    // and the end's save must not start inside it (both would write the same file).
-    int savingSettings_ = 0;
-    // The end without the running work came while the settings could not be saved (a save
-    // under way, the start not done): it follows as soon as they can be.
-    bool endOwed_ = false;
-    bool severalAdaptersTold_ = false;
-    // While Terminate() waits for the running work to end.
-    // The end asked for has been taken (saved and closed, or ended without the work).
-    bool ended_ = false;
-    // The user's actions whose handlers run, one inside a wait of the other: the wait depth
-    // each began at, and the errors of its handlers.
-    struct Action {
-        int depth = 0;
-        QStringList errors;
-    };
-    std::vector<Action> actions_;
+    UserActions actions_;
+    // The start, the link's port and the end: each owns its state.
+    WindowStart start_;
+    InstrumentPort port_;
+    WindowClosing closing_;
 };
 
 }  // namespace shell

@@ -1,5 +1,9 @@
+// The link's port for the instrument's adapter, and what is told of a port that does not open:
+// the link itself says nothing of it, so that it would look like an instrument not attached.
+#include "mainwindow/shell/InstrumentPort.h"
+
 #include "core/ModMain.h"
-#include "mainwindow/shell/FrmMain.h"
+#include "mainwindow/common/StatusLog.h"
 #include "platform/Causes.h"
 
 namespace shell {
@@ -16,63 +20,70 @@ enum PortText : int {
 
 }  // namespace
 
-void FrmMain::configureInstrumentPort() {
+InstrumentPort::InstrumentPort(comm::uclVyif& link, platform::UsbPortFinder& finder,
+                               platform::Dialogs& dialogs, platform::SerialPort& serial,
+                               Events events)
+    : link_(link),
+      finder_(finder),
+      dialogs_(dialogs),
+      serial_(serial),
+      events_(std::move(events)) {}
+
+void InstrumentPort::configure() {
     if (core::IrCommNum != 0) {
-        uclVY5103.setSerialComm(true);
-        uclVY5103.setCommPort(core::IrCommNum);
-        uclVY5103.setRTSEnable(true);
-        uclVY5103.setDTREnable(true);
-        uclVY5103.setHandshaking(2);
-        uclVY5103.setSettings(core::CommSettings);
+        link_.setSerialComm(true);
+        link_.setCommPort(core::IrCommNum);
+        link_.setRTSEnable(true);
+        link_.setDTREnable(true);
+        link_.setHandshaking(2);
+        link_.setSettings(core::CommSettings);
     } else {
-        uclVY5103.setSerialComm(false);
+        link_.setSerialComm(false);
     }
 }
 
-std::vector<int> FrmMain::LocateInstrumentPort() {
+std::vector<int> InstrumentPort::locate() {
     // Asked again at every look-up while the adapter is away: no message box here, the status
     // log tells the user.
-    const std::vector<int> ports =
-        core::AdapterPortNumbers(services_.finder.find(core::AdapterHardwareId));
+    const std::vector<int> ports = core::AdapterPortNumbers(finder_.find(core::AdapterHardwareId));
     if (ports.size() > 1 && !severalAdaptersTold_)
-        AppendStatusLog(platform::LoadResText(TextSeveralAdapters), download::ColorStatusProgress);
+        events_.tell(platform::LoadResText(TextSeveralAdapters), download::ColorStatusProgress);
     severalAdaptersTold_ = ports.size() > 1;
     return ports;
 }
 
-void FrmMain::SelectInstrumentPort(int port) {
+void InstrumentPort::select(int port) {
     core::IrCommNum = static_cast<int16_t>(port);
-    configureInstrumentPort();
+    configure();
 }
 
-void FrmMain::OpenInstrumentPort() {
-    core::FindAdapterPort(core::AdapterHardwareId, services_.finder, services_.dialogs);
-    configureInstrumentPort();
+void InstrumentPort::open() {
+    core::FindAdapterPort(core::AdapterHardwareId, finder_, dialogs_);
+    configure();
     // With one adapter its port is opened and tried; with none or several the link looks for
     // the adapter on which the instrument answers, opening nothing else.
-    uclVY5103.setPortOpen(true);
+    link_.setPortOpen(true);
 
     // The link says nothing of a port that would not open; the user is told here, so that it
     // does not look like an instrument not yet attached.
-    if (!uclVY5103.PortOpen()) {
-        if (uclVY5103.LastOpenError().isEmpty()) {
-            AppendStatusLog(platform::LoadResText(TextNoAdapter), download::ColorStatusFailed);
+    if (!link_.PortOpen()) {
+        if (link_.LastOpenError().isEmpty()) {
+            events_.tell(platform::LoadResText(TextNoAdapter), download::ColorStatusFailed);
         } else {
             // The cause in the user's words; the system's own are in the serial log. A port
             // this user may not open is a matter of the user's groups, told on a line of its
             // own; any other is the adapter's, which the link goes on looking for.
-            const bool denied = services_.serial.lastOpenDenied();
-            AppendStatusLog(
-                platform::LoadResText(denied ? TextPortRefusedToUser : TextPortCannotOpen,
-                                      {services_.serial.deviceName(),
-                                       platform::CauseText(services_.serial.lastOpenCause())}),
-                download::ColorStatusFailed);
+            const bool denied = serial_.lastOpenDenied();
+            events_.tell(platform::LoadResText(
+                             denied ? TextPortRefusedToUser : TextPortCannotOpen,
+                             {serial_.deviceName(), platform::CauseText(serial_.lastOpenCause())}),
+                         download::ColorStatusFailed);
             if (denied)
-                AppendStatusLog(platform::LoadResText(TextDevicePermission),
-                                download::ColorStatusFailed);
+                events_.tell(platform::LoadResText(TextDevicePermission),
+                             download::ColorStatusFailed);
         }
     }
-    lightPortLamp();
+    events_.showPort();
 }
 
 }  // namespace shell

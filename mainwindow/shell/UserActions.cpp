@@ -1,0 +1,41 @@
+// The user's actions: one message per action, with the errors of its handlers (each once) and
+// the damage its readers went past.
+#include "mainwindow/shell/UserActions.h"
+
+#include "core/ErrorText.h"
+#include "core/StoredDamage.h"
+#include "platform/Waiting.h"
+
+namespace shell {
+
+void UserActions::run(const std::function<void()>& handler) {
+    core::DamageFindings findings;
+    const int depth = platform::WaitDepth();
+    const bool own = actions_.empty() || actions_.back().depth < depth;
+    if (own) actions_.push_back({depth, {}});
+    const size_t action = actions_.size() - 1;
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        QStringList& errors = actions_[action].errors;
+        const QString error = core::ShownError(e);
+        if (!errors.contains(error)) errors << error;
+    }
+    // What a handler inside another found is told with the action's own.
+    if (!own) return;
+    const QString damage = findings.take();
+    const QStringList errors = std::move(actions_.back().errors);
+    actions_.pop_back();
+    if (errors.isEmpty() && damage.isEmpty()) return;
+    // A failing command is told, and the window goes on; so is the damage in the stored data
+    // that the action came upon, which the readers went past.
+    QStringList lines;
+    if (!damage.isEmpty()) lines << damage;
+    lines << errors;
+    dialogs_.message(
+        lines.join(QStringLiteral("\r\n")),
+        errors.isEmpty() ? core::DamageTitle() : QStringLiteral("QM-73"),
+        errors.isEmpty() ? platform::MsgIcon::Exclamation : platform::MsgIcon::Critical);
+}
+
+}  // namespace shell
