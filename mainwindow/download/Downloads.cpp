@@ -3,18 +3,12 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
-#include "core/ErrorText.h"
 #include "core/ModMain.h"
-#include "core/trendstore/NothingKeptAside.h"
-#include "core/trendstore/TrendWriteThread.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
 #include "mainwindow/download/ErrorLogs.h"
-#include "platform/Causes.h"
 #include "platform/FileSteps.h"
-#include "platform/database/Database.h"
 #include "runtime/Format.h"
-#include "runtime/RuntimeError.h"
 
 namespace download {
 
@@ -33,21 +27,14 @@ enum Text : int {
     TextInstrumentFailedSerial = 5521,
     TextInstrumentNoResponseSerial = 5522,
     TextBadClock = 5590,
-    TextReasonLocked = 5483,
-    TextReasonDiskFull = 5484,
     TextReasonNoAnswer = 5485,
     TextReasonUnreadable = 5902,
-    TextReasonOther = 5486,
-    TextReasonReadOnly = 5883,
-    TextReasonDatabase = 5884,
-    TextReasonNoDatabase = 5985,
 };
 
 // The texts and the parts of one kind of log download.
 struct KindTable {
     int noResponse, start, update, complete, failed, noData;
     int serialNoResponse, serialStart, serialFailLine, serialFailed, serialFinished;
-    bool readsError;
     bool (comm::uclVyif::*transfer)(core::RecordLines&);
 };
 
@@ -55,13 +42,11 @@ struct KindTable {
 const KindTable* tableOf(core::LogKind kind) {
     using L = comm::uclVyif;
     static const KindTable tables[] = {
-        {5422, 5418, 5419, 5420, 5421, 5443, 5528, 5523, 5526, 5527, 5525, true, &L::GetInterval},
-        {5427, 5423, 5424, 5425, 5426, 5444, 5534, 5530, 5532, 5533, 5531, true, &L::GetAlarm},
-        {5427, 5447, 5448, 5449, 5450, 5451, 5576, 5571, 5574, 5575, 5573, false,
-         &L::GetAlarmEvent},
-        {5427, 5452, 5453, 5454, 5455, 5456, 5582, 5577, 5580, 5581, 5579, false,
-         &L::GetTroubleEvent},
-        {5427, 5457, 5458, 5459, 5460, 5461, 5588, 5583, 5586, 5587, 5585, true, &L::GetPowerEvent},
+        {5422, 5418, 5419, 5420, 5421, 5443, 5528, 5523, 5526, 5527, 5525, &L::GetInterval},
+        {5427, 5423, 5424, 5425, 5426, 5444, 5534, 5530, 5532, 5533, 5531, &L::GetAlarm},
+        {5427, 5447, 5448, 5449, 5450, 5451, 5576, 5571, 5574, 5575, 5573, &L::GetAlarmEvent},
+        {5427, 5452, 5453, 5454, 5455, 5456, 5582, 5577, 5580, 5581, 5579, &L::GetTroubleEvent},
+        {5427, 5457, 5458, 5459, 5460, 5461, 5588, 5583, 5586, 5587, 5585, &L::GetPowerEvent},
     };
     switch (kind) {
         case core::LogKind::IntervalTrend:
@@ -79,97 +64,7 @@ const KindTable* tableOf(core::LogKind kind) {
     }
 }
 
-// What storing the records of a download met.
-struct Stored {
-    bool recordError = false;  // a record whose lines did not all decode
-    bool storeFailed = false;  // a record that could not be stored
-    QString reason;            // why the first one could not, as the user is told
-};
-
-// A sentence of the program's own as the reason after "Reason: ", which goes on in lower case
-// as the other reasons do (a name in capitals stays as it is).
-QString asReason(QString sentence) {
-    if (sentence.size() > 1 && sentence.at(0).isUpper() && sentence.at(1).isLower())
-        sentence[0] = sentence.at(0).toLower();
-    return sentence;
-}
-
-// Why a record could not be stored, in words the user can act on, by the cause the error has
-// everywhere (platform/Causes.h). The error's own words (the engine's, the system's, a statement)
-// are in the serial log already.
-QString storeFailureReason(const std::exception& e) {
-    // A database that could not be made, or went away, is told with how to get a new one.
-    if (const auto* missing = dynamic_cast<const platform::MissingDatabase*>(&e))
-        return platform::LoadResText(TextReasonNoDatabase, {missing->path()});
-    const auto* db = dynamic_cast<const platform::DatabaseError*>(&e);
-    const platform::Cause cause = platform::CauseOf(e, db ? db->path() : QString());
-    // However the disk came to be full (the engine, a file step, the trend store), the user
-    // makes room on it.
-    if (cause == platform::Cause::NoRoom) return platform::LoadResText(TextReasonDiskFull);
-    // A refusal the program words itself (a trend folder it cannot use, a table without free
-    // numbers, its own store holding the database) is told as it is.
-    const auto* error = dynamic_cast<const rt::RuntimeError*>(&e);
-    if (error && !core::HasSystemWords(e))
-        return platform::LoadResText(TextReasonOther, {asReason(error->description())});
-    if (db) {
-        switch (cause) {
-            case platform::Cause::Locked:
-                return platform::LoadResText(TextReasonLocked);
-            case platform::Cause::Permission:
-                return platform::LoadResText(TextReasonReadOnly, {db->path()});
-            default:
-                if (!db->path().isEmpty())
-                    return platform::LoadResText(TextReasonDatabase,
-                                                 {db->path(), platform::CauseText(cause)});
-                break;
-        }
-    }
-    return platform::LoadResText(TextReasonOther, {platform::CauseText(cause)});
-}
-
-// Stores every record of a collection with the window's instrument; a record that cannot be
-// stored is told in the serial log and the others are still stored (each in its own
-// transaction).
-template <class Collection, class Store>
-Stored storeRecords(Collection& collection, core::clsInstrument& instrument, bool readError,
-                    comm::uclVyif& link, Store store) {
-    Stored result;
-    for (int i = 1; i <= collection.Count(); ++i) {
-        auto* record = collection.Item(i);
-        record->setInstrument(&instrument);
-        try {
-            store(*record);
-        } catch (const std::exception& e) {
-            link.AddLog(QStringLiteral("<<< The record cannot be stored: %1 >>>")
-                            .arg(QString::fromUtf8(e.what())));
-            if (!result.storeFailed) result.reason = storeFailureReason(e);
-            result.storeFailed = true;
-        }
-        if (readError && record->Error()) result.recordError = true;
-    }
-    return result;
-}
-
-Stored storeLogs(core::LogKind kind, WindowLogs& logs, bool readError, comm::uclVyif& link) {
-    const auto update = [](auto& record) { record.Update(); };
-    core::clsInstrument& inst = logs.instrument();
-    switch (kind) {
-        case core::LogKind::IntervalTrend:
-            return storeRecords(logs.intervals, inst, readError, link, update);
-        case core::LogKind::AlarmTrend:
-            return storeRecords(logs.alarms, inst, readError, link, update);
-        case core::LogKind::AlarmEvents:
-            return storeRecords(logs.alarmEvents, inst, readError, link, update);
-        case core::LogKind::TroubleEvents:
-            return storeRecords(logs.troubleEvents, inst, readError, link, update);
-        case core::LogKind::PowerEvents:
-            return storeRecords(logs.powerEvents, inst, readError, link, update);
-        default:
-            break;
-    }
-    return {};
-}
-
+// The window's collection of a log's kind.
 core::RecordLines& collectionOf(core::LogKind kind, WindowLogs& logs) {
     switch (kind) {
         case core::LogKind::IntervalTrend:
@@ -187,32 +82,17 @@ core::RecordLines& collectionOf(core::LogKind kind, WindowLogs& logs) {
     return logs.powerEvents;
 }
 
-// The trend files the records of a download wrote and did not store are removed: a download
-// that ends early or fails leaves no file behind.
-void discardTrendFiles(core::LogKind kind, WindowLogs& logs) {
-    if (kind == core::LogKind::IntervalTrend)
-        for (const auto& record : logs.intervals)
-            record->discardTrendFile();
-    else if (kind == core::LogKind::AlarmTrend)
-        for (const auto& record : logs.alarms)
-            record->discardTrendFile();
-}
-
-int recordCount(core::LogKind kind, WindowLogs& logs) {
-    switch (kind) {
-        case core::LogKind::IntervalTrend:
-            return logs.intervals.Count();
-        case core::LogKind::AlarmTrend:
-            return logs.alarms.Count();
-        case core::LogKind::AlarmEvents:
-            return logs.alarmEvents.Count();
-        case core::LogKind::TroubleEvents:
-            return logs.troubleEvents.Count();
-        case core::LogKind::PowerEvents:
-        default:  // DownloadLog lets only the logs' kinds in
-            break;
-    }
-    return logs.powerEvents.Count();
+// What the store tells goes to the serial log; the verdict the window draws from its result.
+records::DownloadStore::Events storeEvents(comm::uclVyif& link) {
+    records::DownloadStore::Events events;
+    events.refused = [&link](const QString&, const records::StoreRefusal& refusal) {
+        link.AddLog(QStringLiteral("<<< The record cannot be stored: %1 >>>").arg(refusal.error));
+    };
+    events.latestRefused = [&link](const records::StoreRefusal& refusal) {
+        link.AddLog(QStringLiteral("<<< The latest calibration cannot be stored: %1 >>>")
+                        .arg(refusal.error));
+    };
+    return events;
 }
 
 }  // namespace
@@ -224,7 +104,8 @@ Downloads::Downloads(comm::uclVyif& link, WindowLogs& logs, mainwindow::WindowFi
       fields_(fields),
       status_(statusLog),
       host_(host),
-      paths_(std::move(paths)) {}
+      paths_(std::move(paths)),
+      store_(storeEvents(link), paths_.dataFolder()) {}
 
 bool Downloads::DownloadLog(core::LogKind kind) {
     const KindTable* table = tableOf(kind);
@@ -241,20 +122,12 @@ bool Downloads::DownloadLog(core::LogKind kind) {
     started.start();
     core::RecordLines& collection = collectionOf(kind, logs_);
     // Stored records have put their trend files in place; whatever else was written goes.
-    auto unstored = qScopeGuard([this, kind] { discardTrendFiles(kind, logs_); });
-    // Its temporary trend files are found by the next start, should this one not end. Not
-    // needed for the download's safety (a store removes the note itself before it keeps a
-    // file for its row): a refusal here is the store's to tell.
-    if (kind == core::LogKind::IntervalTrend || kind == core::LogKind::AlarmTrend) {
-        try {
-            core::ForgetNothingKeptAside(paths_.dataFolder());
-        } catch (const rt::RuntimeError& e) {
-            core::LogDetail(e.description());
-        }
-    }
+    auto unstored =
+        qScopeGuard([&collection] { records::DownloadStore::discardUnstored(collection); });
+    store_.prepare(collection);
 
     bool result = (link_.*t.transfer)(collection);
-    Stored stored;
+    records::DownloadStore::Result stored;
     if (!result) {
         if (link_.Cancel()) {
             status_.append(platform::LoadResText(TextCanceled), ColorStatusFailed);
@@ -268,15 +141,15 @@ bool Downloads::DownloadLog(core::LogKind kind) {
                 t.serialFailed, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
         }
     } else {
-        if (recordCount(kind, logs_) < 1) {
+        if (records::DownloadStore::count(collection) < 1) {
             status_.append(platform::LoadResText(t.noData), ColorStatusNoData);
         } else {
             status_.append(platform::LoadResText(t.update), ColorStatusProgress);
-            stored = storeLogs(kind, logs_, t.readsError, link_);
-            if (!stored.storeFailed)
+            stored = store_.store(collection, logs_.instrument());
+            if (!stored.refused)
                 status_.append(platform::LoadResText(t.complete), ColorStatusProgress);
         }
-        if (stored.storeFailed) {
+        if (stored.refused) {
             // A download that could not be stored is a failed download, told with its reason.
             status_.appendFailed(platform::LoadResText(t.failed), {stored.reason});
             link_.AddLog(platform::LoadResText(
@@ -287,14 +160,12 @@ bool Downloads::DownloadLog(core::LogKind kind) {
                 t.serialFinished, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
         }
     }
-    // ... and is gone from the disk when the download ends: removed on the trend writer's
-    // thread while the window goes on.
+    // ... and is gone from the disk when the download ends, while the window goes on.
     unstored.dismiss();
-    discardTrendFiles(kind, logs_);
-    core::SettleTrendWrites();
-    if (stored.storeFailed || stored.recordError) runWhole_ = false;
+    records::DownloadStore::finish(collection);
+    if (stored.refused || stored.undecoded) runWhole_ = false;
     fields_.LogTreeDirty = true;
-    if (stored.recordError) KeepSerialLogOnError();
+    if (stored.undecoded) KeepSerialLogOnError();
     return result;
 }
 
@@ -309,10 +180,10 @@ bool Downloads::DownloadInstrument() {
     QElapsedTimer started;
     started.start();
     core::clsInstrument& inst = logs_.instrument();
-    Stored stored;
+    records::DownloadStore::Result stored;
     const auto failedLines = [&] {
         status_.appendFailed(platform::LoadResText(TextInstrumentFailed),
-                             stored.storeFailed ? QStringList{stored.reason} : noAnswerReason());
+                             stored.refused ? QStringList{stored.reason} : noAnswerReason());
         link_.AddLog(platform::LoadResText(
             TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     };
@@ -346,23 +217,12 @@ bool Downloads::DownloadInstrument() {
         runWhole_ = false;
         return false;
     }
-    try {
-        inst.HistoryUpdate();
-    } catch (const std::exception& e) {
-        link_.AddLog(QStringLiteral("<<< The latest calibration cannot be stored: %1 >>>")
-                         .arg(QString::fromUtf8(e.what())));
-        stored.reason = storeFailureReason(e);
-        stored.storeFailed = true;
-    }
+    stored = store_.storeLatest(inst);
     logs_.history.setInstruments(&inst);
     const bool historyWhole = link_.GetHistory(logs_.history);
-    const Stored history = storeRecords(logs_.history, inst, true, link_,
-                                        [](records::clsHistory& r) { r.HistoryUpdate(); });
-    if (!stored.storeFailed) stored.reason = history.reason;
-    stored.storeFailed = stored.storeFailed || history.storeFailed;
-    stored.recordError = history.recordError;
+    stored += store_.store(logs_.history, inst);
     LogAnalogValues();
-    const bool ok = historyWhole && !stored.storeFailed;
+    const bool ok = historyWhole && !stored.refused;
     if (ok) {
         status_.append(platform::LoadResText(TextInstrumentComplete), ColorStatusProgress);
         link_.AddLog(platform::LoadResText(
@@ -370,8 +230,8 @@ bool Downloads::DownloadInstrument() {
     } else {
         failedLines();
     }
-    if (!ok || stored.recordError) runWhole_ = false;
-    if (stored.recordError) KeepSerialLogOnError();
+    if (!ok || stored.undecoded) runWhole_ = false;
+    if (stored.undecoded) KeepSerialLogOnError();
     return ok;
 }
 

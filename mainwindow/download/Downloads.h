@@ -10,13 +10,15 @@
 #include "mainwindow/common/WindowState.h"
 #include "mainwindow/download/DownloadHost.h"
 #include "platform/AppPaths.h"
+#include "records/DownloadStore.h"
 #include "runtime/OleDate.h"
 
 namespace download {
 
 // Moves each kind of the instrument's data into the database: asks the link for one transfer
-// into the window's collection of the kind, stores every record, and tells the user in the
-// status log and the serial log. Each returns whether the download succeeded.
+// into the window's collection of the kind, has the download store (records/DownloadStore.h)
+// store it for the window's instrument, and tells the user in the status log and the serial
+// log what the transfer and the store met. Each returns whether the download succeeded.
 class Downloads {
   public:
     Downloads(comm::uclVyif& link, WindowLogs& logs, mainwindow::WindowFields& fields,
@@ -58,6 +60,7 @@ class Downloads {
     StatusLog status_;
     DownloadHost& host_;
     platform::AppPaths paths_;
+    records::DownloadStore store_;
     bool runWhole_ = true;
 };
 
