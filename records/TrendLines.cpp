@@ -201,6 +201,15 @@ void TrendRecordBase::storing(const std::function<void()>& store) {
     trend_.discardSettled();
 }
 
+void TrendRecordBase::settleSamples() {
+    try {
+        trend_.settle();
+    } catch (const rt::RuntimeError& e) {
+        lineFailed(e);
+    }
+    raiseFileError();
+}
+
 void TrendRecordBase::WriteSerialLog(const QString& text) const {
     core::AppendRawLogLine(core::SerialLogPath(), text);
 }

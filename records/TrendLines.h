@@ -156,6 +156,10 @@ class TrendRecordBase : public RecordBase {
     // Runs a store: every way out of it (but a trend file put in place) removes what the data
     // lines wrote, and the disk no longer holds it when the store ends.
     void storing(const std::function<void()>& store);
+    // A store's first step: the samples handed to the disk while the lines arrived are written;
+    // one that the disk could not keep fails the record as the line that wrote it would have,
+    // and the store with its reason (no room, a folder refused or missing).
+    void settleSamples();
 
     core::TrendWriter trend_;  // the trend file while data lines arrive
 };
