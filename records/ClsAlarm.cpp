@@ -186,29 +186,16 @@ void clsAlarm::ReLoad() {
     const platform::ResultSet r =
         db.query(QStringLiteral("Select * From Log_Head Where SeqNo=?;"), {seqNo_}).lenient();
     if (r.rowCount() > 0) {
-        name_ = r.text(0, QStringLiteral("Names"), QStringLiteral("Name None"));
-        // An alarm time that is Null or cannot be read is none, never the time now.
-        date_ = r.requiredDate(0, QStringLiteral("Dates"));
-        dateRead_ = !r.unreadable(0, QStringLiteral("Dates"));
-        userID_ = core::EmptyToAsterisk(r.text(0, QStringLiteral("UserID"), QStringLiteral(" ")));
-        serialNo_ =
-            core::EmptyToAsterisk(r.text(0, QStringLiteral("SerialNo"), QStringLiteral(" ")));
-        interval_ = r.longValue(0, QStringLiteral("Interval"), 0);
-        sampling_ = r.integer(0, QStringLiteral("Sampling"), 0);
-        folderID_ = r.text(0, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+        reloadHeaderFields(r, false);
         for (int g = 0; g < 5; ++g)
             LoadTrendGas(r, g, true, gas_[g]);
     }
     if (r.anyUnreadable()) core::NoteDamagedDownload(name_);
 
     // A missing trend file loads the recording without rows; a longer one fills the 721 rows
-    // and is read no further. The stored values, not the defaults the header takes for a Null:
-    // the path deletion takes.
+    // and is read no further.
     dataCount_ = 0;
-    const QString path = TrendFileOf(r, 0);
-    trendPathDamaged_ = r.rowCount() > 0 && path.isEmpty();
-    if (trendPathDamaged_) core::NoteDamagedDownload(name_);
-    if (TrendFileLacking(db, r, 0)) core::NoteLackingTrendFile(name_, path);
+    const QString path = reloadedTrendPath(db, r);
     const std::optional<rt::OleDate> around =
         r.rowCount() > 0 && dateRead_ ? std::optional(date_) : std::nullopt;
     dataCount_ = static_cast<int16_t>(ReloadAlarmRows(name_, path, around, rows_));

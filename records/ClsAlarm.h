@@ -78,9 +78,6 @@ class clsAlarm : public TrendRecordBase, public core::GasListSource {
     int16_t SampleCount(int channel) const { return decoder_.sampleCount(channel); }
     // The trend file its data lines write, as clsInterval's.
     QString TrendFilePath() const;
-    // True after a reload whose header names no trend file inside the data folder (its folder
-    // ID or name is missing, or would lead out of it): no trend file was read.
-    bool TrendPathDamaged() const { return trendPathDamaged_; }
 
   private:
     using Gas = TrendGas;
@@ -99,7 +96,6 @@ class clsAlarm : public TrendRecordBase, public core::GasListSource {
     bool mending_ = false;
     // The data lines' channel and samples counted.
     AlarmDecoder decoder_;
-    bool trendPathDamaged_ = false;
 };
 
 }  // namespace records

@@ -216,32 +216,17 @@ void clsInterval::ReLoad() {
     // damaged; the rest loads.
     const platform::ResultSet head =
         db.query(QStringLiteral("Select * From Log_Head Where SeqNo=?;"), {seqNo_}).lenient();
-    if (head.rowCount() > 0) reloadHeader(head);
+    if (head.rowCount() > 0) {
+        reloadHeaderFields(head, true);
+        for (int g = 0; g < 5; ++g)
+            LoadTrendGas(head, g, false, gas_[g]);
+    }
     if (head.anyUnreadable()) core::NoteDamagedDownload(name_);
-    // The stored values, not the defaults the header takes for a Null: the path deletion takes.
-    const QString path = TrendFileOf(head, 0);
-    trendPathDamaged_ = head.rowCount() > 0 && path.isEmpty();
-    if (trendPathDamaged_) core::NoteDamagedDownload(name_);
-    if (TrendFileLacking(db, head, 0)) core::NoteLackingTrendFile(name_, path);
+    const QString path = reloadedTrendPath(db, head);
     const ReloadedTrend trend{name_, date_, dateRead_, seqNo_};
     ReloadIntervalSamples(trend, path, rows_);
     valueCount_ = rows_.dataCount();
     ReloadIntervalEvents(trend, rows_);
-}
-
-void clsInterval::reloadHeader(const platform::ResultSet& r) {
-    name_ = r.text(0, QStringLiteral("Names"), QStringLiteral("Name None"));
-    // A start that is Null or cannot be read is none, never the time now.
-    date_ = r.requiredDate(0, QStringLiteral("Dates"));
-    dateRead_ = !r.unreadable(0, QStringLiteral("Dates"));
-    userID_ = core::EmptyToAsterisk(r.text(0, QStringLiteral("UserID"), QStringLiteral(" ")));
-    stationID_ = core::EmptyToAsterisk(r.text(0, QStringLiteral("StationID"), QStringLiteral(" ")));
-    serialNo_ = core::EmptyToAsterisk(r.text(0, QStringLiteral("SerialNo"), QStringLiteral(" ")));
-    interval_ = r.longValue(0, QStringLiteral("Interval"), 0);
-    sampling_ = r.integer(0, QStringLiteral("Sampling"), 0);
-    folderID_ = r.text(0, QStringLiteral("FolderID"), QStringLiteral("00/00"));
-    for (int g = 0; g < 5; ++g)
-        LoadTrendGas(r, g, false, gas_[g]);
 }
 
 // ---- files -------------------------------------------------------------------------------

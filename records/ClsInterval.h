@@ -133,9 +133,6 @@ class clsInterval : public TrendRecordBase, public core::GasListSource {
     // empty when its folder ID or name gives none inside the data folder. A reload reads the
     // file that the stored header names (TrendFileOf of the row), as deletion removes it.
     QString TrendFilePath() const;
-    // True after a reload whose header names no trend file inside the data folder (its folder
-    // ID or name is missing, or would lead out of it): no trend file was read.
-    bool TrendPathDamaged() const { return trendPathDamaged_; }
 
   private:
     using Gas = TrendGas;
@@ -144,7 +141,6 @@ class clsInterval : public TrendRecordBase, public core::GasListSource {
     void store();
     // Where the data lines put their samples: this record's trend file, start and gases.
     SampleTarget sampleTarget();
-    void reloadHeader(const platform::ResultSet& row);
 
     std::array<Gas, 6> gas_{};
 
@@ -157,7 +153,6 @@ class clsInterval : public TrendRecordBase, public core::GasListSource {
     bool mending_ = false;
     // The data lines' channel and samples counted; its events go to the event rows.
     IntervalDecoder decoder_;
-    bool trendPathDamaged_ = false;
 };
 
 }  // namespace records
