@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "core/GasCommon.h"
+#include "records/AlarmDecoder.h"
+#include "records/AlarmStore.h"
 #include "records/RecordBase.h"
 #include "records/TrendLines.h"
 #include "runtime/OleDate.h"
@@ -71,29 +73,19 @@ class clsAlarm : public TrendRecordBase, public core::GasListSource {
     // Rebuilds the record stored under SeqNo from its header row and its trend file.
     void ReLoad();
 
-    QString previousDataCode() const { return dataLineCode_; }
-    void setPreviousDataCode(const QString& code) { dataLineCode_ = code; }
-    int16_t SampleCount(int channel) const { return sampleCount_.at(channel); }
+    QString previousDataCode() const { return decoder_.previousDataCode(); }
+    void setPreviousDataCode(const QString& code) { decoder_.setPreviousDataCode(code); }
+    int16_t SampleCount(int channel) const { return decoder_.sampleCount(channel); }
     // The trend file its data lines write, as clsInterval's.
     QString TrendFilePath() const;
-    // True after a reload whose header names no trend file inside the data folder (its folder
-    // ID or name is missing, or would lead out of it): no trend file was read.
-    bool TrendPathDamaged() const { return trendPathDamaged_; }
 
   private:
     using Gas = TrendGas;
-    struct Row {
-        int32_t rowNo = 0;
-        rt::OleDate date;
-        std::array<float, 5> values{};
-    };
+    using Row = AlarmRow;
 
     bool FindDuplicate() const;
     // What Update stores, within storing().
     void store();
-    void writeSamples(const QString& words, int channel);
-    // The trend record of sample n, or 0 when the window leaves the sample out.
-    int32_t trendRecordOf(int32_t n) const;
 
     std::array<Gas, 6> gas_{};
     std::array<Row, Rows> rows_{};
@@ -102,9 +94,8 @@ class clsAlarm : public TrendRecordBase, public core::GasListSource {
     // Stored before, but its trend file is missing or short: the data lines write the file
     // again, and Update puts it in the stored file's place.
     bool mending_ = false;
-    std::array<int16_t, 6> sampleCount_{};
-    bool trendPathDamaged_ = false;
-    QString dataLineCode_;
+    // The data lines' channel and samples counted.
+    AlarmDecoder decoder_;
 };
 
 }  // namespace records

@@ -1,23 +1,26 @@
 #include "records/ClsInterval.h"
-#include "records/TrendLines.h"
 
+#include <QFileInfo>
+
+#include "core/ClsInstrument.h"
 #include "core/ModMain.h"
+#include "core/SerialLog.h"
+#include "core/StoredDamage.h"
 #include "core/trendstore/TrendPaths.h"
+#include "platform/database/Database.h"
+#include "records/IntervalReload.h"
+#include "records/IntervalStore.h"
+#include "records/TrendLines.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
 
 namespace records {
 
-namespace {
-
-void checkGasIndex(int gasNo) {
-    if (gasNo < 0 || gasNo > 5) throw rt::RuntimeError(rt::ErrSubscript);
-}
-
-}  // namespace
-
-clsInterval::clsInterval() {
+clsInterval::clsInterval()
+    : decoder_({.event = [this](int gas, rt::OleDate time, int16_t code) {
+          AddEvents(gas, time, code, date_);
+      }}) {
     ClearDatas();
 }
 
@@ -29,9 +32,8 @@ void clsInterval::ClearDatas() {
     trendPathDamaged_ = false;
     key_.clear();
     seqNo_ = 0;
-    dataCount_ = 0;
-    eventCount_ = 0;
-    sampleCounters_.fill(0);
+    rows_.clearCounts();
+    decoder_.restart();
     name_.clear();
     userID_ = stationID_ = serialNo_ = QStringLiteral("*");
     for (Gas& g : gas_)
@@ -101,178 +103,130 @@ void clsInterval::setGasListInfo(int gasNo, int types, const rt::Variant& value)
     }
 }
 
-// ---- rows --------------------------------------------------------------------------------
+// ---- lines -------------------------------------------------------------------------------
 
-clsInterval::ValueRow& clsInterval::valueRow(int32_t index) {
-    if (index < 0 || index > MaxValueRow) throw rt::RuntimeError(rt::ErrSubscript);
-    if (static_cast<size_t>(index) >= values_.size()) values_.resize(index + 1);
-    return values_[index];
+bool clsInterval::SetDataAD(const QString& vData, bool testFlag) {
+    if (takeHeaderLine(vData, testFlag, QStringLiteral("iv"), QStringLiteral("SetDataAD()"))) {
+        duplicate_ = FindDuplicate();
+        mending_ =
+            duplicate_ && StoredTrendFileLacking(date_, userID_, serialNo_,
+                                                 core::LogKind::IntervalTrend, TrendFilePath());
+    }
+    return true;
 }
 
-clsInterval::EventRow& clsInterval::eventRow(int32_t index) {
-    if (index < 0 || index > MaxEventRow) throw rt::RuntimeError(rt::ErrSubscript);
-    if (static_cast<size_t>(index) >= events_.size()) events_.resize(index + 1);
-    return events_[index];
+bool clsInterval::SetDataAE(const QString& vData, bool testFlag) {
+    if (!testFlag) ApplySummaryLine(vData, gas_);
+    return true;
 }
 
-void clsInterval::setDataCount(int32_t count) {
-    if (count < 0 || count >= MaxValueRow) return;
-    if (count > 0) valueRow(count - 1);
-    dataCount_ = count;
+bool clsInterval::SetDataAC(const QString& vData, bool testFlag) {
+    // Always accepted; a block whose numbers are missing changes nothing.
+    if (vData.size() >= 69 && !testFlag) ApplyGasListLine(vData, false, gas_[3], gas_[4]);
+    return true;
 }
 
-void clsInterval::setEventCount(int32_t count) {
-    // Never more rows than the table holds: the accessors read up to the count.
-    count = std::min(count, MaxEventRow + 1);
-    if (count > 0) eventRow(count - 1);
-    eventCount_ = count;
+SampleTarget clsInterval::sampleTarget() {
+    return {name_, folderID_, date_, interval_, gas_, trend_};
 }
 
-rt::OleDate clsInterval::DateTimes(int32_t i) const {
-    return i >= 0 && i < dataCount_ ? values_[i].date : rt::OleDate();
+bool clsInterval::SetDataA0(const QString& vData, bool testFlag, bool compress) {
+    // A record stored before (unless it mends its trend file) or failed decodes no data.
+    if ((duplicate_ && !mending_) || error_) return true;
+    try {
+        decoder_.take(vData, testFlag, compress, sampleTarget());
+    } catch (const rt::RuntimeError& e) {
+        WriteSerialLog(QStringLiteral("<<< error catch in SetDataA0() >>> ") +
+                       QString::number(e.number()) + QLatin1Char(':') + e.description());
+        lineFailed(e);
+    }
+    return true;
 }
 
-void clsInterval::setDateTimes(int32_t i, rt::OleDate date) {
-    if (i >= 0 && i < dataCount_) values_[i].date = date;
+// ---- store and reload ---------------------------------------------------------------------
+
+bool clsInterval::FindDuplicate() const {
+    return TrendHeaderStored(date_, userID_, serialNo_, core::LogKind::IntervalTrend);
 }
 
-rt::Variant clsInterval::GasValue(int gasNo, int32_t i) const {
-    if (i < 0 || i >= dataCount_) return rt::Variant();
-    checkGasIndex(gasNo);
-    return values_[i].values[gasNo];
+void clsInterval::Update() {
+    // Every way out but a stored header removes what the data lines wrote.
+    storing([this] { store(); });
 }
 
-float clsInterval::GasSingle(int gasNo, int32_t i) const {
-    if (i < 0 || i >= dataCount_) return 0.0f;
-    checkGasIndex(gasNo);
-    return values_[i].values[gasNo];
+void clsInterval::store() {
+    const core::clsInstrument* inst = instrument_;
+    if (!inst)
+        throw rt::RuntimeError(rt::ErrInvalidCall, QStringLiteral("The record has no instrument"));
+    settleSamples();
+    // A record whose header line never came has no date: nothing of it can be stored, not
+    // even its sensor history; the flag keeps its log.
+    if (name_.isEmpty()) {
+        error_ = true;
+        return;
+    }
+
+    const platform::Database db = platform::Database::open(core::DatabasePath());
+    const IntervalHeading heading{
+        name_,
+        date_,
+        stationID_,
+        {core::EmptyToAsterisk(userID_), core::EmptyToAsterisk(stationID_),
+         core::EmptyToAsterisk(serialNo_)},
+        interval_,
+        sampling_,
+        folderID_,
+        gas_};
+    // Nothing of a record is stored unless all of it is.
+    platform::Transaction transaction(db);
+
+    const bool storesHeader = !FindDuplicate() && !error_;
+    int32_t headerSeq = 0;
+    if (storesHeader) {
+        // The fifth channel holds the temperatures, as stored and as the record shows after.
+        gas_[4].maximum = inst->HighTemp();
+        gas_[4].minimum = inst->LowTemp();
+        headerSeq =
+            StoreIntervalHeader(db, *inst, heading, decoder_.sampleCount(4) + rows_.eventCount());
+        StoreIntervalRows(db, headerSeq, rows_);
+    }
+    // The sensor history of the instrument: one header per instrument, one row per change of
+    // the sensor of the fourth gas channel.
+    StoreSensorChange(db, SensorHistoryHead(db, *inst, heading), heading);
+    // The samples are on the disk before their header row is, kept aside under a name tied to
+    // that row: a kill from now on leaves them for the next start, which puts them in place
+    // only if the row was stored.
+    if (storesHeader) trend_.prepare(headerSeq);
+    trend_.commitRow(transaction);
+    // Only now may the samples take the trend file's name: a header row never points at a
+    // file that is still being written; a record stored before may mend its file.
+    if (storesHeader)
+        trend_.commit();
+    else if (mending_ && !error_)
+        trend_.mend();
+    else
+        trend_.discard();
 }
 
-void clsInterval::setGasValue(int gasNo, int32_t i, const rt::Variant& value) {
-    if (i < 0 || i >= dataCount_) return;
-    checkGasIndex(gasNo);
-    values_[i].values[gasNo] = value.toSingle();
-}
-
-int16_t clsInterval::GasNowCalib(int gasNo, int32_t i) const {
-    if (i < 0 || i >= dataCount_) return 0;
-    checkGasIndex(gasNo);
-    return values_[i].nowCalib[gasNo];
-}
-
-void clsInterval::setGasNowCalib(int gasNo, int32_t i, int16_t flag) {
-    if (i < 0 || i >= dataCount_) return;
-    checkGasIndex(gasNo);
-    values_[i].nowCalib[gasNo] = flag;
-}
-
-rt::OleDate clsInterval::EvtTime(int32_t i) const {
-    return i >= 0 && i < dataCount_ ? values_[i].evtTime : rt::OleDate();
-}
-
-void clsInterval::setEvtTime(int32_t i, rt::OleDate date) {
-    if (i >= 0 && i < dataCount_) values_[i].evtTime = date;
-}
-
-rt::OleDate clsInterval::EventDateTimes(int32_t i) const {
-    return i >= 0 && i < eventCount_ ? events_[i].date : rt::OleDate();
-}
-
-void clsInterval::setEventDateTimes(int32_t i, rt::OleDate date) {
-    if (i >= 0 && i < eventCount_) events_[i].date = date;
-}
-
-rt::Variant clsInterval::GasEvent(int gasNo, int32_t i) const {
-    if (i < 0 || i >= eventCount_) return rt::Variant();
-    checkGasIndex(gasNo);
-    return events_[i].codes[gasNo];
-}
-
-void clsInterval::setGasEvent(int gasNo, int32_t i, const rt::Variant& value) {
-    if (i < 0 || i >= eventCount_) return;
-    checkGasIndex(gasNo);
-    events_[i].codes[gasNo] = value.toSingle();
-}
-
-rt::OleDate clsInterval::EventBaseDate(int32_t i) const {
-    return i >= 0 && i < eventCount_ ? events_[i].baseDate : rt::OleDate();
-}
-
-int16_t clsInterval::AddValue(int gasNo, rt::OleDate dates, float values) {
-    checkGasIndex(gasNo);
-    int32_t target = -1;
-    for (int32_t i = 0; i < dataCount_; ++i)
-        if (values_[i].date == dates) target = i;
-    if (target < 0) {
-        target = dataCount_;
-        ValueRow& row = valueRow(target);
+void clsInterval::ReLoad() {
+    trendPathDamaged_ = false;
+    if (!QFileInfo::exists(core::DatabasePath())) return;
+    const platform::Database db = platform::Database::open(core::DatabasePath());
+    // What cannot be read is left as when nothing is stored, and the download is told
+    // damaged; the rest loads.
+    const platform::ResultSet head =
+        db.query(QStringLiteral("Select * From Log_Head Where SeqNo=?;"), {seqNo_}).lenient();
+    if (head.rowCount() > 0) {
+        reloadHeaderFields(head, true);
         for (int g = 0; g < 5; ++g)
-            row.values[g] = core::CodeNoValue;
-        ++dataCount_;
+            LoadTrendGas(head, g, false, gas_[g]);
     }
-    values_[target].date = dates;
-    values_[target].values[gasNo] = values;
-    return rt::CInt(target);
-}
-
-int16_t clsInterval::AddEvents(int gasNo, rt::OleDate dates, int32_t eventNo,
-                               rt::OleDate baseDate) {
-    checkGasIndex(gasNo);
-    int32_t target = -1;
-    for (int32_t i = 0; i < eventCount_; ++i)
-        if (events_[i].date == dates) target = i;
-    if (target < 0) {
-        target = eventCount_;
-        EventRow& row = eventRow(target);
-        for (int g = 0; g < 5; ++g)
-            row.codes[g] = core::CodeNoValue;
-        ++eventCount_;
-    }
-    EventRow& row = events_[target];
-    row.date = dates;
-    row.codes[gasNo] = static_cast<float>(eventNo);
-    row.baseDate = baseDate;
-    return rt::CInt(target);
-}
-
-namespace {
-
-template <class Rows>
-int32_t earliestAfter(const Rows& rows, int32_t count, rt::OleDate dates, int32_t from) {
-    int32_t best = -1;
-    for (int32_t i = std::max(from, 0); i < count; ++i)
-        if (rows[i].date > dates && (best < 0 || rows[i].date < rows[best].date)) best = i;
-    return best;
-}
-
-}  // namespace
-
-int32_t clsInterval::SerchDatas(rt::OleDate dates, int32_t strDim) const {
-    return earliestAfter(values_, dataCount_, dates, strDim);
-}
-
-int32_t clsInterval::SerchEvent(rt::OleDate dates, int32_t strDim) const {
-    return earliestAfter(events_, eventCount_, dates, strDim);
-}
-
-int32_t clsInterval::SerchValue(rt::OleDate dates) const {
-    const rt::OleDate low = rt::OleDate::DateSerial(1998, 1, 1);
-    const rt::OleDate high = rt::OleDate::DateSerial(2199, 1, 1);
-    if (!(dates > low && dates < high)) return 0;
-    const int32_t i = SerchDatas(dates, 0);
-    const int32_t e = SerchEvent(dates, 0);
-    const bool value = i >= 0 && values_[i].date > low;
-    const bool event = e >= 0 && events_[e].date > low;
-    if (value && event) {
-        // Compared to the second, as written out.
-        const auto text = [](rt::OleDate d) {
-            return d.toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-        };
-        return text(values_[i].date) >= text(events_[e].date) ? -(e + 1) : i + 1;
-    }
-    if (value) return i + 1;
-    if (event) return -(e + 1);
-    return 0;
+    if (head.anyUnreadable()) core::NoteDamagedDownload(name_);
+    const QString path = reloadedTrendPath(db, head);
+    const ReloadedTrend trend{name_, date_, dateRead_, seqNo_};
+    ReloadIntervalSamples(trend, path, rows_);
+    valueCount_ = rows_.dataCount();
+    ReloadIntervalEvents(trend, rows_);
 }
 
 // ---- files -------------------------------------------------------------------------------

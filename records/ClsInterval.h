@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/GasCommon.h"
+#include "records/IntervalDecoder.h"
+#include "records/IntervalRows.h"
 #include "records/RecordBase.h"
 #include "records/TrendLines.h"
 #include "runtime/OleDate.h"
@@ -27,8 +29,8 @@ namespace records {
 // (the samples, filled by the reload) and event rows.
 class clsInterval : public TrendRecordBase, public core::GasListSource {
   public:
-    static constexpr int MaxValueRow = 54000;  // rows 0..54000
-    static constexpr int MaxEventRow = 2048;   // rows 0..2048
+    static constexpr int MaxValueRow = IntervalRows::MaxValueRow;  // rows 0..54000
+    static constexpr int MaxEventRow = IntervalRows::MaxEventRow;  // rows 0..2048
 
     clsInterval();
 
@@ -51,28 +53,36 @@ class clsInterval : public TrendRecordBase, public core::GasListSource {
 
     // Value rows 0..DataCount-1 (outside: zero date, Empty, 0; writes ignored); a gas index
     // outside 0..5 in a held row raises error 9.
-    rt::OleDate DateTimes(int32_t index) const;
-    void setDateTimes(int32_t index, rt::OleDate date);
-    rt::Variant GasValue(int gasNo, int32_t index) const;
+    rt::OleDate DateTimes(int32_t index) const { return rows_.dateTimes(index); }
+    void setDateTimes(int32_t index, rt::OleDate date) { rows_.setDateTimes(index, date); }
+    rt::Variant GasValue(int gasNo, int32_t index) const { return rows_.gasValue(gasNo, index); }
     // The same reading as a Single (GasValue(...).toSingle()), without a Variant: for the
     // readers of every row of a long trend.
-    float GasSingle(int gasNo, int32_t index) const;
-    void setGasValue(int gasNo, int32_t index, const rt::Variant& value);
-    int16_t GasNowCalib(int gasNo, int32_t index) const;
-    void setGasNowCalib(int gasNo, int32_t index, int16_t flag);
-    rt::OleDate EvtTime(int32_t index) const;
-    void setEvtTime(int32_t index, rt::OleDate date);
+    float GasSingle(int gasNo, int32_t index) const { return rows_.gasSingle(gasNo, index); }
+    void setGasValue(int gasNo, int32_t index, const rt::Variant& value) {
+        rows_.setGasValue(gasNo, index, value);
+    }
+    int16_t GasNowCalib(int gasNo, int32_t index) const { return rows_.gasNowCalib(gasNo, index); }
+    void setGasNowCalib(int gasNo, int32_t index, int16_t flag) {
+        rows_.setGasNowCalib(gasNo, index, flag);
+    }
+    rt::OleDate EvtTime(int32_t index) const { return rows_.evtTime(index); }
+    void setEvtTime(int32_t index, rt::OleDate date) { rows_.setEvtTime(index, date); }
     // Event rows 0..EventCount-1.
-    rt::OleDate EventDateTimes(int32_t index) const;
-    void setEventDateTimes(int32_t index, rt::OleDate date);
-    rt::Variant GasEvent(int gasNo, int32_t index) const;
-    void setGasEvent(int gasNo, int32_t index, const rt::Variant& value);
-    rt::OleDate EventBaseDate(int32_t index) const;
+    rt::OleDate EventDateTimes(int32_t index) const { return rows_.eventDateTimes(index); }
+    void setEventDateTimes(int32_t index, rt::OleDate date) {
+        rows_.setEventDateTimes(index, date);
+    }
+    rt::Variant GasEvent(int gasNo, int32_t index) const { return rows_.gasEvent(gasNo, index); }
+    void setGasEvent(int gasNo, int32_t index, const rt::Variant& value) {
+        rows_.setGasEvent(gasNo, index, value);
+    }
+    rt::OleDate EventBaseDate(int32_t index) const { return rows_.eventBaseDate(index); }
 
-    int32_t DataCount() const { return dataCount_; }
-    void setDataCount(int32_t count);  // taken only for 0 <= count < 54000
-    int32_t EventCount() const { return eventCount_; }
-    void setEventCount(int32_t count);  // at most 2049, the rows of the table
+    int32_t DataCount() const { return rows_.dataCount(); }
+    void setDataCount(int32_t count) { rows_.setDataCount(count); }  // only 0 <= count < 54000
+    int32_t EventCount() const { return rows_.eventCount(); }
+    void setEventCount(int32_t count) { rows_.setEventCount(count); }  // at most 2049
     int32_t ValueCount() const { return valueCount_; }
     void setValueCount(int32_t count) { valueCount_ = count; }
     rt::OleDate BaseDate() const { return baseDate_; }
@@ -82,14 +92,22 @@ class clsInterval : public TrendRecordBase, public core::GasListSource {
 
     // Stores a value (event code) in the row of that date, or in a new row; error 9 when the
     // table is full. Returns the row index.
-    int16_t AddValue(int gasNo, rt::OleDate dates, float values);
-    int16_t AddEvents(int gasNo, rt::OleDate dates, int32_t eventNo, rt::OleDate baseDate);
+    int16_t AddValue(int gasNo, rt::OleDate dates, float values) {
+        return rows_.addValue(gasNo, dates, values);
+    }
+    int16_t AddEvents(int gasNo, rt::OleDate dates, int32_t eventNo, rt::OleDate baseDate) {
+        return rows_.addEvent(gasNo, dates, eventNo, baseDate);
+    }
     // The first row from strDim on with the earliest date after `dates`; -1 for none.
-    int32_t SerchDatas(rt::OleDate dates, int32_t strDim) const;
-    int32_t SerchEvent(rt::OleDate dates, int32_t strDim) const;
+    int32_t SerchDatas(rt::OleDate dates, int32_t strDim) const {
+        return rows_.serchDatas(dates, strDim);
+    }
+    int32_t SerchEvent(rt::OleDate dates, int32_t strDim) const {
+        return rows_.serchEvent(dates, strDim);
+    }
     // The next value row (1-based, positive) or event row (1-based, negated) after `dates`;
     // 0 for none or a date outside 1998..2199. On the same second the event wins.
-    int32_t SerchValue(rt::OleDate dates) const;
+    int32_t SerchValue(rt::OleDate dates) const { return rows_.serchValue(dates); }
 
     // Line decoders; each returns True.
     bool SetDataAD(const QString& vData, bool testFlag);
@@ -107,82 +125,34 @@ class clsInterval : public TrendRecordBase, public core::GasListSource {
     void ReLoad();
 
     // The decoder state that ties a compressed line to the code of the plain line before it.
-    QString previousDataCode() const { return previousDataCode_; }
-    void setPreviousDataCode(const QString& code) { previousDataCode_ = code; }
+    QString previousDataCode() const { return decoder_.previousDataCode(); }
+    void setPreviousDataCode(const QString& code) { decoder_.setPreviousDataCode(code); }
     // Samples of a channel placed by the current download.
-    int32_t SampleCount(int channel) const { return sampleCounters_.at(channel); }
+    int32_t SampleCount(int channel) const { return decoder_.sampleCount(channel); }
     // The trend file of this record (DataFolder/yy/mm/<name>.Dat) that its data lines write;
     // empty when its folder ID or name gives none inside the data folder. A reload reads the
     // file that the stored header names (TrendFileOf of the row), as deletion removes it.
     QString TrendFilePath() const;
-    // True after a reload whose header names no trend file inside the data folder (its folder
-    // ID or name is missing, or would lead out of it): no trend file was read.
-    bool TrendPathDamaged() const { return trendPathDamaged_; }
 
   private:
     using Gas = TrendGas;
-    struct ValueRow {
-        int32_t rowNo = 0;
-        rt::OleDate date;
-        std::array<float, 6> values{};
-        std::array<int16_t, 6> nowCalib{};
-        rt::OleDate evtTime;
-    };
-    struct EventRow {
-        int32_t seqNo = 0;
-        rt::OleDate date;
-        std::array<float, 6> codes{};
-        rt::OleDate baseDate;
-    };
-
-    // The keys of the record's rows: its user, station and serial, an empty one as "*".
-    struct StoreKeys {
-        QString user, station, serial;
-    };
-
     bool FindDuplicate() const;
-    int32_t FindSensorHead() const;
-    // What Update stores, within storing(), and its steps.
+    // What Update stores, within storing().
     void store();
-    StoreKeys storeKeys() const;
-    // Writes the samples the lines left pending; a sample the disk could not keep fails the
-    // record.
-    void settleSamples();
-    // The Log_Head row of the record (the fifth channel holding the temperatures); its SeqNo.
-    int32_t storeHeader(const platform::Database& db, const core::clsInstrument& inst,
-                        const StoreKeys& keys);
-    void storeValueRows(const platform::Database& db, int32_t headerSeq) const;
-    void storeEventRows(const platform::Database& db, int32_t headerSeq) const;
-    // The SeqNo of the instrument's sensor-history header, made when it has none.
-    int32_t sensorHistoryHead(const platform::Database& db, const core::clsInstrument& inst,
-                              const StoreKeys& keys) const;
-    // A SensorHistory row when the fourth channel's sensor differs from the last one stored.
-    void storeSensorChange(const platform::Database& db, int32_t sensorHead,
-                           const StoreKeys& keys) const;
-    // The trend file after the transaction: put in place, mended, or removed.
-    void finishTrendFile(bool headerStored);
-    ValueRow& valueRow(int32_t index);
-    EventRow& eventRow(int32_t index);
-    void writeSamples(const std::vector<core::TrendRun>& runs, int channel);
-    void addPlainEvent(const QString& line, int channel);
-    void reloadHeader(const platform::ResultSet& row);
-    // The samples of the trend file at `path`; none when it is empty or missing.
-    void reloadSamples(const QString& path);
-    void reloadEvents();
+    // Where the data lines put their samples: this record's trend file, start and gases.
+    SampleTarget sampleTarget();
 
     std::array<Gas, 6> gas_{};
 
-    std::vector<ValueRow> values_;  // grows on demand up to 54001 rows, never shrinks
-    std::vector<EventRow> events_;  // up to 2049 rows
-    int32_t dataCount_ = 0, valueCount_ = 0, eventCount_ = 0;
+    IntervalRows rows_;
+    int32_t valueCount_ = 0;
     rt::OleDate baseDate_;
-    std::array<int32_t, 6> sampleCounters_{};
     bool duplicate_ = false;
     // Stored before, but its trend file is missing or short: the data lines write the file
     // again, and Update puts it in the stored file's place.
     bool mending_ = false;
-    QString previousDataCode_;
-    bool trendPathDamaged_ = false;
+    // The data lines' channel and samples counted; its events go to the event rows.
+    IntervalDecoder decoder_;
 };
 
 }  // namespace records

@@ -201,6 +201,39 @@ void TrendRecordBase::storing(const std::function<void()>& store) {
     trend_.discardSettled();
 }
 
+void TrendRecordBase::settleSamples() {
+    try {
+        trend_.settle();
+    } catch (const rt::RuntimeError& e) {
+        lineFailed(e);
+    }
+    raiseFileError();
+}
+
+void TrendRecordBase::reloadHeaderFields(const platform::ResultSet& r, bool station) {
+    name_ = r.text(0, QStringLiteral("Names"), QStringLiteral("Name None"));
+    // A time that is Null or cannot be read is none, never the time now.
+    date_ = r.requiredDate(0, QStringLiteral("Dates"));
+    dateRead_ = !r.unreadable(0, QStringLiteral("Dates"));
+    userID_ = core::EmptyToAsterisk(r.text(0, QStringLiteral("UserID"), QStringLiteral(" ")));
+    if (station)
+        stationID_ =
+            core::EmptyToAsterisk(r.text(0, QStringLiteral("StationID"), QStringLiteral(" ")));
+    serialNo_ = core::EmptyToAsterisk(r.text(0, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+    interval_ = r.longValue(0, QStringLiteral("Interval"), 0);
+    sampling_ = r.integer(0, QStringLiteral("Sampling"), 0);
+    folderID_ = r.text(0, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+}
+
+QString TrendRecordBase::reloadedTrendPath(const platform::Database& db,
+                                           const platform::ResultSet& head) {
+    const QString path = TrendFileOf(head, 0);
+    trendPathDamaged_ = head.rowCount() > 0 && path.isEmpty();
+    if (trendPathDamaged_) core::NoteDamagedDownload(name_);
+    if (TrendFileLacking(db, head, 0)) core::NoteLackingTrendFile(name_, path);
+    return path;
+}
+
 void TrendRecordBase::WriteSerialLog(const QString& text) const {
     core::AppendRawLogLine(core::SerialLogPath(), text);
 }

@@ -141,6 +141,11 @@ HeaderLine ParseHeaderLine(const QString& line);
 
 // What the interval-trend and the alarm-trend records share of their header line.
 class TrendRecordBase : public RecordBase {
+  public:
+    // True after a reload whose header names no trend file inside the data folder (its folder
+    // ID or name is missing, or would lead out of it): no trend file was read.
+    bool TrendPathDamaged() const { return trendPathDamaged_; }
+
   protected:
     // Takes a header line (AD, BD): the start and the interval as far as they are valid, a bad
     // one failing the record and told in the serial log under `lineName`. Unless the record had
@@ -156,8 +161,22 @@ class TrendRecordBase : public RecordBase {
     // Runs a store: every way out of it (but a trend file put in place) removes what the data
     // lines wrote, and the disk no longer holds it when the store ends.
     void storing(const std::function<void()>& store);
+    // A store's first step: the samples handed to the disk while the lines arrived are written;
+    // one that the disk could not keep fails the record as the line that wrote it would have,
+    // and the store with its reason (no room, a folder refused or missing).
+    void settleSamples();
+
+    // A reload's header: the fields of the stored header row `row` (name, start, none when Null
+    // or unreadable, user, serial number, interval, sampling, folder ID; the station ID too with
+    // `station`).
+    void reloadHeaderFields(const platform::ResultSet& row, bool station);
+    // The trend file a reload reads: the one the stored header row `head` names, by its stored
+    // values, not the defaults the fields take for a Null (the path deletion takes). The download
+    // is told damaged when the row names none, and the file lacking when it is short.
+    QString reloadedTrendPath(const platform::Database& db, const platform::ResultSet& head);
 
     core::TrendWriter trend_;  // the trend file while data lines arrive
+    bool trendPathDamaged_ = false;
 };
 
 // A text column that must not be empty gets a single blank.

@@ -8,6 +8,7 @@
 #include "core/Schema.h"
 #include "core/SerialLog.h"
 #include "platform/database/Database.h"
+#include "records/TrendLines.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace testsupport {
@@ -42,6 +43,13 @@ class RecordFixture : public ::testing::Test {
 
     TempProgramFolder folder;
 };
+
+// Gives a gas of a trend's table a name, a full scale and one decimal place.
+inline void NameGas(records::TrendGas& gas, const QString& name, float fullScale) {
+    gas.name = name;
+    gas.fullScale = fullScale;
+    gas.point = 1;
+}
 
 // Feeds a block the way the link does: a check pass, then, when every line passed, the apply
 // pass from the same routing state.
