@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/library/StoredDownloads.h"
 #include "mainwindow/common/Controls.h"
 #include "mainwindow/common/WindowState.h"
 #include "mainwindow/dataview/DataView.h"
@@ -18,7 +19,6 @@
 #include "mainwindow/library/LibraryPage.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
-#include "platform/database/Database.h"
 #include "platform/gui/KeyCodes.h"
 
 namespace library {
@@ -46,31 +46,10 @@ struct LibraryWiring {
     LibraryHost& host;
 };
 
-// The condition that selects the Log_Head rows under a node or item: SQL with a `?` for each
-// value, and the values in their order.
-struct NodeCondition {
-    QString sql;
-    std::vector<platform::DbParam> values;
-};
-
-// The grouping values of every stored download, read once per build of the tree: what the
-// tree is made of. Values are trimmed, "*" for Null or blank.
-struct LogHeadIndex {
-    struct Entry {
-        std::array<QString, 4> values;  // by Level: serial number, station, user, folder
-        core::LogKind logKind = core::LogKind::None;
-        bool kindRead = true;  // false: Types is Null or no whole number of a Long
-        int64_t seqNo = 0;
-    };
-    std::vector<Entry> entries;
-};
-LogHeadIndex ReadLogHeadIndex(const platform::Database& db);
-
-// The stored name of download `seqNo` (its key read whole, however large).
-QString DownloadName(const platform::Database& db, int64_t seqNo);
-// A key column of a stored download (Types, Sampling) as the whole Long it must be; nullopt
-// when it is Null or none (text, a fraction, a number beyond a Long).
-std::optional<int32_t> StoredKey(const platform::ResultSet& rows, int row, int column);
+// The condition that selects the stored downloads under a node or item.
+using NodeCondition = core::DownloadCondition;
+// The grouping values of every stored download: what the tree is made of.
+using LogHeadIndex = core::DownloadIndex;
 
 // The Data page's library: the tree of stored downloads, the list under a node, the details
 // of one item, and the command that opens the selected download in the data view.
@@ -145,6 +124,7 @@ class LogLibrary {
     std::vector<Level> chosenLevels() const;
 
     LibraryWiring w_;
+    core::StoredDownloads store_;  // what the library reads and deletes
     QString listedKey_ = RootKey;  // the node the list shows
     // A stored download that cannot be opened: its SeqNo lies beyond a Long, or its kind or (a
     // trend's) sampling cannot be read. It is listed and shown as one that cannot be read, its
@@ -156,8 +136,7 @@ class LogLibrary {
         QString state;    // what its details show
     };
     // The download of `key`, when it is one that cannot be opened.
-    static std::optional<UnusableDownload> unusableOf(const platform::Database& db,
-                                                      const QString& key);
+    std::optional<UnusableDownload> unusableOf(const QString& key) const;
     // The downloads of a folder node whose kind cannot be read, after its kinds in its list.
     void unreadableKindList(const QString& key);
     // The download chosen in the list when it cannot be opened, while nothing counts as

@@ -1,5 +1,4 @@
 #include "core/ModMain.h"
-#include "core/StoredDamage.h"
 #include "mainwindow/library/LogLibrary.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
@@ -77,11 +76,10 @@ void LogLibrary::unreadableKindList(const QString& key) {
     if (found == unreadableKinds_.end()) return;
     // After the kinds: the downloads whose kind cannot be read, by their names.
     platform::KeyedList& list = *w_.page.lvwLog;
-    const platform::Database db = platform::Database::open(w_.paths.database());
     for (const int64_t seqNo : found->second) {
-        QTreeWidgetItem* item = list.AddItem(MakeKey(QString::number(seqNo), UnreadableKindLetter),
-                                             DownloadName(db, seqNo), QStringLiteral("Unreadable"),
-                                             QStringLiteral("Unreadable"));
+        QTreeWidgetItem* item =
+            list.AddItem(MakeKey(QString::number(seqNo), UnreadableKindLetter), store_.name(seqNo),
+                         QStringLiteral("Unreadable"), QStringLiteral("Unreadable"));
         // Its name, which ends in the serial number that tells which download it is, takes the
         // whole row: the other columns have nothing to say of it.
         item->setFirstColumnSpanned(true);
@@ -101,42 +99,29 @@ void LogLibrary::downloadList(const QString& key) {
     list.AddColumn(QStringLiteral("UserID"), 0.25);
     list.AddColumn(QStringLiteral("Date/Time"), 0.24);
 
-    const platform::Database db = platform::Database::open(w_.paths.database());
     // A value that cannot be read shows empty, and the downloads after it are listed all the
     // same; listing them tells nothing.
-    const platform::ResultSet rows =
-        db.query(QStringLiteral("Select SeqNo, Names, SerialNo, UserID, Dates, Sampling From "
-                                "Log_Head Where ") +
-                     condition.sql + QStringLiteral(" Order By SeqNo"),
-                 condition.values)
-            .lenient();
+    const std::vector<core::ListedDownload> rows = store_.downloads(condition);
     // Filled unsorted and sorted once: a sorted insertion per item costs more.
     list.setSorted(false);
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        const QString name = rows.text(row, QStringLiteral("Names"));
+    for (const core::ListedDownload& row : rows) {
         // A sampling that cannot be read is listed, as a download that cannot be opened, with
-        // the kind's first picture; none stored is the first sampling.
-        const std::optional<int32_t> sampling =
-            rows.isNull(row, QStringLiteral("Sampling"))
-                ? std::optional<int32_t>(0)
-                : StoredKey(rows, row, rows.column(QStringLiteral("Sampling")));
-        const rt::OleDate date = rows.requiredDate(row, QStringLiteral("Dates"));
-        const bool dateRead = !rows.unreadable(row, QStringLiteral("Dates"));
+        // the kind's first picture.
+        const std::optional<int32_t> sampling = row.sampling;
         // The key names the row, however large its number: a download whose SeqNo lies
         // beyond a Long is listed, and shown as one that cannot be read.
-        const std::optional<int64_t> seqNo = rows.wholeNumber(row, QStringLiteral("SeqNo"));
-        if (!seqNo) continue;
+        if (!row.seqNo) continue;
         // An alarm trend kept with the interval sampling is a working copy, shown only when
         // debugging.
         if (kind.logKind == core::LogKind::AlarmTrend && sampling == 2 && !core::DebugMode)
             continue;
         const QString image = downloadImage(kind, sampling.value_or(0));
         if (image.isEmpty()) continue;
-        QTreeWidgetItem* item =
-            list.AddItem(MakeKey(QString::number(*seqNo), kind.downloadLetter), name, image, image);
-        list.setSubItem(item, 1, rows.text(row, QStringLiteral("SerialNo")));
-        list.setSubItem(item, 2, rows.text(row, QStringLiteral("UserID")));
-        list.setSubItem(item, 3, dateRead ? rt::GeneralDate(date) : QString());
+        QTreeWidgetItem* item = list.AddItem(
+            MakeKey(QString::number(*row.seqNo), kind.downloadLetter), row.name, image, image);
+        list.setSubItem(item, 1, row.serial);
+        list.setSubItem(item, 2, row.user);
+        list.setSubItem(item, 3, row.date ? rt::GeneralDate(*row.date) : QString());
     }
     list.setSortOrder(platform::KeyedList::Ascending);
     list.setSorted(true);

@@ -1,6 +1,7 @@
 #include "core/ModMain.h"
 #include "mainwindow/common/MenuPages.h"
 #include "mainwindow/library/LogLibrary.h"
+#include "records/TrendLines.h"
 #include "trendview/BrowseControls.h"
 #include "trendview/BrowseTable.h"
 
@@ -27,42 +28,41 @@ constexpr int DataViewFrame = mainwindow::Page::DataView;
 
 }  // namespace
 
-LogLibrary::LogLibrary(LibraryWiring wiring) : w_(std::move(wiring)) {
+LogLibrary::LogLibrary(LibraryWiring wiring)
+    : w_(std::move(wiring)),
+      store_(w_.paths.database(),
+             [](const platform::ResultSet& heads, int row) {
+                 return records::TrendFileOf(heads, row);
+             },
+             {.rowsDeleted = [this](const std::vector<int64_t>& keys) { forgetSelection(keys); }}) {
     w_.page.mnuDelete->setText(platform::LoadResText(TextDelete));
 }
 
 namespace {
 
 // A stored value as the user is shown it: its beginning, whatever it holds.
-QString storedText(const platform::ResultSet& head, const QString& column) {
-    if (head.isNull(0, column)) return QStringLiteral("Null");
-    const QString text = head.text(0, column);
-    return text.size() <= 20 ? text : text.left(20) + QStringLiteral("...");
+QString storedText(const std::optional<QString>& stored) {
+    if (!stored) return QStringLiteral("Null");
+    return stored->size() <= 20 ? *stored : stored->left(20) + QStringLiteral("...");
 }
 
 }  // namespace
 
-std::optional<LogLibrary::UnusableDownload> LogLibrary::unusableOf(const platform::Database& db,
-                                                                   const QString& key) {
+std::optional<LogLibrary::UnusableDownload> LogLibrary::unusableOf(const QString& key) const {
     const QChar letter = KeyLetter(key);
     const KindInfo* kind = KindOfDownloadLetter(letter);
     if (!kind && letter != UnreadableKindLetter) return std::nullopt;
     const std::optional<int64_t> seqNo = KeyWholeNumber(key);
     if (!seqNo) return std::nullopt;
-    const platform::ResultSet head =
-        db.query(QStringLiteral("Select Names, Types, Sampling From Log_Head Where SeqNo = ?"),
-                 {*seqNo})
-            .lenient();
-    const QString name = head.text(0, QStringLiteral("Names"));
+    const core::StoredKeys head = store_.keys(*seqNo);
+    const QString& name = head.name;
     const QString number = QString::number(*seqNo);
     if (!KeySeqNo(key))
         return UnusableDownload{name, *seqNo, platform::LoadResText(TextUnusable, {name, number}),
                                 platform::LoadResText(TextCannotRead, {number})};
-    if (head.rowCount() == 0) return std::nullopt;
-    const QString types = QStringLiteral("Types"), sampling = QStringLiteral("Sampling");
-    const std::optional<int32_t> storedKind = StoredKey(head, 0, head.column(types));
-    if (!storedKind || !kind) {
-        const QString stored = storedText(head, types);
+    if (!head.found) return std::nullopt;
+    if (!head.kind || !kind) {
+        const QString stored = storedText(head.types);
         return UnusableDownload{name, *seqNo,
                                 platform::LoadResText(TextKindUnreadable, {name, stored}),
                                 platform::LoadResText(TextKindState, {stored})};
@@ -70,8 +70,8 @@ std::optional<LogLibrary::UnusableDownload> LogLibrary::unusableOf(const platfor
     // A trend's sampling chooses how it is shown; none stored is the first.
     if ((kind->logKind == core::LogKind::IntervalTrend ||
          kind->logKind == core::LogKind::AlarmTrend) &&
-        !head.isNull(0, sampling) && !StoredKey(head, 0, head.column(sampling))) {
-        const QString stored = storedText(head, sampling);
+        head.sampling && !head.samplingKey) {
+        const QString stored = storedText(head.sampling);
         return UnusableDownload{name, *seqNo,
                                 platform::LoadResText(TextSamplingUnreadable, {name, stored}),
                                 platform::LoadResText(TextSamplingState, {stored})};

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "core/ModMain.h"
-#include "core/StoredDamage.h"
 #include "mainwindow/library/LogLibrary.h"
 #include "runtime/RuntimeError.h"
 
@@ -23,53 +22,7 @@ QString foldAscii(const QString& text) {
     return folded;
 }
 
-QString groupingValue(const platform::ResultSet& rows, int row, int column) {
-    return core::EmptyToAsterisk(rows.text(row, column));
-}
-
 }  // namespace
-
-LogHeadIndex ReadLogHeadIndex(const platform::Database& db) {
-    LogHeadIndex index;
-    // The columns' places, looked up at the first row.
-    std::array<int, 4> columns{};
-    int types = -1, seqNo = -1;
-    // Row by row as the database reads them, only the columns the tree is made of: the tree of a
-    // large library is built while the window waits.
-    db.forEachRow(
-        QStringLiteral("Select SerialNo, StationID, UserID, FolderID, Types, SeqNo From "
-                       "Log_Head Order By SeqNo"),
-        {}, true, [&](const platform::ResultSet& row) {
-            if (types < 0) {
-                for (Level level : {Level::Serial, Level::Station, Level::User, Level::Folder})
-                    columns[static_cast<size_t>(level)] =
-                        row.column(QString::fromLatin1(InfoOf(level).column));
-                types = row.column(QStringLiteral("Types"));
-                seqNo = row.column(QStringLiteral("SeqNo"));
-            }
-            LogHeadIndex::Entry entry;
-            for (size_t level = 0; level < columns.size(); ++level)
-                entry.values[level] = groupingValue(row, 0, columns[level]);
-            // A kind that cannot be read is none: the download is listed with its folder's kinds.
-            const std::optional<int32_t> kind = StoredKey(row, 0, types);
-            entry.logKind = core::LogKindOf(kind.value_or(0));
-            entry.kindRead = kind.has_value();
-            entry.seqNo = row.wholeNumber(0, seqNo).value_or(0);
-            index.entries.push_back(std::move(entry));
-        });
-    return index;
-}
-
-std::optional<int32_t> StoredKey(const platform::ResultSet& rows, int row, int column) {
-    const std::optional<int64_t> n = rows.wholeNumber(row, column);
-    if (!n || *n < INT32_MIN || *n > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(*n);
-}
-
-QString DownloadName(const platform::Database& db, int64_t seqNo) {
-    return db.query(QStringLiteral("Select Names From Log_Head Where SeqNo = ?"), {seqNo})
-        .text(0, QStringLiteral("Names"));
-}
 
 std::vector<Level> LogLibrary::chosenLevels() const {
     std::vector<Level> levels;
@@ -92,7 +45,7 @@ void LogLibrary::BuildLogTree() {
     tree.setIndentationTwips(100);
     tree.AddNode(QString(), RootKey, platform::LoadResText(5107), QStringLiteral("QM-73"),
                  QStringLiteral("QM-73"));
-    const LogHeadIndex db = ReadLogHeadIndex(platform::Database::open(w_.paths.database()));
+    const LogHeadIndex db = store_.index();
     std::vector<int> all(db.entries.size());
     for (size_t i = 0; i < all.size(); ++i)
         all[i] = static_cast<int>(i);
@@ -172,38 +125,26 @@ NodeCondition LogLibrary::NodeWhereClause(const QString& key) const {
     if (KindOfDownloadLetter(letter)) {
         // However large the number: a download beyond a Long is found by its key too.
         if (const std::optional<int64_t> seqNo = KeyWholeNumber(key))
-            return {QStringLiteral("SeqNo = ?"), {platform::DbParam(*seqNo)}};
-        return {QStringLiteral("SeqNo = ?"), {core::LeadingNumber(key)}};
+            return core::ConditionOfDownload(platform::DbParam(*seqNo));
+        return core::ConditionOfDownload(core::LeadingNumber(key));
     }
     const platform::KeyedTree& tree = *w_.page.tvwLog;
     const QTreeWidgetItem* node = tree.Node(key);
     if (!node) throw rt::RuntimeError(rt::ErrDuplicateKey, QStringLiteral("No node ") + key);
 
-    // One term per node from this one up to the root, each put in front of the others.
-    QStringList terms;
-    std::vector<platform::DbParam> values;
+    // One step per node from this one up to the root, each put in front of the others.
+    std::vector<core::NodeStep> path;
     for (; node; node = node->parent()) {
         const QChar nodeLetter = KeyLetter(tree.KeyOf(node));
         if (nodeLetter == QLatin1Char('#')) break;
         if (const KindInfo* kind = KindOfLetter(nodeLetter)) {
-            terms.prepend(QStringLiteral("Types = ?"));
-            values.insert(values.begin(), platform::DbParam(core::TypesNumber(kind->logKind)));
+            path.insert(path.begin(), {std::nullopt, QString(), kind->logKind});
             continue;
         }
-        const std::optional<Level> level = LevelOfLetter(nodeLetter);
-        if (!level) continue;
-        const QString column = QString::fromLatin1(InfoOf(*level).column);
-        const QString text = node->text(0);
-        if (text == QLatin1String("*")) {
-            // A "*" node holds the downloads stored without that value, however kept.
-            terms.prepend(
-                QStringLiteral("(%1 Is Null Or Trim(%1) = '' Or Trim(%1) = '*')").arg(column));
-        } else {
-            terms.prepend(QStringLiteral("Trim(%1) = ? COLLATE NOCASE").arg(column));
-            values.insert(values.begin(), platform::DbParam(text));
-        }
+        if (const std::optional<Level> level = LevelOfLetter(nodeLetter))
+            path.insert(path.begin(), {level, node->text(0)});
     }
-    return {terms.join(QStringLiteral(" And ")), std::move(values)};
+    return core::ConditionOf(path);
 }
 
 void LogLibrary::tvwLog_MouseDown(int button, int, const QPoint& point) {
@@ -237,7 +178,7 @@ void LogLibrary::selectDownload(const QString& key) {
     dataview::DataView& view = w_.dataView;
     view.SelectedLogType = core::TypesNumber(core::LogKind::None);
     view.SelectedLogSeqNo = 0;
-    unusable_ = unusableOf(platform::Database::open(w_.paths.database()), key);
+    unusable_ = unusableOf(key);
     if (unusable_) return;
     // Both halves of the selection come from this one key, or neither: never the kind of one
     // download with the number of another.
