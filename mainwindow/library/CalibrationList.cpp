@@ -10,6 +10,7 @@
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "core/library/LatestCalibrations.h"
+#include "platform/gui/KeyCodes.h"
 #include "platform/gui/WaitCursor.h"
 #include "runtime/Format.h"
 

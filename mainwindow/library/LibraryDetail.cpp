@@ -7,7 +7,7 @@
 #include "core/StoredDamage.h"
 #include "core/trendstore/TrendFile.h"
 #include "core/trendstore/TrendRecords.h"
-#include "mainwindow/library/LogLibrary.h"
+#include "mainwindow/library/LibraryDetail.h"
 #include "records/TrendLines.h"
 #include "runtime/Color.h"
 #include "runtime/Convert.h"
@@ -292,17 +292,21 @@ std::array<float, 6> alarmPointValues(const platform::ResultSet& h) {
 
 }  // namespace
 
-void LogLibrary::placeholderDetail() {
-    FlexGrid& grid = *w_.page.vfgLog;
+void ShowNoDetail(LibraryPage& page) {
+    FlexGrid& grid = *page.vfgLog;
     resetGrid(grid, 2, 2);
     FillGridRow(grid, 0, 0, false, {res(TextProperty), res(TextValue)});
     FillGridRow(grid, 1, 0, false, {res(TextType), res(TextFolder)});
     centreRow(grid, 0);
-    w_.page.cmdDetail->setEnabled(false);
-    w_.page.cmdLogInst->setEnabled(false);
+    page.cmdDetail->setEnabled(false);
+    page.cmdLogInst->setEnabled(false);
 }
 
-void LogLibrary::ShowLogDetail(const QString& key) {
+LibraryDetail::LibraryDetail(const LibraryWiring& wiring, const core::StoredDownloads& store,
+                             DownloadChoice& choice)
+    : w_(wiring), store_(store), choice_(choice) {}
+
+void LibraryDetail::show(const QString& key) {
     // The details are a part of the list: what they show damaged is told when the user acts
     // on the download.
     const core::UntoldDamage listing;
@@ -310,7 +314,7 @@ void LogLibrary::ShowLogDetail(const QString& key) {
     w_.page.cmdDetail->setEnabled(true);
     w_.page.cmdLogInst->setEnabled(true);
     const QChar letter = KeyLetter(key);
-    if (letter != QLatin1Char('Q')) selectDownload(key);
+    if (letter != QLatin1Char('Q')) choice_.select(key);
     grid.setRedraw(false);
     const auto drawn = qScopeGuard([this, &grid] {
         grid.setRedraw(true);
@@ -321,10 +325,10 @@ void LogLibrary::ShowLogDetail(const QString& key) {
     FillGridRow(grid, 0, 0, false, {res(TextGridProperty), res(TextGridValue)});
 
     if (IsGroupLetter(letter) || IsKindLetter(letter)) {
-        placeholderDetail();
+        ShowNoDetail(w_.page);
         return;
     }
-    if (const std::optional<UnusableDownload> unusable = unusableOf(key)) {
+    if (const std::optional<DownloadChoice::UnusableDownload> unusable = choice_.unusableOf(key)) {
         unusableView(grid, unusable->name, unusable->state);
         return;
     }
@@ -332,10 +336,10 @@ void LogLibrary::ShowLogDetail(const QString& key) {
     const std::optional<int32_t> seqNo = KeySeqNo(key);
     const platform::ResultSet head = store_.header(seqNo);
     if (letter == QLatin1Char('G')) {
-        trendHeader(grid, head, false, AlarmPoints);
+        trendHeader(grid, head, false, alarmPoints_);
     } else if (letter == QLatin1Char('K')) {
-        if (seqNo) AlarmPoints = alarmPointValues(head);
-        trendHeader(grid, head, true, AlarmPoints);
+        if (seqNo) alarmPoints_ = alarmPointValues(head);
+        trendHeader(grid, head, true, alarmPoints_);
     } else {
         for (const DetailView& view : detailViews())
             if (view.letter == letter) detailRows(grid, store_, head, view);

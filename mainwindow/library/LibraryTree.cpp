@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "core/ModMain.h"
-#include "mainwindow/library/LogLibrary.h"
+#include "mainwindow/library/LibraryTree.h"
 #include "runtime/RuntimeError.h"
 
 namespace library {
@@ -24,17 +24,21 @@ QString foldAscii(const QString& text) {
 
 }  // namespace
 
-std::vector<Level> LogLibrary::chosenLevels() const {
+LibraryTree::LibraryTree(LibraryPage& page, mainwindow::WindowFields& fields,
+                         const core::StoredDownloads& store)
+    : page_(page), fields_(fields), store_(store) {}
+
+std::vector<Level> LibraryTree::chosenLevels() const {
     std::vector<Level> levels;
     for (Level level : {Level::Serial, Level::Station, Level::User})
-        if (w_.page.chkLog[static_cast<int>(level)]->isChecked()) levels.push_back(level);
+        if (page_.chkLog[static_cast<int>(level)]->isChecked()) levels.push_back(level);
     levels.push_back(Level::Folder);
     return levels;
 }
 
-void LogLibrary::BuildLogTree() {
-    platform::KeyedTree& tree = *w_.page.tvwLog;
-    if (!w_.fields.LogTreeDirty) {
+void LibraryTree::build() {
+    platform::KeyedTree& tree = *page_.tvwLog;
+    if (!fields_.LogTreeDirty) {
         tree.update();
         return;
     }
@@ -45,25 +49,24 @@ void LogLibrary::BuildLogTree() {
     tree.setIndentationTwips(100);
     tree.AddNode(QString(), RootKey, platform::LoadResText(5107), QStringLiteral("QM-73"),
                  QStringLiteral("QM-73"));
-    const LogHeadIndex db = store_.index();
+    const core::DownloadIndex db = store_.index();
     std::vector<int> all(db.entries.size());
     for (size_t i = 0; i < all.size(); ++i)
         all[i] = static_cast<int>(i);
-    AddLogTreeChildren(db, RootKey, all, chosenLevels());
+    addChildren(db, RootKey, all, chosenLevels());
     tree.Node(RootKey)->setExpanded(true);
-    w_.fields.LogTreeDirty = false;
+    fields_.LogTreeDirty = false;
     tree.update();
 }
 
-void LogLibrary::AddLogTreeChildren(const LogHeadIndex& db, const QString& key,
-                                    const std::vector<int>& rows,
-                                    const std::vector<Level>& levels) {
-    platform::KeyedTree& tree = *w_.page.tvwLog;
+void LibraryTree::addChildren(const core::DownloadIndex& db, const QString& key,
+                              const std::vector<int>& rows, const std::vector<Level>& levels) {
+    platform::KeyedTree& tree = *page_.tvwLog;
     const QChar letter = KeyLetter(key);
     const QString value = KeyValue(key);
     if (letter == InfoOf(Level::Folder).letter) {
         for (int row : rows)
-            if (const LogHeadIndex::Entry& entry = db.entries[static_cast<size_t>(row)];
+            if (const core::DownloadIndex::Entry& entry = db.entries[static_cast<size_t>(row)];
                 !entry.kindRead)
                 unreadableKinds_[key].push_back(entry.seqNo);
         // One node per kind that has downloads in this folder, in the kinds' order.
@@ -116,11 +119,11 @@ void LogLibrary::AddLogTreeChildren(const LogHeadIndex& db, const QString& key,
         const QString childKey = MakeKey(prefix + group.text, childLetter);
         if (tree.AddNode(key, childKey, group.text, QStringLiteral("CloseFolder"),
                          QStringLiteral("OpenFolder")))
-            AddLogTreeChildren(db, childKey, group.rows, levels);
+            addChildren(db, childKey, group.rows, levels);
     }
 }
 
-NodeCondition LogLibrary::NodeWhereClause(const QString& key) const {
+core::DownloadCondition LibraryTree::condition(const QString& key) const {
     const QChar letter = KeyLetter(key);
     if (KindOfDownloadLetter(letter)) {
         // However large the number: a download beyond a Long is found by its key too.
@@ -128,7 +131,7 @@ NodeCondition LogLibrary::NodeWhereClause(const QString& key) const {
             return core::ConditionOfDownload(platform::DbParam(*seqNo));
         return core::ConditionOfDownload(core::LeadingNumber(key));
     }
-    const platform::KeyedTree& tree = *w_.page.tvwLog;
+    const platform::KeyedTree& tree = *page_.tvwLog;
     const QTreeWidgetItem* node = tree.Node(key);
     if (!node) throw rt::RuntimeError(rt::ErrDuplicateKey, QStringLiteral("No node ") + key);
 
@@ -147,54 +150,9 @@ NodeCondition LogLibrary::NodeWhereClause(const QString& key) const {
     return core::ConditionOf(path);
 }
 
-void LogLibrary::tvwLog_MouseDown(int button, int, const QPoint& point) {
-    platform::KeyedTree& tree = *w_.page.tvwLog;
-    QTreeWidgetItem* node = tree.HitTest(point);
-    if (!node) return;
-    const QString key = tree.KeyOf(node);
-    if (button == platform::RightButton) {
-        tree.SelectNode(node);
-        ShowLogList(key);
-        offerDeleteMenu(key, tree.viewport(), point);
-    } else {
-        RememberedLogKey = key;
-    }
-}
-
-void LogLibrary::tvwLog_NodeClick(QTreeWidgetItem* node) {
-    if (!node) return;
-    ShowLogList(w_.page.tvwLog->KeyOf(node));
-    platform::KeyedList& list = *w_.page.lvwLog;
-    if (list.Count() == 0) return;
-    const QString first = list.KeyOf(list.Item(0));
-    ShowLogDetail(first);
-    selectDownload(first);
-}
-
-void LogLibrary::selectDownload(const QString& key) {
-    const QChar letter = KeyLetter(key);
-    const KindInfo* kind = KindOfDownloadLetter(letter);
-    if (!kind && letter != UnreadableKindLetter) return;
-    dataview::DataView& view = w_.dataView;
-    view.SelectedLogType = core::TypesNumber(core::LogKind::None);
-    view.SelectedLogSeqNo = 0;
-    unusable_ = unusableOf(key);
-    if (unusable_) return;
-    // Both halves of the selection come from this one key, or neither: never the kind of one
-    // download with the number of another.
-    const std::optional<int32_t> seqNo = KeySeqNo(key);
-    if (!kind || !seqNo) return;
-    view.SelectedLogType = core::TypesNumber(kind->logKind);
-    view.SelectedLogSeqNo = *seqNo;
-}
-
-void LogLibrary::offerDeleteMenu(const QString& key, QWidget* where, const QPoint& point) {
-    w_.page.mnuDelete->setData(key);
-    w_.dialogs.popup(*w_.page.mnuDeletes, where->mapToGlobal(point));
-}
-
-QString LogLibrary::DeleteMenuKey() const {
-    return w_.page.mnuDelete->data().toString();
+const std::vector<int64_t>* LibraryTree::unreadableKinds(const QString& key) const {
+    const auto found = unreadableKinds_.find(key);
+    return found == unreadableKinds_.end() ? nullptr : &found->second;
 }
 
 }  // namespace library

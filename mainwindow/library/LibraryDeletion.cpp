@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/trendstore/FolderEntries.h"
-#include "mainwindow/library/LogLibrary.h"
+#include "mainwindow/library/LibraryDeletion.h"
 #include "platform/StringTable.h"
 #include "runtime/RuntimeError.h"
 
@@ -48,9 +48,22 @@ bool ask(platform::Dialogs& dialogs, const QString& text, int title) {
 
 }  // namespace
 
-void LogLibrary::mnuDelete_Click() {
+LibraryDeletion::LibraryDeletion(const LibraryWiring& wiring, core::StoredDownloads& store,
+                                 LibraryTree& tree, LibraryList& list)
+    : w_(wiring), store_(store), tree_(tree), list_(list) {}
+
+void LibraryDeletion::offer(const QString& key, QWidget* where, const QPoint& point) {
+    w_.page.mnuDelete->setData(key);
+    w_.dialogs.popup(*w_.page.mnuDeletes, where->mapToGlobal(point));
+}
+
+QString LibraryDeletion::menuKey() const {
+    return w_.page.mnuDelete->data().toString();
+}
+
+void LibraryDeletion::run() {
     if (!w_.askPassword()) return;
-    const QString key = DeleteMenuKey();
+    const QString key = menuKey();
     if (key.isEmpty()) return;
     const QChar letter = KeyLetter(key);
     const bool everything = letter == QLatin1Char('#');
@@ -73,7 +86,7 @@ void LogLibrary::mnuDelete_Click() {
     }
 }
 
-void LogLibrary::deleteEverything() {
+void LibraryDeletion::deleteEverything() {
     const core::DownloadKeys keys = store_.keysOf(std::nullopt);
     if (!ask(w_.dialogs, platform::LoadResText(TextDeleteAll), TextDeleteAllTitle)) return;
     core::DeletionResult deleted;
@@ -82,8 +95,8 @@ void LogLibrary::deleteEverything() {
     tellKept(keptLines(deleted.stayed), TextDeleteAllTitle);
 }
 
-void LogLibrary::deleteNode(const QString& key) {
-    const NodeCondition condition = NodeWhereClause(key);
+void LibraryDeletion::deleteNode(const QString& key) {
+    const core::DownloadCondition condition = tree_.condition(key);
     const core::DownloadKeys keys = store_.keysOf(condition);
     if (!ask(w_.dialogs, platform::LoadResText(TextDeleteNode), TextDeleteNodeTitle)) return;
     const QString parentKey = w_.page.tvwLog->ParentKey(key);
@@ -92,7 +105,7 @@ void LogLibrary::deleteNode(const QString& key) {
     tellKept(keptLines(deleted.stayed), TextDeleteNodeTitle);
 }
 
-void LogLibrary::deleteDownload(const QString& key) {
+void LibraryDeletion::deleteDownload(const QString& key) {
     // A download whose kind cannot be read goes by its key alone, with its rows of every kind.
     const KindInfo* kind = KindOfDownloadLetter(KeyLetter(key));
     // The row of this key, however large its number: one whose SeqNo lies beyond a Long
@@ -108,7 +121,7 @@ void LogLibrary::deleteDownload(const QString& key) {
     core::DeletionResult deleted;
     // On success only the list loses the item; on failure the library shows what is stored.
     rebuildingAfter(
-        listedKey_,
+        list_.listedKey(),
         [&] { deleted = store_.deleteDownload(seqNo, kind ? kind->logKind : core::LogKind::None); },
         false);
     list.RemoveItem(key);
@@ -118,14 +131,14 @@ void LogLibrary::deleteDownload(const QString& key) {
     tellKept(keptLines(deleted.stayed), TextDeleteOneTitle);
 }
 
-void LogLibrary::tellKept(QStringList kept, int title) {
+void LibraryDeletion::tellKept(QStringList kept, int title) {
     if (kept.isEmpty()) return;
     w_.dialogs.message(kept.join(QStringLiteral("\r\n")), platform::LoadResText(title),
                        platform::MsgIcon::Exclamation);
 }
 
-void LogLibrary::rebuildingAfter(const QString& parentKey, const std::function<void()>& work,
-                                 bool afterSuccess) {
+void LibraryDeletion::rebuildingAfter(const QString& parentKey, const std::function<void()>& work,
+                                      bool afterSuccess) {
     try {
         work();
     } catch (...) {
@@ -141,33 +154,18 @@ void LogLibrary::rebuildingAfter(const QString& parentKey, const std::function<v
     if (afterSuccess) showTreeAfterDeletion(parentKey);
 }
 
-void LogLibrary::showTreeAfterDeletion(const QString& parentKey) {
+void LibraryDeletion::showTreeAfterDeletion(const QString& parentKey) {
     w_.fields.LogTreeDirty = true;
-    BuildLogTree();
+    tree_.build();
     platform::KeyedTree& tree = *w_.page.tvwLog;
     // The former parent, found by its key: the same node again, not whatever now stands at
     // its old place in the tree.
     if (QTreeWidgetItem* parent = tree.Node(parentKey); parent && !parentKey.isEmpty()) {
         tree.SelectNode(parent);
-        ShowLogList(parentKey);
+        list_.show(parentKey);
     } else {
-        ShowLogList(RootKey);
+        list_.show(RootKey);
     }
-}
-
-void LogLibrary::forgetSelection(const std::optional<std::vector<int64_t>>& deleted) {
-    dataview::DataView& view = w_.dataView;
-    const auto gone = [&deleted](int64_t seqNo) {
-        return !deleted || std::find(deleted->begin(), deleted->end(), seqNo) != deleted->end();
-    };
-    const bool selectedGone = view.SelectedLogSeqNo != 0 && gone(view.SelectedLogSeqNo);
-    const bool unusableGone = unusable_ && gone(unusable_->seqNo);
-    if (!selectedGone && !unusableGone) return;
-    // The selected download is gone: nothing can be opened until another is chosen.
-    view.SelectedLogType = core::TypesNumber(core::LogKind::None);
-    view.SelectedLogSeqNo = 0;
-    unusable_.reset();
-    placeholderDetail();
 }
 
 }  // namespace library

@@ -1,5 +1,7 @@
+#include "mainwindow/library/LibraryList.h"
 #include "core/ModMain.h"
-#include "mainwindow/library/LogLibrary.h"
+
+#include "mainwindow/library/LibraryDetail.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 
@@ -25,7 +27,11 @@ QString downloadImage(const KindInfo& kind, int32_t sampling) {
 
 }  // namespace
 
-void LogLibrary::ShowLogList(const QString& key) {
+LibraryList::LibraryList(LibraryPage& page, const LibraryTree& tree,
+                         const core::StoredDownloads& store)
+    : page_(page), tree_(tree), store_(store) {}
+
+void LibraryList::show(const QString& key) {
     const QChar letter = KeyLetter(key);
     if (IsGroupLetter(letter))
         groupList(key);
@@ -36,9 +42,9 @@ void LogLibrary::ShowLogList(const QString& key) {
     listedKey_ = key;
 }
 
-void LogLibrary::groupList(const QString& key) {
-    platform::KeyedList& list = *w_.page.lvwLog;
-    const platform::KeyedTree& tree = *w_.page.tvwLog;
+void LibraryList::groupList(const QString& key) {
+    platform::KeyedList& list = *page_.lvwLog;
+    const platform::KeyedTree& tree = *page_.tvwLog;
     list.setUpdatesEnabled(false);
     const auto shown = qScopeGuard([&list] { list.setUpdatesEnabled(true); });
     list.ClearItems();
@@ -71,12 +77,12 @@ void LogLibrary::groupList(const QString& key) {
     unreadableKindList(key);
 }
 
-void LogLibrary::unreadableKindList(const QString& key) {
-    const auto found = unreadableKinds_.find(key);
-    if (found == unreadableKinds_.end()) return;
+void LibraryList::unreadableKindList(const QString& key) {
+    const std::vector<int64_t>* unreadable = tree_.unreadableKinds(key);
+    if (!unreadable) return;
     // After the kinds: the downloads whose kind cannot be read, by their names.
-    platform::KeyedList& list = *w_.page.lvwLog;
-    for (const int64_t seqNo : found->second) {
+    platform::KeyedList& list = *page_.lvwLog;
+    for (const int64_t seqNo : *unreadable) {
         QTreeWidgetItem* item =
             list.AddItem(MakeKey(QString::number(seqNo), UnreadableKindLetter), store_.name(seqNo),
                          QStringLiteral("Unreadable"), QStringLiteral("Unreadable"));
@@ -86,10 +92,10 @@ void LogLibrary::unreadableKindList(const QString& key) {
     }
 }
 
-void LogLibrary::downloadList(const QString& key) {
-    platform::KeyedList& list = *w_.page.lvwLog;
+void LibraryList::downloadList(const QString& key) {
+    platform::KeyedList& list = *page_.lvwLog;
     const KindInfo& kind = *KindOfLetter(KeyLetter(key));
-    const NodeCondition condition = NodeWhereClause(key);
+    const core::DownloadCondition condition = tree_.condition(key);
     list.setUpdatesEnabled(false);
     const auto shown = qScopeGuard([&list] { list.setUpdatesEnabled(true); });
     list.ClearItems();
@@ -129,12 +135,12 @@ void LogLibrary::downloadList(const QString& key) {
         list.SelectItem(list.Item(0));
         return;
     }
-    placeholderDetail();
+    ShowNoDetail(page_);
     list.setCurrentItem(nullptr);
 }
 
-void LogLibrary::lvwLog_ColumnClick(int) {
-    platform::KeyedList& list = *w_.page.lvwLog;
+void LibraryList::sortByColumn() {
+    platform::KeyedList& list = *page_.lvwLog;
     if (!list.Sorted()) {
         list.setSortOrder(platform::KeyedList::Ascending);
         list.setSorted(true);
@@ -144,50 +150,6 @@ void LogLibrary::lvwLog_ColumnClick(int) {
                               : platform::KeyedList::Ascending);
     }
     list.update();
-}
-
-void LogLibrary::lvwLog_ItemClick(QTreeWidgetItem* item) {
-    if (!item) return;
-    platform::KeyedList& list = *w_.page.lvwLog;
-    const QString key = list.KeyOf(item);
-    ShowLogDetail(key);
-    list.SelectItem(item);
-    selectDownload(key);
-}
-
-void LogLibrary::lvwLog_DblClick() {
-    const QString key = RememberedLogKey;
-    if (key.isEmpty()) return;
-    const QChar letter = KeyLetter(key);
-    if (IsGroupLetter(letter) || IsKindLetter(letter)) {
-        QTreeWidgetItem* node = w_.page.tvwLog->Node(key);
-        if (!node) return;  // a key of a tree built before: nothing to go down to
-        // The node comes into sight in the tree; what the tree selects stays.
-        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        ShowLogList(key);
-        platform::KeyedList& list = *w_.page.lvwLog;
-        if (list.Count() > 0) ShowLogDetail(list.KeyOf(list.Item(0)));
-        return;
-    }
-    // A download that cannot be opened is told why.
-    if ((w_.dataView.selectedKind() != core::LogKind::None && w_.dataView.SelectedLogSeqNo != 0) ||
-        unusable_)
-        cmdDetail_Click();
-}
-
-void LogLibrary::lvwLog_MouseDown(int button, int, const QPoint& point) {
-    platform::KeyedList& list = *w_.page.lvwLog;
-    QTreeWidgetItem* item = list.HitTest(point);
-    if (!item) return;
-    const QString key = list.KeyOf(item);
-    if (button == platform::LeftButton) {
-        RememberedLogKey = key;
-    } else if (button == platform::RightButton) {
-        list.SelectItem(item);
-        ShowLogDetail(key);
-        offerDeleteMenu(key, list.viewport(), point);
-    }
 }
 
 }  // namespace library
