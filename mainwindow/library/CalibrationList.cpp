@@ -9,6 +9,8 @@
 #include "core/CalDue.h"
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
+#include "core/library/LatestCalibrations.h"
+#include "platform/gui/KeyCodes.h"
 #include "platform/gui/WaitCursor.h"
 #include "runtime/Format.h"
 
@@ -27,22 +29,12 @@ enum Text : int {
     TextDelete = 5792,
 };
 
-constexpr int ViewDates = 0, ViewValues = 1, ViewDue = 2;
+constexpr int ViewDates = core::CalibrationDates, ViewValues = core::CalibrationValues,
+              ViewDue = core::CalibrationsDue;
 
 const QString Dashes = QStringLiteral("-----");
 
-// What a row of the list shows, read from the database; its texts are made from it.
-struct Line {
-    int64_t key = 0;  // the stored row's SeqNo
-    QString serial, user, gasName;
-    rt::OleDate calibrated, written;
-    std::array<float, 3> values{};  // before, after, automatic (read when the gas is enabled)
-    int16_t point = 0;
-    bool enabled = false;
-    core::CalDueInfo due;
-    int32_t colour = 0;
-};
-
+using Line = core::LatestCalibration;
 using LineText = std::function<QString(const Line&)>;
 
 // The texts of columns 1.. of the dates view and of the values view.
@@ -76,74 +68,17 @@ int CalibrationList::view() const {
     return ViewDates;
 }
 
-namespace {
-
-// The lines of the list from the rows of the query, judged by one reading of the clock. The
-// lines read before a fault are kept, and the fault is handed back.
-void readLines(const platform::ResultSet& rows, int shown, rt::OleDate now,
-               std::vector<Line>& lines, std::exception_ptr& fault) {
-    const int serialNo = rows.column(QStringLiteral("SerialNo")),
-              userID = rows.column(QStringLiteral("UserID")),
-              seqNo = rows.column(QStringLiteral("SeqNo"));
-    const QString calDate = QStringLiteral("Gas4CalDate"), calLimit = QStringLiteral("CalLimit"),
-                  gasEnabled = QStringLiteral("Gas4Enable"), point = QStringLiteral("Gas4Point"),
-                  gasName = QStringLiteral("Gas4Name"), written = QStringLiteral("WriteDates");
-    const std::array<QString, 3> valueColumns = {
-        QStringLiteral("Gas4Before"), QStringLiteral("Gas4After"), QStringLiteral("Gas4AutoCal")};
-    lines.reserve(static_cast<size_t>(rows.rowCount()));
-    try {
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            Line line;
-            line.calibrated = rows.date(r, calDate);
-            const int32_t limit = rows.longValue(r, calLimit);
-            line.enabled = rows.boolean(r, gasEnabled);
-            line.due = core::CalDueOf(line.calibrated, limit, now);
-            if (shown == ViewDue && (!line.enabled || (line.due.state != core::CalDue::Overdue &&
-                                                       line.due.state != core::CalDue::DueSoon)))
-                continue;
-            line.key = rows.wholeNumber(r, seqNo).value_or(0);
-            line.serial = rows.text(r, serialNo);
-            line.user = rows.text(r, userID);
-            if (shown == ViewValues) {
-                line.point = static_cast<int16_t>(rows.longValue(r, point));
-                line.gasName = rows.text(r, gasName);
-                if (line.enabled)
-                    for (size_t i = 0; i < valueColumns.size(); ++i)
-                        line.values[i] = rows.single(r, valueColumns[i]);
-            } else {
-                line.written = rows.date(r, written);
-            }
-            line.colour = core::CalDueColor(line.due);
-            lines.push_back(std::move(line));
-        }
-    } catch (...) {
-        fault = std::current_exception();
-    }
-}
-
-}  // namespace
-
 void CalibrationList::ShowCalibrationHistory() {
     platform::FlexGrid& grid = *w_.page.vfgHistory;
     const int shown = view();
-    const QString sql = QStringLiteral(
-        "Select SeqNo, SerialNo, UserID, WriteDates, CalLimit, Gas4Name, Gas4Enable, Gas4CalDate, "
-        "Gas4Before, Gas4After, Gas4AutoCal, Gas4Point From cLatestHist Order By WriteDates DESC");
     // A list shown again while this one is read (from the events let through meanwhile) is the
     // newer one: this one then leaves the grid to it.
     const int64_t generation = ++generation_;
-    const rt::OleDate now = rt::OleDate::now();
-    const platform::Database db = platform::Database::open(w_.paths.database());
-    auto lines = std::make_shared<std::vector<Line>>();
-    std::exception_ptr fault;
-    int stored = 0;
-    // Sorted and read off the window thread, so that the window goes on however many
-    // instruments there are; read here when that cannot be.
-    const auto read = [&](const platform::ResultSet& rows) {
-        stored = rows.rowCount();
-        readLines(rows, shown, now, *lines, fault);
-    };
-    if (!db.readOffWindowThread(sql, read)) read(db.query(sql));
+    core::CalibrationReading reading =
+        core::LatestCalibrations(w_.paths.database()).read(shown, rt::OleDate::now());
+    auto lines = std::make_shared<std::vector<Line>>(std::move(reading.lines));
+    const std::exception_ptr fault = reading.fault;
+    const int stored = reading.stored;
     if (generation != generation_) return;
 
     grid.setRedraw(false);
@@ -242,12 +177,7 @@ void CalibrationList::mnuHistDel_Click() {
                            platform::MsgIcon::Information,
                            platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
-    // In a transaction of its own, so that its COMMIT (and the sync that puts it on the disk)
-    // runs off the window thread.
-    const platform::Database db = platform::Database::open(w_.paths.database());
-    platform::Transaction transaction(db);
-    db.exec(QStringLiteral("Delete From cLatestHist Where SeqNo = ?"), {key});
-    transaction.commit();
+    core::LatestCalibrations(w_.paths.database()).remove(key);
     ShowCalibrationHistory();
 }
 

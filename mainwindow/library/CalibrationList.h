@@ -7,7 +7,7 @@
 #include "mainwindow/common/ReportForms.h"
 #include "mainwindow/common/WindowState.h"
 #include "mainwindow/library/LibraryPage.h"
-#include "mainwindow/library/LogLibrary.h"
+#include "mainwindow/library/LibraryWiring.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 

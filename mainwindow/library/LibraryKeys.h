@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/LogKind.h"
+#include "core/library/StoredDownloads.h"
 
 namespace library {
 
@@ -20,13 +21,12 @@ inline const QString RootKey = QStringLiteral("0 #");
 inline constexpr QChar ValueSeparator = QChar(0x1F);
 
 // The grouping levels, in their order under the root.
-enum class Level { Serial, Station, User, Folder };
+using Level = core::Grouping;
 
 struct LevelInfo {
     Level level;
-    QChar letter;        // S, T, U, M
-    const char* column;  // of Log_Head
-    int headerText;      // the list's first column header over nodes of this level (0: "(MM/YY)")
+    QChar letter;    // S, T, U, M
+    int headerText;  // the list's first column header over nodes of this level (0: "(MM/YY)")
 };
 const LevelInfo& InfoOf(Level level);
 std::optional<Level> LevelOfLetter(QChar letter);
@@ -37,9 +37,6 @@ struct KindInfo {
     core::LogKind logKind;
     int text;              // the kind's name
     QChar downloadLetter;  // of a stored download in the list: G K H V W P Q
-    // The tables that hold a download's rows, linked by RelNo to its SeqNo (the second may be
-    // none); the details show the rows of the first.
-    std::array<const char*, 2> tables;
     // The picture of a download in the list; none for the trends, whose sampling chooses it.
     const char* image;
 };

@@ -1,87 +1,37 @@
 #pragma once
 
-#include <QGroupBox>
 #include <QPoint>
 #include <QString>
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <optional>
 #include <vector>
 
-#include "mainwindow/common/Controls.h"
-#include "mainwindow/common/WindowState.h"
-#include "mainwindow/dataview/DataView.h"
-#include "mainwindow/dataview/DataViewPage.h"
+#include "core/library/StoredDownloads.h"
+#include "mainwindow/library/DownloadChoice.h"
+#include "mainwindow/library/LibraryDeletion.h"
+#include "mainwindow/library/LibraryDetail.h"
 #include "mainwindow/library/LibraryKeys.h"
-#include "mainwindow/library/LibraryPage.h"
-#include "platform/AppPaths.h"
-#include "platform/Dialogs.h"
-#include "platform/database/Database.h"
+#include "mainwindow/library/LibraryList.h"
+#include "mainwindow/library/LibraryTree.h"
+#include "mainwindow/library/LibraryWiring.h"
 #include "platform/gui/KeyCodes.h"
 
 namespace library {
 
-// What the library needs of the rest of the window.
-class LibraryHost {
-  public:
-    virtual ~LibraryHost() = default;
-    virtual void Form_Resize() = 0;
-    // The object a stored download's instrument is loaded into, and the page that shows it.
-    virtual core::clsInstrument& storedInstrument() = 0;
-    virtual void ShowInstrumentInfo(const core::clsInstrument& instrument) = 0;
-};
-
-struct LibraryWiring {
-    LibraryPage& page;
-    mainwindow::ControlArray<QGroupBox>& fraMenu;
-    mainwindow::WindowFields& fields;
-    platform::Dialogs& dialogs;
-    platform::AppPaths paths;
-    // The settings password asked of the user: true when it was given.
-    const std::function<bool()>& askPassword;
-    dataview::DataView& dataView;  // holds the selection, shows the download
-    dataview::DataViewPage& dataPage;
-    LibraryHost& host;
-};
-
-// The condition that selects the Log_Head rows under a node or item: SQL with a `?` for each
-// value, and the values in their order.
-struct NodeCondition {
-    QString sql;
-    std::vector<platform::DbParam> values;
-};
-
-// The grouping values of every stored download, read once per build of the tree: what the
-// tree is made of. Values are trimmed, "*" for Null or blank.
-struct LogHeadIndex {
-    struct Entry {
-        std::array<QString, 4> values;  // by Level: serial number, station, user, folder
-        core::LogKind logKind = core::LogKind::None;
-        bool kindRead = true;  // false: Types is Null or no whole number of a Long
-        int64_t seqNo = 0;
-    };
-    std::vector<Entry> entries;
-};
-LogHeadIndex ReadLogHeadIndex(const platform::Database& db);
-
-// The stored name of download `seqNo` (its key read whole, however large).
-QString DownloadName(const platform::Database& db, int64_t seqNo);
-// A key column of a stored download (Types, Sampling) as the whole Long it must be; nullopt
-// when it is Null or none (text, a fraction, a number beyond a Long).
-std::optional<int32_t> StoredKey(const platform::ResultSet& rows, int row, int column);
+// The condition that selects the stored downloads under a node or item.
+using NodeCondition = core::DownloadCondition;
+// The grouping values of every stored download: what the tree is made of.
+using LogHeadIndex = core::DownloadIndex;
 
 // The Data page's library: the tree of stored downloads, the list under a node, the details
-// of one item, and the command that opens the selected download in the data view.
+// of one item, and the command that opens the selected download in the data view. It takes the
+// page's events and hands each to the unit it concerns.
 class LogLibrary {
   public:
     explicit LogLibrary(LibraryWiring wiring);
+    LogLibrary(const LogLibrary&) = delete;
+    LogLibrary& operator=(const LogLibrary&) = delete;
 
     // The key of the node or item under the pointer at the last left-button press.
     QString RememberedLogKey;
-    // The alarm points of the last alarm trend shown (gas positions 1 to 5; -101 none).
-    std::array<float, 6> AlarmPoints{};
 
     // The key the delete menu was opened on (the menu item's tag).
     QString DeleteMenuKey() const;
@@ -117,54 +67,13 @@ class LogLibrary {
     void mnuDelete_Click();
 
   private:
-    void groupList(const QString& key);
-    void downloadList(const QString& key);
-    // The selection follows a stored download's key (other keys leave it).
-    void selectDownload(const QString& key);
-    void offerDeleteMenu(const QString& key, QWidget* where, const QPoint& point);
-    void placeholderDetail();
-    // That page of the window (fraMenu) shown in place of the others.
-    void showOnly(int frame);
-    void deleteEverything();
-    void deleteNode(const QString& key);
-    void deleteDownload(const QString& key);
-    // One message of the lines (message 5793 each) that say what stayed; none when none did.
-    void tellKept(QStringList kept, int title);
-    // Runs a deletion; the tree is built again and the node of `parentKey` listed when it
-    // failed, and when it succeeded too unless `afterSuccess` is false.
-    void rebuildingAfter(const QString& parentKey, const std::function<void()>& work,
-                         bool afterSuccess = true);
-    // The tree built again with the node of `parentKey` listed (the root when it is gone).
-    void showTreeAfterDeletion(const QString& parentKey);
-    // The selection let go when its download is among `deleted` (every download: nullopt).
-    void forgetSelection(const std::optional<std::vector<int64_t>>& deleted);
-    // When the download chosen in the list cannot be used, the user is told why and what to do
-    // about it, and true is returned.
-    bool refuseUnusable();
-    // The grouping levels the boxes choose, in their order; the folder level always last.
-    std::vector<Level> chosenLevels() const;
-
     LibraryWiring w_;
-    QString listedKey_ = RootKey;  // the node the list shows
-    // A stored download that cannot be opened: its SeqNo lies beyond a Long, or its kind or (a
-    // trend's) sampling cannot be read. It is listed and shown as one that cannot be read, its
-    // commands refuse with the reason, and it is deleted by its key.
-    struct UnusableDownload {
-        QString name;
-        int64_t seqNo = 0;
-        QString refusal;  // what its commands say
-        QString state;    // what its details show
-    };
-    // The download of `key`, when it is one that cannot be opened.
-    static std::optional<UnusableDownload> unusableOf(const platform::Database& db,
-                                                      const QString& key);
-    // The downloads of a folder node whose kind cannot be read, after its kinds in its list.
-    void unreadableKindList(const QString& key);
-    // The download chosen in the list when it cannot be opened, while nothing counts as
-    // selected.
-    std::optional<UnusableDownload> unusable_;
-    // By the key of each folder node, its downloads whose kind cannot be read.
-    std::map<QString, std::vector<int64_t>> unreadableKinds_;
+    core::StoredDownloads store_;  // what the library reads and deletes
+    LibraryTree tree_;
+    DownloadChoice choice_;
+    LibraryList list_;
+    LibraryDetail detail_;
+    LibraryDeletion deletion_;
 };
 
 }  // namespace library

@@ -1,6 +1,10 @@
+#include "mainwindow/library/DownloadChoice.h"
+
+#include <algorithm>
+
 #include "core/ModMain.h"
 #include "mainwindow/common/MenuPages.h"
-#include "mainwindow/library/LogLibrary.h"
+#include "mainwindow/library/LibraryDetail.h"
 #include "trendview/BrowseControls.h"
 #include "trendview/BrowseTable.h"
 
@@ -13,7 +17,6 @@ enum Text : int {
     TextNoDataTitle = 5302,
     TextNoInstrument = 5359,
     TextNoInstrumentTitle = 5360,
-    TextDelete = 5792,
     TextUnusable = 5833,
     TextCannotRead = 5835,
     TextKindUnreadable = 5842,
@@ -27,42 +30,35 @@ constexpr int DataViewFrame = mainwindow::Page::DataView;
 
 }  // namespace
 
-LogLibrary::LogLibrary(LibraryWiring wiring) : w_(std::move(wiring)) {
-    w_.page.mnuDelete->setText(platform::LoadResText(TextDelete));
-}
+DownloadChoice::DownloadChoice(const LibraryWiring& wiring, const core::StoredDownloads& store)
+    : w_(wiring), store_(store) {}
 
 namespace {
 
 // A stored value as the user is shown it: its beginning, whatever it holds.
-QString storedText(const platform::ResultSet& head, const QString& column) {
-    if (head.isNull(0, column)) return QStringLiteral("Null");
-    const QString text = head.text(0, column);
-    return text.size() <= 20 ? text : text.left(20) + QStringLiteral("...");
+QString storedText(const std::optional<QString>& stored) {
+    if (!stored) return QStringLiteral("Null");
+    return stored->size() <= 20 ? *stored : stored->left(20) + QStringLiteral("...");
 }
 
 }  // namespace
 
-std::optional<LogLibrary::UnusableDownload> LogLibrary::unusableOf(const platform::Database& db,
-                                                                   const QString& key) {
+std::optional<DownloadChoice::UnusableDownload> DownloadChoice::unusableOf(
+    const QString& key) const {
     const QChar letter = KeyLetter(key);
     const KindInfo* kind = KindOfDownloadLetter(letter);
     if (!kind && letter != UnreadableKindLetter) return std::nullopt;
     const std::optional<int64_t> seqNo = KeyWholeNumber(key);
     if (!seqNo) return std::nullopt;
-    const platform::ResultSet head =
-        db.query(QStringLiteral("Select Names, Types, Sampling From Log_Head Where SeqNo = ?"),
-                 {*seqNo})
-            .lenient();
-    const QString name = head.text(0, QStringLiteral("Names"));
+    const core::StoredKeys head = store_.keys(*seqNo);
+    const QString& name = head.name;
     const QString number = QString::number(*seqNo);
     if (!KeySeqNo(key))
         return UnusableDownload{name, *seqNo, platform::LoadResText(TextUnusable, {name, number}),
                                 platform::LoadResText(TextCannotRead, {number})};
-    if (head.rowCount() == 0) return std::nullopt;
-    const QString types = QStringLiteral("Types"), sampling = QStringLiteral("Sampling");
-    const std::optional<int32_t> storedKind = StoredKey(head, 0, head.column(types));
-    if (!storedKind || !kind) {
-        const QString stored = storedText(head, types);
+    if (!head.found) return std::nullopt;
+    if (!head.kind || !kind) {
+        const QString stored = storedText(head.types);
         return UnusableDownload{name, *seqNo,
                                 platform::LoadResText(TextKindUnreadable, {name, stored}),
                                 platform::LoadResText(TextKindState, {stored})};
@@ -70,8 +66,8 @@ std::optional<LogLibrary::UnusableDownload> LogLibrary::unusableOf(const platfor
     // A trend's sampling chooses how it is shown; none stored is the first.
     if ((kind->logKind == core::LogKind::IntervalTrend ||
          kind->logKind == core::LogKind::AlarmTrend) &&
-        !head.isNull(0, sampling) && !StoredKey(head, 0, head.column(sampling))) {
-        const QString stored = storedText(head, sampling);
+        head.sampling && !head.samplingKey) {
+        const QString stored = storedText(head.sampling);
         return UnusableDownload{name, *seqNo,
                                 platform::LoadResText(TextSamplingUnreadable, {name, stored}),
                                 platform::LoadResText(TextSamplingState, {stored})};
@@ -79,14 +75,14 @@ std::optional<LogLibrary::UnusableDownload> LogLibrary::unusableOf(const platfor
     return std::nullopt;
 }
 
-bool LogLibrary::refuseUnusable() {
+bool DownloadChoice::refuseUnusable() {
     if (!unusable_ || w_.dataView.selectedKind() != core::LogKind::None) return false;
     w_.dialogs.message(unusable_->refusal, platform::LoadResText(TextUnusableTitle),
                        platform::MsgIcon::Exclamation);
     return true;
 }
 
-void LogLibrary::cmdDetail_Click() {
+void DownloadChoice::viewData() {
     dataview::DataView& view = w_.dataView;
     if (refuseUnusable()) return;
     if (view.selectedKind() == core::LogKind::None) {
@@ -106,7 +102,7 @@ void LogLibrary::cmdDetail_Click() {
         trendview::ScrollToAlarm(view.records.alarm(), *p.vfgBrowse);
 }
 
-void LogLibrary::cmdLogInst_Click() {
+void DownloadChoice::showInstrument() {
     dataview::DataView& view = w_.dataView;
     if (refuseUnusable()) return;
     if (view.selectedKind() == core::LogKind::None || view.SelectedLogSeqNo == 0) {
@@ -122,11 +118,49 @@ void LogLibrary::cmdLogInst_Click() {
     showOnly(InstrumentFrame);
 }
 
-void LogLibrary::showOnly(int frame) {
+void DownloadChoice::showOnly(int frame) {
     for (QGroupBox* each : w_.fraMenu)
         each->hide();
     w_.fraMenu[frame]->show();
     w_.host.Form_Resize();
+}
+
+void DownloadChoice::select(const QString& key) {
+    const QChar letter = KeyLetter(key);
+    const KindInfo* kind = KindOfDownloadLetter(letter);
+    if (!kind && letter != UnreadableKindLetter) return;
+    dataview::DataView& view = w_.dataView;
+    view.SelectedLogType = core::TypesNumber(core::LogKind::None);
+    view.SelectedLogSeqNo = 0;
+    unusable_ = unusableOf(key);
+    if (unusable_) return;
+    // Both halves of the selection come from this one key, or neither: never the kind of one
+    // download with the number of another.
+    const std::optional<int32_t> seqNo = KeySeqNo(key);
+    if (!kind || !seqNo) return;
+    view.SelectedLogType = core::TypesNumber(kind->logKind);
+    view.SelectedLogSeqNo = *seqNo;
+}
+
+bool DownloadChoice::anyChosen() const {
+    return (w_.dataView.selectedKind() != core::LogKind::None &&
+            w_.dataView.SelectedLogSeqNo != 0) ||
+           unusable_.has_value();
+}
+
+void DownloadChoice::forget(const std::vector<int64_t>& deleted) {
+    dataview::DataView& view = w_.dataView;
+    const auto gone = [&deleted](int64_t seqNo) {
+        return std::find(deleted.begin(), deleted.end(), seqNo) != deleted.end();
+    };
+    const bool selectedGone = view.SelectedLogSeqNo != 0 && gone(view.SelectedLogSeqNo);
+    const bool unusableGone = unusable_ && gone(unusable_->seqNo);
+    if (!selectedGone && !unusableGone) return;
+    // The selected download is gone: nothing can be opened until another is chosen.
+    view.SelectedLogType = core::TypesNumber(core::LogKind::None);
+    view.SelectedLogSeqNo = 0;
+    unusable_.reset();
+    ShowNoDetail(w_.page);
 }
 
 }  // namespace library

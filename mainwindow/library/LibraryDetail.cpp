@@ -7,7 +7,7 @@
 #include "core/StoredDamage.h"
 #include "core/trendstore/TrendFile.h"
 #include "core/trendstore/TrendRecords.h"
-#include "mainwindow/library/LogLibrary.h"
+#include "mainwindow/library/LibraryDetail.h"
 #include "records/TrendLines.h"
 #include "runtime/Color.h"
 #include "runtime/Convert.h"
@@ -61,12 +61,6 @@ void centreRow(FlexGrid& grid, int row) {
 enum Text : int {
     TextState = 5834,
 };
-
-// Read to be shown: a value that cannot be read shows empty.
-platform::ResultSet headerRow(const platform::Database& db, std::optional<int32_t> seqNo) {
-    if (!seqNo) return {};
-    return db.query(QStringLiteral("Select * From Log_Head Where SeqNo = ?"), {*seqNo}).lenient();
-}
 
 // A download that cannot be opened: its name, and why it cannot be read.
 void unusableView(FlexGrid& grid, const QString& name, const QString& state) {
@@ -216,7 +210,7 @@ std::vector<Variant> detailRow(QChar letter, const platform::ResultSet& r, int r
     }
 }
 
-void detailRows(FlexGrid& grid, const platform::Database& db, const platform::ResultSet& h,
+void detailRows(FlexGrid& grid, const core::StoredDownloads& store, const platform::ResultSet& h,
                 const DetailView& view) {
     grid.setMergeCells(2);
     grid.setCols(static_cast<int>(view.captions.size()));
@@ -229,21 +223,12 @@ void detailRows(FlexGrid& grid, const platform::Database& db, const platform::Re
         grid.setColAlignment(3, AlignCentre);
     }
     const int32_t relNo = h.rowCount() > 0 ? h.longValue(0, QStringLiteral("SeqNo")) : 0;
-    const QString table = QString::fromLatin1(KindOfDownloadLetter(view.letter)->tables[0]);
-    // Only the number of rows and the newest ones that show are read: an event log of a
-    // hundred thousand rows shows as fast as one of ten.
-    const int32_t count =
-        db.query(QStringLiteral("Select Count(*) As N From %1 Where RelNo = ?").arg(table), {relNo})
-            .longValue(0, QStringLiteral("N"));
+    const core::DetailRows read = store.detailRows(KindOfDownloadLetter(view.letter)->logKind,
+                                                   relNo, view.manyAbove, view.shownWhenMany);
+    const int32_t count = read.count;
     if (count == 0) return;
     const bool many = count > view.manyAbove;
-    const int shown = many ? view.shownWhenMany : count;
-    const platform::ResultSet rows =
-        db.query(QStringLiteral(
-                     "Select * From %1 Where RelNo = ? Order By Dates DESC, SeqNo DESC Limit ?")
-                     .arg(table),
-                 {relNo, static_cast<int32_t>(shown)})
-            .lenient();
+    const platform::ResultSet& rows = read.newest;
     grid.setRows(many ? 11 : count + 1);
     for (int row = 0; row < rows.rowCount(); ++row)
         FillGridRow(grid, row + 1, 0, false, detailRow(view.letter, rows, row));
@@ -307,17 +292,21 @@ std::array<float, 6> alarmPointValues(const platform::ResultSet& h) {
 
 }  // namespace
 
-void LogLibrary::placeholderDetail() {
-    FlexGrid& grid = *w_.page.vfgLog;
+void ShowNoDetail(LibraryPage& page) {
+    FlexGrid& grid = *page.vfgLog;
     resetGrid(grid, 2, 2);
     FillGridRow(grid, 0, 0, false, {res(TextProperty), res(TextValue)});
     FillGridRow(grid, 1, 0, false, {res(TextType), res(TextFolder)});
     centreRow(grid, 0);
-    w_.page.cmdDetail->setEnabled(false);
-    w_.page.cmdLogInst->setEnabled(false);
+    page.cmdDetail->setEnabled(false);
+    page.cmdLogInst->setEnabled(false);
 }
 
-void LogLibrary::ShowLogDetail(const QString& key) {
+LibraryDetail::LibraryDetail(const LibraryWiring& wiring, const core::StoredDownloads& store,
+                             DownloadChoice& choice)
+    : w_(wiring), store_(store), choice_(choice) {}
+
+void LibraryDetail::show(const QString& key) {
     // The details are a part of the list: what they show damaged is told when the user acts
     // on the download.
     const core::UntoldDamage listing;
@@ -325,7 +314,7 @@ void LogLibrary::ShowLogDetail(const QString& key) {
     w_.page.cmdDetail->setEnabled(true);
     w_.page.cmdLogInst->setEnabled(true);
     const QChar letter = KeyLetter(key);
-    if (letter != QLatin1Char('Q')) selectDownload(key);
+    if (letter != QLatin1Char('Q')) choice_.select(key);
     grid.setRedraw(false);
     const auto drawn = qScopeGuard([this, &grid] {
         grid.setRedraw(true);
@@ -335,26 +324,25 @@ void LogLibrary::ShowLogDetail(const QString& key) {
     resetGrid(grid, 2, 2);
     FillGridRow(grid, 0, 0, false, {res(TextGridProperty), res(TextGridValue)});
 
-    const platform::Database db = platform::Database::open(w_.paths.database());
     if (IsGroupLetter(letter) || IsKindLetter(letter)) {
-        placeholderDetail();
+        ShowNoDetail(w_.page);
         return;
     }
-    if (const std::optional<UnusableDownload> unusable = unusableOf(db, key)) {
+    if (const std::optional<DownloadChoice::UnusableDownload> unusable = choice_.unusableOf(key)) {
         unusableView(grid, unusable->name, unusable->state);
         return;
     }
     // The download's Log_Head row, read once for all that is shown of it.
     const std::optional<int32_t> seqNo = KeySeqNo(key);
-    const platform::ResultSet head = headerRow(db, seqNo);
+    const platform::ResultSet head = store_.header(seqNo);
     if (letter == QLatin1Char('G')) {
-        trendHeader(grid, head, false, AlarmPoints);
+        trendHeader(grid, head, false, alarmPoints_);
     } else if (letter == QLatin1Char('K')) {
-        if (seqNo) AlarmPoints = alarmPointValues(head);
-        trendHeader(grid, head, true, AlarmPoints);
+        if (seqNo) alarmPoints_ = alarmPointValues(head);
+        trendHeader(grid, head, true, alarmPoints_);
     } else {
         for (const DetailView& view : detailViews())
-            if (view.letter == letter) detailRows(grid, db, head, view);
+            if (view.letter == letter) detailRows(grid, store_, head, view);
     }
 }
 

@@ -1,6 +1,7 @@
+#include "mainwindow/library/LibraryList.h"
 #include "core/ModMain.h"
-#include "core/StoredDamage.h"
-#include "mainwindow/library/LogLibrary.h"
+
+#include "mainwindow/library/LibraryDetail.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 
@@ -26,7 +27,11 @@ QString downloadImage(const KindInfo& kind, int32_t sampling) {
 
 }  // namespace
 
-void LogLibrary::ShowLogList(const QString& key) {
+LibraryList::LibraryList(LibraryPage& page, const LibraryTree& tree,
+                         const core::StoredDownloads& store)
+    : page_(page), tree_(tree), store_(store) {}
+
+void LibraryList::show(const QString& key) {
     const QChar letter = KeyLetter(key);
     if (IsGroupLetter(letter))
         groupList(key);
@@ -37,9 +42,9 @@ void LogLibrary::ShowLogList(const QString& key) {
     listedKey_ = key;
 }
 
-void LogLibrary::groupList(const QString& key) {
-    platform::KeyedList& list = *w_.page.lvwLog;
-    const platform::KeyedTree& tree = *w_.page.tvwLog;
+void LibraryList::groupList(const QString& key) {
+    platform::KeyedList& list = *page_.lvwLog;
+    const platform::KeyedTree& tree = *page_.tvwLog;
     list.setUpdatesEnabled(false);
     const auto shown = qScopeGuard([&list] { list.setUpdatesEnabled(true); });
     list.ClearItems();
@@ -72,26 +77,25 @@ void LogLibrary::groupList(const QString& key) {
     unreadableKindList(key);
 }
 
-void LogLibrary::unreadableKindList(const QString& key) {
-    const auto found = unreadableKinds_.find(key);
-    if (found == unreadableKinds_.end()) return;
+void LibraryList::unreadableKindList(const QString& key) {
+    const std::vector<int64_t>* unreadable = tree_.unreadableKinds(key);
+    if (!unreadable) return;
     // After the kinds: the downloads whose kind cannot be read, by their names.
-    platform::KeyedList& list = *w_.page.lvwLog;
-    const platform::Database db = platform::Database::open(w_.paths.database());
-    for (const int64_t seqNo : found->second) {
-        QTreeWidgetItem* item = list.AddItem(MakeKey(QString::number(seqNo), UnreadableKindLetter),
-                                             DownloadName(db, seqNo), QStringLiteral("Unreadable"),
-                                             QStringLiteral("Unreadable"));
+    platform::KeyedList& list = *page_.lvwLog;
+    for (const int64_t seqNo : *unreadable) {
+        QTreeWidgetItem* item =
+            list.AddItem(MakeKey(QString::number(seqNo), UnreadableKindLetter), store_.name(seqNo),
+                         QStringLiteral("Unreadable"), QStringLiteral("Unreadable"));
         // Its name, which ends in the serial number that tells which download it is, takes the
         // whole row: the other columns have nothing to say of it.
         item->setFirstColumnSpanned(true);
     }
 }
 
-void LogLibrary::downloadList(const QString& key) {
-    platform::KeyedList& list = *w_.page.lvwLog;
+void LibraryList::downloadList(const QString& key) {
+    platform::KeyedList& list = *page_.lvwLog;
     const KindInfo& kind = *KindOfLetter(KeyLetter(key));
-    const NodeCondition condition = NodeWhereClause(key);
+    const core::DownloadCondition condition = tree_.condition(key);
     list.setUpdatesEnabled(false);
     const auto shown = qScopeGuard([&list] { list.setUpdatesEnabled(true); });
     list.ClearItems();
@@ -101,42 +105,29 @@ void LogLibrary::downloadList(const QString& key) {
     list.AddColumn(QStringLiteral("UserID"), 0.25);
     list.AddColumn(QStringLiteral("Date/Time"), 0.24);
 
-    const platform::Database db = platform::Database::open(w_.paths.database());
     // A value that cannot be read shows empty, and the downloads after it are listed all the
     // same; listing them tells nothing.
-    const platform::ResultSet rows =
-        db.query(QStringLiteral("Select SeqNo, Names, SerialNo, UserID, Dates, Sampling From "
-                                "Log_Head Where ") +
-                     condition.sql + QStringLiteral(" Order By SeqNo"),
-                 condition.values)
-            .lenient();
+    const std::vector<core::ListedDownload> rows = store_.downloads(condition);
     // Filled unsorted and sorted once: a sorted insertion per item costs more.
     list.setSorted(false);
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        const QString name = rows.text(row, QStringLiteral("Names"));
+    for (const core::ListedDownload& row : rows) {
         // A sampling that cannot be read is listed, as a download that cannot be opened, with
-        // the kind's first picture; none stored is the first sampling.
-        const std::optional<int32_t> sampling =
-            rows.isNull(row, QStringLiteral("Sampling"))
-                ? std::optional<int32_t>(0)
-                : StoredKey(rows, row, rows.column(QStringLiteral("Sampling")));
-        const rt::OleDate date = rows.requiredDate(row, QStringLiteral("Dates"));
-        const bool dateRead = !rows.unreadable(row, QStringLiteral("Dates"));
+        // the kind's first picture.
+        const std::optional<int32_t> sampling = row.sampling;
         // The key names the row, however large its number: a download whose SeqNo lies
         // beyond a Long is listed, and shown as one that cannot be read.
-        const std::optional<int64_t> seqNo = rows.wholeNumber(row, QStringLiteral("SeqNo"));
-        if (!seqNo) continue;
+        if (!row.seqNo) continue;
         // An alarm trend kept with the interval sampling is a working copy, shown only when
         // debugging.
         if (kind.logKind == core::LogKind::AlarmTrend && sampling == 2 && !core::DebugMode)
             continue;
         const QString image = downloadImage(kind, sampling.value_or(0));
         if (image.isEmpty()) continue;
-        QTreeWidgetItem* item =
-            list.AddItem(MakeKey(QString::number(*seqNo), kind.downloadLetter), name, image, image);
-        list.setSubItem(item, 1, rows.text(row, QStringLiteral("SerialNo")));
-        list.setSubItem(item, 2, rows.text(row, QStringLiteral("UserID")));
-        list.setSubItem(item, 3, dateRead ? rt::GeneralDate(date) : QString());
+        QTreeWidgetItem* item = list.AddItem(
+            MakeKey(QString::number(*row.seqNo), kind.downloadLetter), row.name, image, image);
+        list.setSubItem(item, 1, row.serial);
+        list.setSubItem(item, 2, row.user);
+        list.setSubItem(item, 3, row.date ? rt::GeneralDate(*row.date) : QString());
     }
     list.setSortOrder(platform::KeyedList::Ascending);
     list.setSorted(true);
@@ -144,12 +135,12 @@ void LogLibrary::downloadList(const QString& key) {
         list.SelectItem(list.Item(0));
         return;
     }
-    placeholderDetail();
+    ShowNoDetail(page_);
     list.setCurrentItem(nullptr);
 }
 
-void LogLibrary::lvwLog_ColumnClick(int) {
-    platform::KeyedList& list = *w_.page.lvwLog;
+void LibraryList::sortByColumn() {
+    platform::KeyedList& list = *page_.lvwLog;
     if (!list.Sorted()) {
         list.setSortOrder(platform::KeyedList::Ascending);
         list.setSorted(true);
@@ -159,50 +150,6 @@ void LogLibrary::lvwLog_ColumnClick(int) {
                               : platform::KeyedList::Ascending);
     }
     list.update();
-}
-
-void LogLibrary::lvwLog_ItemClick(QTreeWidgetItem* item) {
-    if (!item) return;
-    platform::KeyedList& list = *w_.page.lvwLog;
-    const QString key = list.KeyOf(item);
-    ShowLogDetail(key);
-    list.SelectItem(item);
-    selectDownload(key);
-}
-
-void LogLibrary::lvwLog_DblClick() {
-    const QString key = RememberedLogKey;
-    if (key.isEmpty()) return;
-    const QChar letter = KeyLetter(key);
-    if (IsGroupLetter(letter) || IsKindLetter(letter)) {
-        QTreeWidgetItem* node = w_.page.tvwLog->Node(key);
-        if (!node) return;  // a key of a tree built before: nothing to go down to
-        // The node comes into sight in the tree; what the tree selects stays.
-        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        ShowLogList(key);
-        platform::KeyedList& list = *w_.page.lvwLog;
-        if (list.Count() > 0) ShowLogDetail(list.KeyOf(list.Item(0)));
-        return;
-    }
-    // A download that cannot be opened is told why.
-    if ((w_.dataView.selectedKind() != core::LogKind::None && w_.dataView.SelectedLogSeqNo != 0) ||
-        unusable_)
-        cmdDetail_Click();
-}
-
-void LogLibrary::lvwLog_MouseDown(int button, int, const QPoint& point) {
-    platform::KeyedList& list = *w_.page.lvwLog;
-    QTreeWidgetItem* item = list.HitTest(point);
-    if (!item) return;
-    const QString key = list.KeyOf(item);
-    if (button == platform::LeftButton) {
-        RememberedLogKey = key;
-    } else if (button == platform::RightButton) {
-        list.SelectItem(item);
-        ShowLogDetail(key);
-        offerDeleteMenu(key, list.viewport(), point);
-    }
 }
 
 }  // namespace library

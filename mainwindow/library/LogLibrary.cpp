@@ -1,0 +1,137 @@
+#include "mainwindow/library/LogLibrary.h"
+
+#include "platform/StringTable.h"
+#include "records/TrendLines.h"
+
+namespace library {
+
+namespace {
+
+constexpr int TextDelete = 5792;
+
+}  // namespace
+
+LogLibrary::LogLibrary(LibraryWiring wiring)
+    : w_(std::move(wiring)),
+      store_(w_.paths.database(),
+             [](const platform::ResultSet& heads, int row) {
+                 return records::TrendFileOf(heads, row);
+             },
+             {.rowsDeleted = [this](const std::vector<int64_t>& keys) { choice_.forget(keys); }}),
+      tree_(w_.page, w_.fields, store_),
+      choice_(w_, store_),
+      list_(w_.page, tree_, store_),
+      detail_(w_, store_, choice_),
+      deletion_(w_, store_, tree_, list_) {
+    w_.page.mnuDelete->setText(platform::LoadResText(TextDelete));
+}
+
+QString LogLibrary::DeleteMenuKey() const {
+    return deletion_.menuKey();
+}
+
+void LogLibrary::BuildLogTree() {
+    tree_.build();
+}
+
+void LogLibrary::AddLogTreeChildren(const LogHeadIndex& index, const QString& key,
+                                    const std::vector<int>& rows,
+                                    const std::vector<Level>& levels) {
+    tree_.addChildren(index, key, rows, levels);
+}
+
+NodeCondition LogLibrary::NodeWhereClause(const QString& key) const {
+    return tree_.condition(key);
+}
+
+void LogLibrary::ShowLogList(const QString& key) {
+    list_.show(key);
+}
+
+void LogLibrary::lvwLog_ColumnClick(int) {
+    list_.sortByColumn();
+}
+
+void LogLibrary::ShowLogDetail(const QString& key) {
+    detail_.show(key);
+}
+
+void LogLibrary::cmdDetail_Click() {
+    choice_.viewData();
+}
+
+void LogLibrary::cmdLogInst_Click() {
+    choice_.showInstrument();
+}
+
+void LogLibrary::mnuDelete_Click() {
+    deletion_.run();
+}
+
+void LogLibrary::tvwLog_MouseDown(int button, int, const QPoint& point) {
+    platform::KeyedTree& tree = *w_.page.tvwLog;
+    QTreeWidgetItem* node = tree.HitTest(point);
+    if (!node) return;
+    const QString key = tree.KeyOf(node);
+    if (button == platform::RightButton) {
+        tree.SelectNode(node);
+        ShowLogList(key);
+        deletion_.offer(key, tree.viewport(), point);
+    } else {
+        RememberedLogKey = key;
+    }
+}
+
+void LogLibrary::tvwLog_NodeClick(QTreeWidgetItem* node) {
+    if (!node) return;
+    ShowLogList(w_.page.tvwLog->KeyOf(node));
+    platform::KeyedList& list = *w_.page.lvwLog;
+    if (list.Count() == 0) return;
+    const QString first = list.KeyOf(list.Item(0));
+    ShowLogDetail(first);
+    choice_.select(first);
+}
+
+void LogLibrary::lvwLog_ItemClick(QTreeWidgetItem* item) {
+    if (!item) return;
+    platform::KeyedList& list = *w_.page.lvwLog;
+    const QString key = list.KeyOf(item);
+    ShowLogDetail(key);
+    list.SelectItem(item);
+    choice_.select(key);
+}
+
+void LogLibrary::lvwLog_DblClick() {
+    const QString key = RememberedLogKey;
+    if (key.isEmpty()) return;
+    const QChar letter = KeyLetter(key);
+    if (IsGroupLetter(letter) || IsKindLetter(letter)) {
+        QTreeWidgetItem* node = w_.page.tvwLog->Node(key);
+        if (!node) return;  // a key of a tree built before: nothing to go down to
+        // The node comes into sight in the tree; what the tree selects stays.
+        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        ShowLogList(key);
+        platform::KeyedList& list = *w_.page.lvwLog;
+        if (list.Count() > 0) ShowLogDetail(list.KeyOf(list.Item(0)));
+        return;
+    }
+    // A download that cannot be opened is told why.
+    if (choice_.anyChosen()) cmdDetail_Click();
+}
+
+void LogLibrary::lvwLog_MouseDown(int button, int, const QPoint& point) {
+    platform::KeyedList& list = *w_.page.lvwLog;
+    QTreeWidgetItem* item = list.HitTest(point);
+    if (!item) return;
+    const QString key = list.KeyOf(item);
+    if (button == platform::LeftButton) {
+        RememberedLogKey = key;
+    } else if (button == platform::RightButton) {
+        list.SelectItem(item);
+        ShowLogDetail(key);
+        deletion_.offer(key, list.viewport(), point);
+    }
+}
+
+}  // namespace library
