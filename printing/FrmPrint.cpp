@@ -16,9 +16,12 @@
 #include "graph/ScreenSurface.h"
 #include "platform/Causes.h"
 #include "platform/Twips.h"
+#include "printing/CalibrationReports.h"
+#include "printing/EventReport.h"
 #include "printing/FrmSetPrinter.h"
 #include "printing/JobOutput.h"
 #include "printing/PrintJob.h"
+#include "printing/TrendReports.h"
 #include "runtime/RuntimeError.h"
 
 namespace printing {
@@ -57,10 +60,14 @@ int ChoosePrinter(const QStringList& deviceNames, const QString& current, QWidge
     return dialog.SelNo();
 }
 
-FrmPrint::FrmPrint(PrintServices services, QWidget* parent) : QWidget(parent), s_(services) {
+FrmPrint::FrmPrint(PrintServices services, QWidget* parent)
+    : QWidget(parent),
+      frame_({[this] { letEventsThrough(); }}),
+      cmdPrint(new QPushButton(QStringLiteral("Print"), this)),
+      s_(services),
+      graph_(this) {
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("Print Preview"));
-    cmdPrint = new QPushButton(QStringLiteral("Print"), this);
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
         try {
             cmdPrint_Click();
@@ -68,8 +75,7 @@ FrmPrint::FrmPrint(PrintServices services, QWidget* parent) : QWidget(parent), s
             s_.dialogs.message(core::ShownError(e), windowTitle(), platform::MsgIcon::Critical);
         }
     });
-    zvdPrint = new graph::uclZvdGraph(this);
-    zvdPrint->hide();
+    zvdPrint = graph_.control();
     choosePrinter = [this](const QStringList& names, const QString& current) {
         return ChoosePrinter(names, current, QApplication::activeWindow());
     };
@@ -94,8 +100,7 @@ void FrmPrint::Form_Load() {
 void FrmPrint::Form_Unload() {
     if (!loaded_) return;
     s_.printers.restoreCurrent(remembered_);
-    zvdPrint->Clear();
-    zvdPrint->setDrawObj(nullptr);
+    graph_.clear();
     hide();
     loaded_ = false;
 }
@@ -254,14 +259,7 @@ void FrmPrint::PrintReport(graph::GraphSurface& target) {
             } else {
                 letEventsThrough();
                 // The graph in its box below the summary.
-                const double sw = target.ScaleWidth(), sh = target.ScaleHeight();
-                zvdPrint->SetDrawLeft = static_cast<float>(0.02 * sw);
-                zvdPrint->SetDrawTop = static_cast<float>(0.40 * sh);
-                zvdPrint->SetDrawWidth = static_cast<float>(0.95 * sw);
-                zvdPrint->SetDrawHeight = static_cast<float>(0.45 * sh);
-                zvdPrint->setDrawObj(&target);
-                zvdPrint->Refresh();
-                zvdPrint->setDrawObj(nullptr);
+                graph_.drawOn(target);
             }
             break;
         case core::LogKind::CalibrationHistory:
@@ -274,6 +272,51 @@ void FrmPrint::PrintReport(graph::GraphSurface& target) {
             PrintEventReport(target);
             break;
     }
+}
+
+// ---- the page frame and the painters ------------------------------------------------------
+
+PageFrame& FrmPrint::frame() {
+    // The form's own face on a printer: the application's default (the settings' display font
+    // goes to the form's controls only).
+    frame_.setHeading({PageFrame::kindTitle(Kind(), AlarmData), font().family()});
+    return frame_;
+}
+
+void FrmPrint::PrintPageHeader(graph::GraphSurface& target) {
+    frame().printHeader(target);
+}
+
+void FrmPrint::PrintRow(graph::GraphSurface& target, const QStringList& cells, int first) {
+    frame_.printRow(target, cells, first);
+}
+
+bool FrmPrint::BreakPage(graph::GraphSurface& target, bool lastRow) {
+    return frame().breakPage(target, lastRow);
+}
+
+void FrmPrint::PrintTrendSummary(graph::GraphSurface& target) {
+    TrendReports(frame(), *this).printSummary(target);
+}
+
+void FrmPrint::PrintDataList(graph::GraphSurface& target) {
+    TrendReports(frame(), *this).printDataList(target);
+}
+
+void FrmPrint::PrintEventReport(graph::GraphSurface& target) {
+    EventReport(frame(), *this, s_.paths.database()).print(target);
+}
+
+void FrmPrint::PrintCalibrationHistory(graph::GraphSurface& target) {
+    CalibrationReports(frame(), *this).printHistory(target);
+}
+
+void FrmPrint::PrintLastCalibration(graph::GraphSurface& target) {
+    CalibrationReports(frame(), *this).printLastCalibration(target);
+}
+
+void FrmPrint::LoadGraph() {
+    graph_.load(*this);
 }
 
 // ---- the preview ---------------------------------------------------------------------------
