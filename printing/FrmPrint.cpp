@@ -1,44 +1,24 @@
 #include "printing/FrmPrint.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
-#include <memory>
 
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
-#include "core/SaveFolder.h"
-#include "core/SerialLog.h"
 #include "graph/ScreenSurface.h"
-#include "platform/Causes.h"
 #include "platform/Twips.h"
 #include "printing/CalibrationReports.h"
 #include "printing/EventReport.h"
 #include "printing/FrmSetPrinter.h"
-#include "printing/JobOutput.h"
-#include "printing/PrintJob.h"
+#include "printing/ReportJob.h"
 #include "printing/TrendReports.h"
-#include "runtime/RuntimeError.h"
 
 namespace printing {
 
 namespace {
-
-enum Text : int {
-    TextReplace = 5307,
-    TextReplaceTitle = 5308,
-    TextNotPrinted = 5794,
-    TextPdfTitle = 5795,
-    TextPasswordFor = 5941,
-    TextPasswordWrong = 5942,
-    TextPasswordTitle = 5943,
-    TextCancelledNoPassword = 5944,
-    TextCancelledTitle = 5945,
-};
 
 // How long a job holds the window at most between two looks at its events, in ms: well
 // within a frame of a 60 Hz screen, with room for the row or page under way when it is due.
@@ -153,96 +133,12 @@ void FrmPrint::printJob() {
     const int selNo = choosePrinter(names, s_.printers.CurrentName());
     if (selNo < 0 || selNo >= s_.printers.Count()) return;
     s_.printers.setCurrent(selNo);
-    printOn(selNo);
-}
-
-std::optional<QString> FrmPrint::pdfFile() {
-    int filterIndex = 1;
-    const std::optional<QString> name = s_.dialogs.saveFileName(
-        platform::LoadResText(TextPdfTitle),
-        QDir(core::ProposedSaveFolder()).filePath(QStringLiteral("Report.pdf")),
-        QStringLiteral("PDF (*.pdf)|*.pdf"), filterIndex);
-    if (!name || name->isEmpty()) return std::nullopt;
-    QString path = *name;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    if (QFileInfo::exists(path) &&
-        s_.dialogs.message(platform::LoadResText(TextReplace),
-                           platform::LoadResText(TextReplaceTitle), platform::MsgIcon::Question,
-                           platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
-        return std::nullopt;
-    return path;
-}
-
-void FrmPrint::printOn(int index) {
-    const QString device = s_.printers.DeviceName(index);
-    bool cancelled = false;
-    const auto notPrinted = [&](const QString& reason) {
-        s_.dialogs.message(platform::LoadResText(TextNotPrinted, {device, reason}), device,
-                           platform::MsgIcon::Critical);
-    };
-    // The pages are painted into memory and written to their file off the window thread once
-    // the job is whole; a PDF takes its file's place only then, a printer's spool file goes to
-    // the print system only then.
-    std::unique_ptr<JobOutput> output;
-    std::optional<QString> pdf;
-    try {
-        if (s_.printers.isPdf(index)) {
-            pdf = pdfFile();
-            if (!pdf) return;
-            output = JobOutput::pdf(*pdf);
-        } else {
-            output = JobOutput::spool();
-        }
-    } catch (const rt::RuntimeError& e) {
-        notPrinted(core::ShownCause(e));
-        return;
-    }
-    const auto askPassword = [this, &device,
-                              &cancelled](const platform::PrinterCatalog::PasswordQuestion& q) {
-        const std::optional<QString> answer = askPrinterPassword(device, q);
-        if (!answer) cancelled = true;
-        return answer;
-    };
-    try {
-        {
-            PrintJob job(s_.printers.makePrinter(index, output->pagesPath()),
-                         [this, index, &output, &askPassword](const QPrinter& p) {
-                             return s_.printers.handOver(index, p, output->write(), askPassword);
-                         });
-            PrintPageHeader(job);
-            PrintReport(job);
-            letEventsThrough();
-            job.EndDoc();
-        }
-        output->commit();
-        // The next save dialog opens where this file went, once it is there whole.
-        if (pdf) core::RememberSavedFile(*pdf);
-    } catch (const rt::RuntimeError& e) {
-        // The user who cancelled the password box knows why: the print is told cancelled,
-        // not refused.
-        if (cancelled) {
-            core::LogDetail(e.description());
-            s_.dialogs.message(platform::LoadResText(TextCancelledNoPassword, {device}),
-                               platform::LoadResText(TextCancelledTitle),
-                               platform::MsgIcon::Information);
-        } else {
-            notPrinted(core::ShownCause(e));
-        }
-    }
-    // The job's files go off the window thread, whichever way it ended; a failure that leaves
-    // this function before here leaves them to the output's own end, in the background.
-    output->finish();
-}
-
-std::optional<QString> FrmPrint::askPrinterPassword(
-    const QString& printer, const platform::PrinterCatalog::PasswordQuestion& question) {
-    // The print system's own prompt names its host and user in its words: the log keeps it.
-    core::LogDetail(question.systemPrompt.trimmed());
-    QString prompt = platform::LoadResText(TextPasswordFor, {printer, question.user});
-    // Asked again during the job: the print system did not take the password given.
-    if (question.attempt > 1)
-        prompt = platform::LoadResText(TextPasswordWrong) + QLatin1Char('\n') + prompt;
-    return s_.dialogs.password(prompt, platform::LoadResText(TextPasswordTitle));
+    ReportJob(s_.printers, s_.dialogs, {[this](graph::GraphSurface& pages) {
+                  PrintPageHeader(pages);
+                  PrintReport(pages);
+                  letEventsThrough();
+              }})
+        .printOn(selNo);
 }
 
 void FrmPrint::letEventsThrough() {

@@ -109,18 +109,11 @@ class FrmPrint : public QWidget, public PrintProperties {
     class JobScope;
     // The page frame, its heading set from the properties as they are now.
     PageFrame& frame();
-    // The job itself, the form the job's: the printer choice, the report, the form unloaded.
+    // The job itself, the form the job's: the printer choice, the report printed on the entry
+    // chosen (printing/ReportJob.h), the form unloaded.
     void printJob();
     // A trend's graph report (not its list, nor a report of another kind).
     bool graphReport() const;
-    // The PDF file an entry writes to: asked for; nullopt when the user cancels.
-    std::optional<QString> pdfFile();
-    // Prints the report on the chosen entry; a job that fails is told, never half-kept.
-    void printOn(int index);
-    // The password box of the print system, in the program's words: which printer asks for
-    // whose password, and that the one given was not correct when it asks again.
-    std::optional<QString> askPrinterPassword(
-        const QString& printer, const platform::PrinterCatalog::PasswordQuestion& question);
     // The preview: the report painted on the form.
     void Form_Resize();
     // Paints the report on the form; where the page header ends (the print time's bottom).
