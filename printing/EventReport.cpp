@@ -1,3 +1,5 @@
+#include "printing/EventReport.h"
+
 #include <QScopeGuard>
 
 #include "core/GasCommon.h"
@@ -5,7 +7,6 @@
 #include "core/ModMain.h"
 #include "core/StoredDamage.h"
 #include "platform/database/Database.h"
-#include "printing/FrmPrint.h"
 #include "runtime/Format.h"
 
 namespace printing {
@@ -61,25 +62,26 @@ QStringList eventCells(const platform::ResultSet& rows, int i, core::LogKind kin
 
 // What the report of a kind of events prints: the table its rows come from, the table's
 // heading, and how the heading's and the rows' cells are aligned.
-struct FrmPrint::EventKind {
+struct EventReport::EventKind {
     const char* table;
     QStringList heading;
     std::function<void()> headingAlign, rowAlign;
 };
 
-void FrmPrint::PrintEventReport(graph::GraphSurface& target) {
-    setColumns(target, {0, 0.10, 0.40, 0.55, 0.70, 0.85, 1.0});
-    alignAll(3);
+void EventReport::print(graph::GraphSurface& target) {
+    frame_.setColumns(target, {0, 0.10, 0.40, 0.55, 0.70, 0.85, 1.0});
+    frame_.alignAll(3);
     target.ForeColor = 0;
-    blankRow(target);
-    blankRow(target);
-    if (DataType < core::TypesNumber(core::LogKind::AlarmEvents) ||
-        DataType > core::TypesNumber(core::LogKind::SensorHistory))
+    frame_.blankRow(target);
+    frame_.blankRow(target);
+    if (print_.DataType < core::TypesNumber(core::LogKind::AlarmEvents) ||
+        print_.DataType > core::TypesNumber(core::LogKind::SensorHistory))
         return;
 
-    const platform::Database db = platform::Database::open(s_.paths.database());
+    const platform::Database db = platform::Database::open(database_);
     const platform::ResultSet head =
-        db.query(QStringLiteral("Select * From Log_Head Where SeqNo = ?"), {SeqNo}).lenient();
+        db.query(QStringLiteral("Select * From Log_Head Where SeqNo = ?"), {print_.SeqNo})
+            .lenient();
     const int32_t relNo = head.rowCount() > 0 ? head.longValue(0, QStringLiteral("SeqNo")) : 0;
     const EventKind kind = eventKind();
     const platform::ResultSet rows =
@@ -91,92 +93,93 @@ void FrmPrint::PrintEventReport(graph::GraphSurface& target) {
     // The table's heading and rows: the columns are widened first where a cell would not fit
     // (the property block's values, in the third column, move with it).
     const std::vector<QStringList> table = eventTable(rows, kind.heading);
-    if (rows.rowCount() > 0) fitColumns(target, table);
+    if (rows.rowCount() > 0) frame_.fitColumns(target, table);
     printEventProperties(target, head);
     printEventRows(target, kind, table);
 }
 
-FrmPrint::EventKind FrmPrint::eventKind() {
+EventReport::EventKind EventReport::eventKind() {
     const auto leftButFirst = [this] {
-        alignAll(0);
-        ColumnAlign[0] = 1;
+        frame_.alignAll(0);
+        frame_.ColumnAlign[0] = 1;
     };
-    switch (Kind()) {
+    switch (print_.Kind()) {
         case core::LogKind::AlarmEvents:
         case core::LogKind::TroubleEvents:
-            return {Kind() == core::LogKind::AlarmEvents ? "Alarm_Event" : "Trouble_Event",
+            return {print_.Kind() == core::LogKind::AlarmEvents ? "Alarm_Event" : "Trouble_Event",
                     {res(TextNo), res(TextDate),
-                     Kind() == core::LogKind::AlarmEvents ? QStringLiteral("Gas")
-                                                          : QStringLiteral("Gas/Body"),
+                     print_.Kind() == core::LogKind::AlarmEvents ? QStringLiteral("Gas")
+                                                                 : QStringLiteral("Gas/Body"),
                      QStringLiteral("Event")},
-                    [this] { alignAll(1); },
+                    [this] { frame_.alignAll(1); },
                     leftButFirst};
         case core::LogKind::PowerEvents:
             return {"Power_Event",
                     {res(TextNo), res(TextDate), QStringLiteral("Power")},
-                    [this] { alignFirst(3, 1); },
+                    [this] { frame_.alignFirst(3, 1); },
                     [this] {
-                        ColumnAlign[0] = 1;
-                        ColumnAlign[1] = 0;
-                        ColumnAlign[2] = 0;
+                        frame_.ColumnAlign[0] = 1;
+                        frame_.ColumnAlign[1] = 0;
+                        frame_.ColumnAlign[2] = 0;
                     }};
         default:
             return {"SensorHistory",
                     {res(TextNo), res(TextDate), QStringLiteral("SensorNO"), QStringLiteral("Gas"),
                      QStringLiteral("FullScale")},
-                    [this] { alignAll(1); },
+                    [this] { frame_.alignAll(1); },
                     [this] {
-                        alignAll(0);
-                        ColumnAlign[0] = 1;
-                        ColumnAlign[4] = 1;
+                        frame_.alignAll(0);
+                        frame_.ColumnAlign[0] = 1;
+                        frame_.ColumnAlign[4] = 1;
                     }};
     }
 }
 
-std::vector<QStringList> FrmPrint::eventTable(const platform::ResultSet& rows,
-                                              const QStringList& heading) {
+std::vector<QStringList> EventReport::eventTable(const platform::ResultSet& rows,
+                                                 const QStringList& heading) {
     const int count = rows.rowCount();
     std::vector<QStringList> table = {heading};
     table.reserve(static_cast<size_t>(count) + 1);
     for (int i = 0; i < count; ++i) {
-        letEventsThrough();
-        table.push_back(eventCells(rows, i, Kind()));
+        frame_.letEventsThrough();
+        table.push_back(eventCells(rows, i, print_.Kind()));
     }
     return table;
 }
 
-void FrmPrint::printEventProperties(graph::GraphSurface& target, const platform::ResultSet& head) {
+void EventReport::printEventProperties(graph::GraphSurface& target,
+                                       const platform::ResultSet& head) {
     const bool found = head.rowCount() > 0;
     const auto field = [&](const char* name) {
         return found ? head.text(0, QString::fromLatin1(name)) : QString();
     };
-    alignFirst(3, 1);
-    PrintRow(target, {res(TextProperty), QString(), res(TextValue)});
-    alignFirst(3, 0);
-    rule(target, 1);
-    blankRow(target);
-    PrintRow(target, {res(TextSerial), QString(), field("SerialNo")});
-    PrintRow(target, {res(TextUser), QString(), field("UserID")});
-    PrintRow(target,
-             {res(TextLastDownload), QString(), found ? generalDate(head, 0, "Dates") : QString()});
-    blankRow(target);
-    blankRow(target);
+    frame_.alignFirst(3, 1);
+    frame_.printRow(target, {res(TextProperty), QString(), res(TextValue)});
+    frame_.alignFirst(3, 0);
+    PageFrame::rule(target, 1);
+    frame_.blankRow(target);
+    frame_.printRow(target, {res(TextSerial), QString(), field("SerialNo")});
+    frame_.printRow(target, {res(TextUser), QString(), field("UserID")});
+    frame_.printRow(target, {res(TextLastDownload), QString(),
+                             found ? generalDate(head, 0, "Dates") : QString()});
+    frame_.blankRow(target);
+    frame_.blankRow(target);
 }
 
-void FrmPrint::printEventRows(graph::GraphSurface& target, const EventKind& kind,
-                              const std::vector<QStringList>& table) {
+void EventReport::printEventRows(graph::GraphSurface& target, const EventKind& kind,
+                                 const std::vector<QStringList>& table) {
     const int count = static_cast<int>(table.size()) - 1;
     if (count == 0) return;
     const auto heading = [&] {
         kind.headingAlign();
-        PrintRow(target, kind.heading);
+        frame_.printRow(target, kind.heading);
         kind.rowAlign();
-        rule(target, 1);
+        PageFrame::rule(target, 1);
     };
     heading();
     for (int i = 0; i < count; ++i) {
-        PrintRow(target, table[static_cast<size_t>(i) + 1]);
-        if (BreakPage(target, i == count - 1)) heading();
+        frame_.printRow(target, table[static_cast<size_t>(i) + 1]);
+        if (frame_.breakPage(target, i == count - 1)) heading();
     }
 }
 

@@ -1,41 +1,24 @@
 #include "printing/FrmPrint.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
-#include <memory>
 
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
-#include "core/SaveFolder.h"
-#include "core/SerialLog.h"
 #include "graph/ScreenSurface.h"
-#include "platform/Causes.h"
 #include "platform/Twips.h"
+#include "printing/CalibrationReports.h"
+#include "printing/EventReport.h"
 #include "printing/FrmSetPrinter.h"
-#include "printing/JobOutput.h"
-#include "printing/PrintJob.h"
-#include "runtime/RuntimeError.h"
+#include "printing/ReportJob.h"
+#include "printing/TrendReports.h"
 
 namespace printing {
 
 namespace {
-
-enum Text : int {
-    TextReplace = 5307,
-    TextReplaceTitle = 5308,
-    TextNotPrinted = 5794,
-    TextPdfTitle = 5795,
-    TextPasswordFor = 5941,
-    TextPasswordWrong = 5942,
-    TextPasswordTitle = 5943,
-    TextCancelledNoPassword = 5944,
-    TextCancelledTitle = 5945,
-};
 
 // How long a job holds the window at most between two looks at its events, in ms: well
 // within a frame of a 60 Hz screen, with room for the row or page under way when it is due.
@@ -57,10 +40,14 @@ int ChoosePrinter(const QStringList& deviceNames, const QString& current, QWidge
     return dialog.SelNo();
 }
 
-FrmPrint::FrmPrint(PrintServices services, QWidget* parent) : QWidget(parent), s_(services) {
+FrmPrint::FrmPrint(PrintServices services, QWidget* parent)
+    : QWidget(parent),
+      frame_({[this] { letEventsThrough(); }}),
+      cmdPrint(new QPushButton(QStringLiteral("Print"), this)),
+      s_(services),
+      graph_(this) {
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("Print Preview"));
-    cmdPrint = new QPushButton(QStringLiteral("Print"), this);
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
         try {
             cmdPrint_Click();
@@ -68,8 +55,7 @@ FrmPrint::FrmPrint(PrintServices services, QWidget* parent) : QWidget(parent), s
             s_.dialogs.message(core::ShownError(e), windowTitle(), platform::MsgIcon::Critical);
         }
     });
-    zvdPrint = new graph::uclZvdGraph(this);
-    zvdPrint->hide();
+    zvdPrint = graph_.control();
     choosePrinter = [this](const QStringList& names, const QString& current) {
         return ChoosePrinter(names, current, QApplication::activeWindow());
     };
@@ -94,8 +80,7 @@ void FrmPrint::Form_Load() {
 void FrmPrint::Form_Unload() {
     if (!loaded_) return;
     s_.printers.restoreCurrent(remembered_);
-    zvdPrint->Clear();
-    zvdPrint->setDrawObj(nullptr);
+    graph_.clear();
     hide();
     loaded_ = false;
 }
@@ -148,96 +133,12 @@ void FrmPrint::printJob() {
     const int selNo = choosePrinter(names, s_.printers.CurrentName());
     if (selNo < 0 || selNo >= s_.printers.Count()) return;
     s_.printers.setCurrent(selNo);
-    printOn(selNo);
-}
-
-std::optional<QString> FrmPrint::pdfFile() {
-    int filterIndex = 1;
-    const std::optional<QString> name = s_.dialogs.saveFileName(
-        platform::LoadResText(TextPdfTitle),
-        QDir(core::ProposedSaveFolder()).filePath(QStringLiteral("Report.pdf")),
-        QStringLiteral("PDF (*.pdf)|*.pdf"), filterIndex);
-    if (!name || name->isEmpty()) return std::nullopt;
-    QString path = *name;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    if (QFileInfo::exists(path) &&
-        s_.dialogs.message(platform::LoadResText(TextReplace),
-                           platform::LoadResText(TextReplaceTitle), platform::MsgIcon::Question,
-                           platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
-        return std::nullopt;
-    return path;
-}
-
-void FrmPrint::printOn(int index) {
-    const QString device = s_.printers.DeviceName(index);
-    bool cancelled = false;
-    const auto notPrinted = [&](const QString& reason) {
-        s_.dialogs.message(platform::LoadResText(TextNotPrinted, {device, reason}), device,
-                           platform::MsgIcon::Critical);
-    };
-    // The pages are painted into memory and written to their file off the window thread once
-    // the job is whole; a PDF takes its file's place only then, a printer's spool file goes to
-    // the print system only then.
-    std::unique_ptr<JobOutput> output;
-    std::optional<QString> pdf;
-    try {
-        if (s_.printers.isPdf(index)) {
-            pdf = pdfFile();
-            if (!pdf) return;
-            output = JobOutput::pdf(*pdf);
-        } else {
-            output = JobOutput::spool();
-        }
-    } catch (const rt::RuntimeError& e) {
-        notPrinted(core::ShownCause(e));
-        return;
-    }
-    const auto askPassword = [this, &device,
-                              &cancelled](const platform::PrinterCatalog::PasswordQuestion& q) {
-        const std::optional<QString> answer = askPrinterPassword(device, q);
-        if (!answer) cancelled = true;
-        return answer;
-    };
-    try {
-        {
-            PrintJob job(s_.printers.makePrinter(index, output->pagesPath()),
-                         [this, index, &output, &askPassword](const QPrinter& p) {
-                             return s_.printers.handOver(index, p, output->write(), askPassword);
-                         });
-            PrintPageHeader(job);
-            PrintReport(job);
-            letEventsThrough();
-            job.EndDoc();
-        }
-        output->commit();
-        // The next save dialog opens where this file went, once it is there whole.
-        if (pdf) core::RememberSavedFile(*pdf);
-    } catch (const rt::RuntimeError& e) {
-        // The user who cancelled the password box knows why: the print is told cancelled,
-        // not refused.
-        if (cancelled) {
-            core::LogDetail(e.description());
-            s_.dialogs.message(platform::LoadResText(TextCancelledNoPassword, {device}),
-                               platform::LoadResText(TextCancelledTitle),
-                               platform::MsgIcon::Information);
-        } else {
-            notPrinted(core::ShownCause(e));
-        }
-    }
-    // The job's files go off the window thread, whichever way it ended; a failure that leaves
-    // this function before here leaves them to the output's own end, in the background.
-    output->finish();
-}
-
-std::optional<QString> FrmPrint::askPrinterPassword(
-    const QString& printer, const platform::PrinterCatalog::PasswordQuestion& question) {
-    // The print system's own prompt names its host and user in its words: the log keeps it.
-    core::LogDetail(question.systemPrompt.trimmed());
-    QString prompt = platform::LoadResText(TextPasswordFor, {printer, question.user});
-    // Asked again during the job: the print system did not take the password given.
-    if (question.attempt > 1)
-        prompt = platform::LoadResText(TextPasswordWrong) + QLatin1Char('\n') + prompt;
-    return s_.dialogs.password(prompt, platform::LoadResText(TextPasswordTitle));
+    ReportJob(s_.printers, s_.dialogs, {[this](graph::GraphSurface& pages) {
+                  PrintPageHeader(pages);
+                  PrintReport(pages);
+                  letEventsThrough();
+              }})
+        .printOn(selNo);
 }
 
 void FrmPrint::letEventsThrough() {
@@ -254,14 +155,7 @@ void FrmPrint::PrintReport(graph::GraphSurface& target) {
             } else {
                 letEventsThrough();
                 // The graph in its box below the summary.
-                const double sw = target.ScaleWidth(), sh = target.ScaleHeight();
-                zvdPrint->SetDrawLeft = static_cast<float>(0.02 * sw);
-                zvdPrint->SetDrawTop = static_cast<float>(0.40 * sh);
-                zvdPrint->SetDrawWidth = static_cast<float>(0.95 * sw);
-                zvdPrint->SetDrawHeight = static_cast<float>(0.45 * sh);
-                zvdPrint->setDrawObj(&target);
-                zvdPrint->Refresh();
-                zvdPrint->setDrawObj(nullptr);
+                graph_.drawOn(target);
             }
             break;
         case core::LogKind::CalibrationHistory:
@@ -274,6 +168,51 @@ void FrmPrint::PrintReport(graph::GraphSurface& target) {
             PrintEventReport(target);
             break;
     }
+}
+
+// ---- the page frame and the painters ------------------------------------------------------
+
+PageFrame& FrmPrint::frame() {
+    // The form's own face on a printer: the application's default (the settings' display font
+    // goes to the form's controls only).
+    frame_.setHeading({PageFrame::kindTitle(Kind(), AlarmData), font().family()});
+    return frame_;
+}
+
+void FrmPrint::PrintPageHeader(graph::GraphSurface& target) {
+    frame().printHeader(target);
+}
+
+void FrmPrint::PrintRow(graph::GraphSurface& target, const QStringList& cells, int first) {
+    frame_.printRow(target, cells, first);
+}
+
+bool FrmPrint::BreakPage(graph::GraphSurface& target, bool lastRow) {
+    return frame().breakPage(target, lastRow);
+}
+
+void FrmPrint::PrintTrendSummary(graph::GraphSurface& target) {
+    TrendReports(frame(), *this).printSummary(target);
+}
+
+void FrmPrint::PrintDataList(graph::GraphSurface& target) {
+    TrendReports(frame(), *this).printDataList(target);
+}
+
+void FrmPrint::PrintEventReport(graph::GraphSurface& target) {
+    EventReport(frame(), *this, s_.paths.database()).print(target);
+}
+
+void FrmPrint::PrintCalibrationHistory(graph::GraphSurface& target) {
+    CalibrationReports(frame(), *this).printHistory(target);
+}
+
+void FrmPrint::PrintLastCalibration(graph::GraphSurface& target) {
+    CalibrationReports(frame(), *this).printLastCalibration(target);
+}
+
+void FrmPrint::LoadGraph() {
+    graph_.load(*this);
 }
 
 // ---- the preview ---------------------------------------------------------------------------

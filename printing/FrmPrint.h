@@ -6,8 +6,6 @@
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <initializer_list>
-#include <vector>
 
 #include "core/ClsInstrument.h"
 #include "core/LogKind.h"
@@ -18,13 +16,11 @@
 #include "platform/Waiting.h"
 #include "platform/gui/CellTable.h"
 #include "platform/gui/PrinterCatalog.h"
+#include "printing/PageFrame.h"
 #include "printing/PrintForm.h"
+#include "printing/PrintGraph.h"
 #include "records/ClsAlarm.h"
 #include "records/ClsInterval.h"
-
-namespace platform {
-class ResultSet;
-}  // namespace platform
 
 namespace printing {
 
@@ -38,9 +34,14 @@ struct PrintServices {
 // The print form: one stored download (or the last-calibration list) as a printed report on
 // the printer the user chooses, or in a PDF file. Callers set the properties, load the form
 // and call GoPrinter; the properties keep their values from one print to the next. Shown, the
-// form is a print preview of the same report.
+// form is a print preview of the same report. The report is drawn in the form's page frame
+// (printing/PageFrame.h) by the report of its kind (TrendReports, EventReport,
+// CalibrationReports), a trend's graph report by the form's PrintGraph.
 class FrmPrint : public QWidget, public PrintProperties {
     Q_OBJECT
+    // The page frame first: the columns below are its own.
+    PageFrame frame_;
+
   public:
     explicit FrmPrint(PrintServices services, QWidget* parent = nullptr);
     ~FrmPrint() override;
@@ -71,9 +72,10 @@ class FrmPrint : public QWidget, public PrintProperties {
     // A job runs: the form's properties, columns and graph are the job's.
     bool isPrinting() const { return breathe_ != nullptr; }
 
-    // ---- the page frame ----
-    std::array<float, 11> ColumnX{};
-    std::array<int32_t, 11> ColumnAlign{};
+    // ---- the page frame, its heading the report's as the properties name it ----
+    // The frame's columns, as the form's callers set them.
+    std::array<float, PageFrame::Columns>& ColumnX = frame_.ColumnX;
+    std::array<int32_t, PageFrame::Columns>& ColumnAlign = frame_.ColumnAlign;
     void PrintPageHeader(graph::GraphSurface& target);
     // One row: cell i in column first + i.
     void PrintRow(graph::GraphSurface& target, const QStringList& cells, int first = 0);
@@ -81,7 +83,7 @@ class FrmPrint : public QWidget, public PrintProperties {
     // the page header when the row reached past 0.95 of the height. Whether it broke.
     bool BreakPage(graph::GraphSurface& target, bool lastRow);
 
-    // ---- the painters ----
+    // ---- the painters, each the report of its kind drawn in the page frame ----
     void PrintTrendSummary(graph::GraphSurface& target);
     void PrintDataList(graph::GraphSurface& target);
     void PrintEventReport(graph::GraphSurface& target);
@@ -105,42 +107,13 @@ class FrmPrint : public QWidget, public PrintProperties {
 
   private:
     class JobScope;
-    struct EventKind;
-    // The steps of PrintEventReport. What the report of the events of DataType prints.
-    EventKind eventKind();
-    // The heading and the cells of the event rows, as the report prints them.
-    std::vector<QStringList> eventTable(const platform::ResultSet& rows,
-                                        const QStringList& heading);
-    // The property block: the instrument and the last download of the Log_Head row `head`.
-    void printEventProperties(graph::GraphSurface& target, const platform::ResultSet& head);
-    // The table (its heading again on each new sheet); nothing for a table without rows.
-    void printEventRows(graph::GraphSurface& target, const EventKind& kind,
-                        const std::vector<QStringList>& table);
-    // The job itself, the form the job's: the printer choice, the report, the form unloaded.
+    // The page frame, its heading set from the properties as they are now.
+    PageFrame& frame();
+    // The job itself, the form the job's: the printer choice, the report printed on the entry
+    // chosen (printing/ReportJob.h), the form unloaded.
     void printJob();
     // A trend's graph report (not its list, nor a report of another kind).
     bool graphReport() const;
-    void blankRow(graph::GraphSurface& target);
-    void rule(graph::GraphSurface& target, int width);
-    void alignAll(int32_t mode);
-    // Columns first, first + 1... at those fractions of the target's width.
-    void setColumns(const graph::GraphSurface& target, std::initializer_list<double> at,
-                    size_t first = 0);
-    // The first n columns aligned by mode.
-    void alignFirst(size_t n, int32_t mode);
-    // Where a column of a table is narrower than its widest cell (and a gap), the columns after
-    // it move right by what is missing (never past the printable width), so that no cell
-    // reaches the next; columns wide enough stay where they are. `rows` are the cells the
-    // table prints, headings included, cell i in column i.
-    void fitColumns(const graph::GraphSurface& target, const std::vector<QStringList>& rows);
-    // The PDF file an entry writes to: asked for; nullopt when the user cancels.
-    std::optional<QString> pdfFile();
-    // Prints the report on the chosen entry; a job that fails is told, never half-kept.
-    void printOn(int index);
-    // The password box of the print system, in the program's words: which printer asks for
-    // whose password, and that the one given was not correct when it asks again.
-    std::optional<QString> askPrinterPassword(
-        const QString& printer, const platform::PrinterCatalog::PasswordQuestion& question);
     // The preview: the report painted on the form.
     void Form_Resize();
     // Paints the report on the form; where the page header ends (the print time's bottom).
@@ -151,6 +124,7 @@ class FrmPrint : public QWidget, public PrintProperties {
     void letEventsThrough();
 
     PrintServices s_;
+    PrintGraph graph_;
     bool loaded_ = false;
     QString remembered_;  // the printer current when the form loaded
     bool paintGuard_ = true;

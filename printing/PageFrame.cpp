@@ -1,7 +1,8 @@
+#include "printing/PageFrame.h"
+
 #include <algorithm>
 
-#include "core/ModMain.h"
-#include "printing/FrmPrint.h"
+#include "records/ClsAlarm.h"
 #include "runtime/Format.h"
 #include "runtime/Strings.h"
 
@@ -9,7 +10,15 @@ namespace printing {
 
 namespace {
 
-QString kindSuffix(core::LogKind kind, const records::clsAlarm* alarm) {
+bool numeric(const QString& text) {
+    return rt::IsNumeric(rt::Trim(text));
+}
+
+}  // namespace
+
+PageFrame::PageFrame(Events events) : events_(std::move(events)) {}
+
+QString PageFrame::kindTitle(core::LogKind kind, const records::clsAlarm* alarm) {
     switch (kind) {
         case core::LogKind::IntervalTrend:
             return QStringLiteral(" (Interval Trend)");
@@ -33,23 +42,15 @@ QString kindSuffix(core::LogKind kind, const records::clsAlarm* alarm) {
     }
 }
 
-bool numeric(const QString& text) {
-    return rt::IsNumeric(rt::Trim(text));
-}
-
-}  // namespace
-
-void FrmPrint::PrintPageHeader(graph::GraphSurface& target) {
+void PageFrame::printHeader(graph::GraphSurface& target) const {
     target.ForeColor = 0;
-    // The form's own font: the application's default face (the settings' display font goes
-    // to the form's controls only).
-    if (target.isPrinter()) target.setFontName(font().family());
+    if (target.isPrinter()) target.setFontName(heading_.printerFont);
     target.setFontSize(12);
     target.setFontBold(true);
     target.CurrentX = 10;
     target.CurrentY = 10;
     target.PrintStay(QStringLiteral("QM-73 Data Logger"));
-    target.PrintStay(kindSuffix(Kind(), AlarmData));
+    target.PrintStay(heading_.kind);
     target.setFontSize(9);
     const QString time = rt::GeneralDate(rt::OleDate::now());
     // Its right end 300 units from the right edge, its top at the title's top.
@@ -59,7 +60,7 @@ void FrmPrint::PrintPageHeader(graph::GraphSurface& target) {
     target.setFontBold(false);
 }
 
-void FrmPrint::PrintRow(graph::GraphSurface& target, const QStringList& cells, int first) {
+void PageFrame::printRow(graph::GraphSurface& target, const QStringList& cells, int first) const {
     const double h = 1.1 * target.TextHeight(QStringLiteral("W"));
     target.CurrentX = ColumnX[0];
     for (int k = 0; k < cells.size(); ++k) {
@@ -96,44 +97,41 @@ void FrmPrint::PrintRow(graph::GraphSurface& target, const QStringList& cells, i
     target.CurrentY += h;
 }
 
-bool FrmPrint::BreakPage(graph::GraphSurface& target, bool lastRow) {
+void PageFrame::blankRow(graph::GraphSurface& target) const {
+    printRow(target, {QString()});
+}
+
+bool PageFrame::breakPage(graph::GraphSurface& target, bool lastRow) {
     // After every row of a table: the place where a long job lets the window's events through.
     letEventsThrough();
     if (!target.isPrinter() || lastRow || !(target.CurrentY > 0.95 * target.ScaleHeight()))
         return false;
     target.NewPage();
-    PrintPageHeader(target);
+    printHeader(target);
     // The continued table's top: a tenth of the width.
     target.CurrentY = 0.1 * target.ScaleWidth();
     return true;
 }
 
-void FrmPrint::blankRow(graph::GraphSurface& target) {
-    PrintRow(target, {QString()});
-}
-
-void FrmPrint::rule(graph::GraphSurface& target, int width) {
+void PageFrame::rule(graph::GraphSurface& target, int width) {
     target.DrawWidth = width;
     target.CurrentX = 0;
     target.Line(0, target.CurrentY + 30, target.ScaleWidth(), target.CurrentY + 30, 0);
 }
 
-void FrmPrint::alignAll(int32_t mode) {
-    ColumnAlign.fill(mode);
-}
-
-void FrmPrint::setColumns(const graph::GraphSurface& target, std::initializer_list<double> at,
-                          size_t first) {
+void PageFrame::setColumns(const graph::GraphSurface& target, std::initializer_list<double> at,
+                           size_t first) {
     const double sw = target.ScaleWidth();
     for (const double fraction : at)
         ColumnX[first++] = static_cast<float>(fraction * sw);
 }
 
-void FrmPrint::alignFirst(size_t n, int32_t mode) {
+void PageFrame::alignFirst(size_t n, int32_t mode) {
     std::fill_n(ColumnAlign.begin(), n, mode);
 }
 
-void FrmPrint::fitColumns(const graph::GraphSurface& target, const std::vector<QStringList>& rows) {
+void PageFrame::fitColumns(const graph::GraphSurface& target,
+                           const std::vector<QStringList>& rows) {
     size_t columns = 0;
     for (const QStringList& row : rows)
         columns = std::max(columns, static_cast<size_t>(row.size()));
@@ -156,6 +154,10 @@ void FrmPrint::fitColumns(const graph::GraphSurface& target, const std::vector<Q
         for (size_t j = i + 1; j <= columns; ++j)
             ColumnX[j] = static_cast<float>(std::min(right, ColumnX[j] + missing));
     }
+}
+
+void PageFrame::letEventsThrough() const {
+    if (events_.letEventsThrough) events_.letEventsThrough();
 }
 
 }  // namespace printing

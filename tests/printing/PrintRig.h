@@ -34,12 +34,33 @@ struct MemoryTable : platform::CellTable {
     }
 };
 
-// The print form over a program folder of its own with an empty database, a catalogue of two
-// entries ("Office" current, and the PDF entry) and scripted dialogs; a recording printer page
-// of 11 000 x 15 000 twips (100 twips a character, 200 a line).
-struct PrintRig {
+// A program folder of its own with an empty database, the program's settings put back after.
+struct ReportFolder {
     GlobalsSnapshot globals;
     TempProgramFolder folder;
+
+    ReportFolder() {
+        core::AppPath = folder.path();
+        core::DataFolder = folder.paths().dataFolder();
+        QDir().mkpath(folder.paths().dataFolder());
+        core::CreateDatabase(folder.paths().database());
+    }
+    ~ReportFolder() { platform::Database::close(folder.paths().database()); }
+    ReportFolder(const ReportFolder&) = delete;
+    ReportFolder& operator=(const ReportFolder&) = delete;
+    platform::Database db() const { return platform::Database::open(folder.paths().database()); }
+};
+
+// A recording printer page of 11 000 x 15 000 twips (100 twips a character, 200 a line).
+inline void printerPage(RecordingSurface& page) {
+    page.printer = true;
+    page.width = 11000;
+    page.height = 15000;
+}
+
+// The print form over a report folder, a catalogue of two entries ("Office" current, and the
+// PDF entry) and scripted dialogs; a recording printer page.
+struct PrintRig : ReportFolder {
     ScriptedDialogs dialogs;
     platform::PrinterCatalog printers{
         {{"Office", true}, {platform::PrinterCatalog::PdfName(), true}}, "Office"};
@@ -47,17 +68,7 @@ struct PrintRig {
     RecordingSurface page;
     rt::FixedClock clock{*rt::OleDate::fromCivil(2026, 7, 1, 9, 30, 15)};
 
-    PrintRig() {
-        core::AppPath = folder.path();
-        core::DataFolder = folder.paths().dataFolder();
-        QDir().mkpath(folder.paths().dataFolder());
-        core::CreateDatabase(folder.paths().database());
-        page.printer = true;
-        page.width = 11000;
-        page.height = 15000;
-    }
-    ~PrintRig() { platform::Database::close(folder.paths().database()); }
-    platform::Database db() const { return platform::Database::open(folder.paths().database()); }
+    PrintRig() { printerPage(page); }
 
     // The texts drawn, in order, from call `from` on.
     QStringList texts(size_t from = 0) const {
