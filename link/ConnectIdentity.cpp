@@ -40,10 +40,10 @@ void uclVyif::advanceConnect() {
 void uclVyif::askSerialNo() {
     identify_ = Identify::Asked;
     pendingSerial_.clear();
-    status_ = StatusSingleRead;
+    exchange_.setStatus(StatusSingleRead);
     // The same wait as for the connect answer: unanswered, the port is opened again.
     tickCount_ = 0;
-    DataSend(BuildFrame(keys::SerialNo.request(), EOT), true);
+    exchange_.send(BuildFrame(keys::SerialNo.request(), EOT), true);
 }
 
 void uclVyif::finishConnect() {
@@ -62,9 +62,9 @@ void uclVyif::finishConnect() {
 // answer late by less than the interval cannot be taken for that of the next attempt.
 void uclVyif::identificationFailed() {
     identify_ = Identify::None;
-    status_ = StatusNone;
+    exchange_.setStatus(StatusNone);
     // It answered the connect request: the attempts that go unanswered count anew.
-    retryCount_ = 0;
+    exchange_.resetRetries();
     ++unidentified_;
     AddLog(QStringLiteral("<<< No serial number given: the instrument is not connected >>>"));
     if (unidentified_ >= QuickIdentifyAttempts)
@@ -117,13 +117,13 @@ bool uclVyif::OnTarget() {
 
 bool uclVyif::linkReady() {
     if (!Connected()) {
-        status_ = StatusFailed;
+        exchange_.setStatus(StatusFailed);
         OnTarget();
         AddLog(QStringLiteral("<<< Not connected: nothing sent >>>"));
         return false;
     }
     if (OnTarget()) return true;
-    status_ = StatusFailed;
+    exchange_.setStatus(StatusFailed);
     return false;
 }
 

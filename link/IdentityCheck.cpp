@@ -18,24 +18,23 @@ bool uclVyif::confirmIdentity() {
     if (!linkReady()) return false;
     verifying_ = true;
     pendingSerial_.clear();
-    cancel_ = false;
-    status_ = StatusSingleRead;
-    DataSend(BuildFrame(keys::SerialNo.request(), EOT), true);
-    awaitAnswer(StatusSingleRead);
+    exchange_.setCancel(false);
+    exchange_.sendAndWait(keys::SerialNo.request(), StatusSingleRead);
     verifying_ = false;
-    if (status_ == StatusCancelled) return false;
+    if (exchange_.status() == StatusCancelled) return false;
     // A connection lost meanwhile: only the question was sent, and the command is refused as
     // for an instrument gone before it.
     if (!Connected() || !OnTarget()) {
-        status_ = StatusFailed;
+        exchange_.setStatus(StatusFailed);
         OnTarget();
         return false;
     }
     // Held against the serial number the connection goes by now, which a write of the serial
     // number itself changes.
-    if (status_ == StatusDone && !pendingSerial_.isEmpty() && pendingSerial_ == serialNo_)
+    if (exchange_.status() == StatusDone && !pendingSerial_.isEmpty() &&
+        pendingSerial_ == serialNo_)
         return true;
-    swapFound(status_ == StatusDone ? pendingSerial_ : QString());
+    swapFound(exchange_.status() == StatusDone ? pendingSerial_ : QString());
     return false;
 }
 
@@ -52,8 +51,8 @@ void uclVyif::swapFound(const QString& serialNo) {
     // As a lost line: the instrument in the cradle is asked to connect anew.
     linkState_ = LinkConnecting;
     identify_ = Identify::None;
-    retryCount_ = 0;
-    status_ = StatusNone;
+    exchange_.resetRetries();
+    exchange_.setStatus(StatusNone);
     tickCount_ = 0;
     raise([this] { emit CommLost(); });
 }

@@ -137,20 +137,11 @@ const std::vector<WriteRow>& writeTable() {
 
 }  // namespace
 
-int32_t uclVyif::sendAndWait(const QString& body) {
-    if (!linkReady()) return status_;
-    ++writesSent_;
-    status_ = StatusWrite;
-    DataSend(BuildFrame(body, EOT), true);
-    awaitAnswer(StatusWrite);
-    return status_;
-}
-
 bool uclVyif::SetInstrument(core::clsInstrument& inst) {
     if (!linkReady() || !confirmIdentity()) return false;
     bool written = false;
     bool allWell = true;
-    cancel_ = false;
+    exchange_.setCancel(false);
     operationOk_ = true;
     instrument_ = &inst;
     QElapsedTimer started;
@@ -158,7 +149,7 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
     AddLog(platform::LoadResText(TextUploadStarted, {NowText()}));
     for (const WriteRow& row : writeTable()) {
         if (!row.changed(inst) || !allWell) continue;
-        if (sendAndWait(QString::fromLatin1(row.command) + row.parameter(inst)) == StatusDone) {
+        if (exchange_.write(QString::fromLatin1(row.command) + row.parameter(inst)) == StatusDone) {
             written = true;
             // A write that was not acknowledged keeps its flag, so it is sent again next time.
             row.lower(inst);
@@ -166,7 +157,8 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
             allWell = false;
         }
     }
-    if (written && allWell && sendAndWait(QStringLiteral("DW,W,")) != StatusDone) allWell = false;
+    if (written && allWell && exchange_.write(QStringLiteral("DW,W,")) != StatusDone)
+        allWell = false;
     if (allWell)
         AddLog(
             platform::LoadResText(TextUploadFinished, {NowText(), ElapsedText(started.elapsed())}));
@@ -178,9 +170,9 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
 bool uclVyif::SetDateTime(rt::OleDate date) {
     if (!linkReady() || !confirmIdentity()) return false;
     tickCount_ = 0;
-    cancel_ = false;
-    return sendAndWait(QStringLiteral("HC,W,") +
-                       rt::FormatDate(date, QStringLiteral("yymmddhhnnss"))) == StatusDone;
+    exchange_.setCancel(false);
+    return exchange_.write(QStringLiteral("HC,W,") +
+                           rt::FormatDate(date, QStringLiteral("yymmddhhnnss"))) == StatusDone;
 }
 
 bool uclVyif::SetInitValue(core::clsInstrument& inst) {

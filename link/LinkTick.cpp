@@ -1,8 +1,8 @@
-// The link's 100 ms tick. Each tick moves the connect sequence on (a connect request, the wait
-// for its answer, the reopening of the port, the pause before the next attempt at an instrument
-// that does not identify itself), asks again for an answer that is late and fails the exchange
-// once the retries are spent, lets the port keeper probe and search, and keeps the infrared link
-// alive. It never waits: it looks at the state and moves it on.
+// The link's 100 ms tick. Each tick moves the exchange's clock and the connect sequence on (a
+// connect request, the wait for its answer, the reopening of the port, the pause before the next
+// attempt at an instrument that does not identify itself), lets the exchange time out on a
+// connected link, lets the port keeper probe and search, and keeps the infrared link alive. It
+// never waits: it looks at the state and moves it on.
 #include "core/ModMain.h"
 #include "link/AnswerKeys.h"
 #include "link/Frame.h"
@@ -31,9 +31,9 @@ void uclVyif::tmrTimer_Timer() {
     try {
         serial_.pollModemLines();
         ++tickCount_;
-        ++tickTotal_;
+        exchange_.clockTick();
         tickConnect();
-        if (linkState_ == LinkConnected) tickRequestTimeOut();
+        if (linkState_ == LinkConnected) exchange_.timeOutTick();
         if (probing_) awaitProbe();
         tickPortKeeper();
         tickKeepAlive();
@@ -43,16 +43,16 @@ void uclVyif::tmrTimer_Timer() {
 }
 
 void uclVyif::tickConnect() {
-    if (linkState_ == LinkConnecting && status_ != StatusSingleRead &&
+    if (linkState_ == LinkConnecting && exchange_.status() != StatusSingleRead &&
         identify_ == Identify::Asked) {
         // The serial number's answer could not be read, however often it was asked for.
         identificationFailed();
-    } else if (linkState_ == LinkConnecting && status_ != StatusSingleRead) {
+    } else if (linkState_ == LinkConnecting && exchange_.status() != StatusSingleRead) {
         // An instrument that does not identify itself waits for its next attempt.
-        if (tickTotal_ < nextAttemptTick_) return;
+        if (exchange_.ticks() < nextAttemptTick_) return;
         AddLog(platform::LoadResText(TextConnectStarted));
-        if (retryCount_ >= retry_) {
-            status_ = StatusNone;
+        if (!exchange_.countRetry()) {
+            exchange_.setStatus(StatusNone);
             linkState_ = LinkNone;
             // Told once while nothing changes: the search tries the port again later.
             if (keeper_.noResponseIsNews()) {
@@ -60,28 +60,27 @@ void uclVyif::tickConnect() {
                 raise([this, text] { emit AlarmMessage(text); });
             }
         } else {
-            ++retryCount_;
-            if (retryCount_ % 5 == 0) {
-                const int16_t count = static_cast<int16_t>(retryCount_ / 5);
+            if (exchange_.retryCount() % 5 == 0) {
+                const int16_t count = static_cast<int16_t>(exchange_.retryCount() / 5);
                 raise([this, count] { emit ConnectRetry(count); });
             }
-            status_ = StatusSingleRead;
+            exchange_.setStatus(StatusSingleRead);
             identify_ = Identify::None;
-            attemptStartTick_ = tickTotal_;
-            DataSend(connectRequest(), false);
+            attemptStartTick_ = exchange_.ticks();
+            exchange_.send(connectRequest(), false);
         }
         tickCount_ = 0;
-    } else if (linkState_ == LinkConnecting && status_ == StatusSingleRead) {
+    } else if (linkState_ == LinkConnecting && exchange_.status() == StatusSingleRead) {
         if (tickCount_ <= ConnectAnswerTicks) return;
         if (identify_ == Identify::Asked) {
             identificationFailed();
         } else {
-            status_ = StatusNone;
+            exchange_.setStatus(StatusNone);
             identify_ = Identify::None;
             closeForReopen();
         }
     } else if (linkState_ == LinkReopen) {
-        status_ = StatusNone;
+        exchange_.setStatus(StatusNone);
         tickCount_ = 0;
         // The adapter may have gone while the port was closed.
         if (keeper_.reopen()) {
@@ -101,48 +100,25 @@ void uclVyif::closeForReopen() {
     tickCount_ = 0;
 }
 
-void uclVyif::tickRequestTimeOut() {
-    if (timeoutCountdown_ > 0) {
-        --timeoutCountdown_;
-    } else if (retryCount_ < retry_) {
-        ++retryCount_;
-        // The answer may still come: it and the one asked for now may both arrive.
-        if (exchangeRunning()) receiver_.reasked();
-        if (status_ == StatusMultiRead) {
-            if (lastFrame_.endsWith(EOT))
-                DataSend(lastFrame_, false);
-            else
-                DataSend(BuildFrame(rt::Mid(lastFrame_, 6, 5) + NAK, ETB), false);
-        } else if (status_ == StatusSingleRead || status_ == StatusWrite) {
-            DataSend(lastFrame_, false);
-        }
-    } else if (status_ == StatusCancelled) {
-        status_ = StatusIdle;
-    } else if (status_ != StatusDone && status_ != StatusIdle) {
-        status_ = StatusFailed;
-        AnswerSeen = false;
-    }
-}
-
 void uclVyif::tickPortKeeper() {
     using Activity = PortKeeper::Activity;
     const Activity activity = linkState_ == LinkNone ? Activity::Idle
-                              : linkState_ == LinkConnected && !exchangeRunning() && !RunDensty()
+                              : linkState_ == LinkConnected && !exchange_.running() && !RunDensty()
                                   ? Activity::Quiet
                                   : Activity::Busy;
     switch (keeper_.tick(activity)) {
         case PortKeeper::Request::StopConnecting:
             // The keeper gave the port up while the link still tried to connect on it.
-            status_ = StatusNone;
+            exchange_.setStatus(StatusNone);
             linkState_ = LinkNone;
-            retryCount_ = 0;
+            exchange_.resetRetries();
             break;
         case PortKeeper::Request::Probe:
             probing_ = true;
             probeTicks_ = 0;
-            statusBeforeProbe_ = status_;
-            status_ = StatusSingleRead;
-            DataSend(connectRequest(), true);
+            statusBeforeProbe_ = exchange_.status();
+            exchange_.setStatus(StatusSingleRead);
+            exchange_.send(connectRequest(), true);
             break;
         case PortKeeper::Request::Nothing:
             break;
@@ -151,19 +127,20 @@ void uclVyif::tickPortKeeper() {
 
 void uclVyif::awaitProbe() {
     // An operation that sends its own request takes the link over: the probe is forgotten.
-    if (!Connected() || lastFrame_ != connectRequest()) {
+    if (!Connected() || exchange_.lastFrame() != connectRequest()) {
         probing_ = false;
-    } else if (status_ == StatusDone) {
+    } else if (exchange_.status() == StatusDone) {
         probing_ = false;
-        status_ = statusBeforeProbe_;
-    } else if (status_ != StatusSingleRead || ++probeTicks_ > PortKeeper::IntervalTicks) {
+        exchange_.setStatus(statusBeforeProbe_);
+    } else if (exchange_.status() != StatusSingleRead ||
+               ++probeTicks_ > PortKeeper::IntervalTicks) {
         // Not there any more, though the lines of its cradle stay on: as if it had been taken
         // away. The keeper then looks for it on the other adapters.
         probing_ = false;
         AddLog(QStringLiteral("<<< The instrument no longer answers on this port >>>"));
-        status_ = StatusNone;
+        exchange_.setStatus(StatusNone);
         linkState_ = LinkNone;
-        retryCount_ = 0;
+        exchange_.resetRetries();
         raise([this] { emit CommLost(); });
     }
 }

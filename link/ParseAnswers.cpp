@@ -379,7 +379,7 @@ bool uclVyif::parseWrite(const QString& key, const QString& frame, QChar resultC
         return true;
     }
     if (key == QLatin1String("HC,W") || key == QLatin1String("GJ,W"))
-        return frame == lastFrame_ || responseError(*this);
+        return frame == exchange_.lastFrame() || responseError(*this);
     if (key == QLatin1String("UZ,W")) return rt::Trim(t0).size() == 4 || responseError(*this);
     if (key == QLatin1String("AO,W")) return rt::Trim(t0).size() == 4;
     for (const ChannelSetting& s : ChannelSettings) {

@@ -22,7 +22,8 @@ QString uclVyif::token(int i) const {
 
 // Opens one received frame's envelope and hands the data to the branch of its answer key.
 uclVyif::Verdict uclVyif::ParseResponse(const QString& frame) {
-    answer_ = receiver_.open(frame, lastFrame_, identify_ == Identify::Asked || verifying_);
+    answer_ =
+        receiver_.open(frame, exchange_.lastFrame(), identify_ == Identify::Asked || verifying_);
     if (answer_.verdict != Verdict::Accepted) return answer_.verdict;
     try {
         return parseAnswer(answer_.key, answer_.frame, answer_.resultChar) ? Verdict::Accepted

@@ -4,6 +4,7 @@
 // the port keeper.
 #include "link/uclVyif.h"
 
+#include "link/Frame.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 
@@ -13,6 +14,10 @@ uclVyif::uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
     : QObject(parent),
       serial_(serial),
       infrared_(infrared),
+      exchange_({[this](const QString& frame, bool first) { transmit(frame, first); },
+                 [this](const QString& line) { AddLog(line); }, [this] { return linkReady(); },
+                 [this] { return Connected() ? connectCount_ : int64_t(-1); },
+                 [this] { receiver_.reasked(); }}),
       keeper_(serial,
               {[this](const QString& line) { AddLog(line); },
                [this](const QString& reason) { raise([this, reason] { emit PortLost(reason); }); },
@@ -20,7 +25,6 @@ uclVyif::uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
                [this](bool there) { raise([this, there] { emit PortPresence(there); }); }}),
       receiver_({[this](const QString& line) { AddLog(line); }}),
       romDump_({[this](const QString& text) { raise([this, text] { emit DumpMessage(text); }); }}) {
-    status_ = StatusNone;
     serial_.setHandshaking(0);
     serial_.setRtsEnable(false);
     serial_.setDtrEnable(false);
@@ -28,7 +32,6 @@ uclVyif::uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
     serial_.input();
     infrared_.setPortOpen(false);
     keepAliveCountdown_ = KeepAliveTicks;
-    lastFrame_.clear();
     tmrTimer_.setInterval(100);
     connect(&tmrTimer_, &QTimer::timeout, this, &uclVyif::tmrTimer_Timer);
     tmrTimer_.start();
@@ -57,16 +60,25 @@ QVariantMap uclVyif::WriteProperties() const {
 }
 
 int16_t uclVyif::Timeout() const {
-    return rt::CInt(timeoutTicks_ / 10.0);
+    return rt::CInt(exchange_.timeoutTicks() / 10.0);
 }
 
 void uclVyif::setTimeout(int16_t seconds) {
     if (seconds > 3276 || seconds < -3276) throw rt::RuntimeError(rt::ErrOverflow);
-    timeoutTicks_ = static_cast<int16_t>(seconds * 10);
+    exchange_.setTimeoutTicks(static_cast<int16_t>(seconds * 10));
 }
 
 bool uclVyif::infraredCarriesLink() const {
     return infrared_.ownLinkActive() && !serialComm_;
+}
+
+void uclVyif::transmit(const QString& frame, bool first) {
+    receiver_.sent(frame, first);
+    if (infraredCarriesLink())
+        infrared_.output(frame);
+    else
+        serial_.output(FrameBytes(frame));
+    raise([this] { emit StsTransmit(); });
 }
 
 platform::LinePort& uclVyif::activePort() const {
@@ -140,7 +152,7 @@ void uclVyif::setFactCal(int index, float value) {
 
 bool uclVyif::DisConnect() {
     tickCount_ = 0;
-    status_ = StatusIdle;
+    exchange_.setStatus(StatusIdle);
     return false;
 }
 
