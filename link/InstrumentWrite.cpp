@@ -138,7 +138,7 @@ const std::vector<WriteRow>& writeTable() {
 }  // namespace
 
 bool uclVyif::SetInstrument(core::clsInstrument& inst) {
-    if (!linkReady() || !confirmIdentity()) return false;
+    if (!linkReady() || !connect_.confirmIdentity()) return false;
     bool written = false;
     bool allWell = true;
     exchange_.setCancel(false);
@@ -168,15 +168,15 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
 }
 
 bool uclVyif::SetDateTime(rt::OleDate date) {
-    if (!linkReady() || !confirmIdentity()) return false;
-    tickCount_ = 0;
+    if (!linkReady() || !connect_.confirmIdentity()) return false;
+    connect_.restartWait();
     exchange_.setCancel(false);
     return exchange_.write(QStringLiteral("HC,W,") +
                            rt::FormatDate(date, QStringLiteral("yymmddhhnnss"))) == StatusDone;
 }
 
 bool uclVyif::SetInitValue(core::clsInstrument& inst) {
-    if (!linkReady() || !confirmIdentity()) return false;
+    if (!linkReady() || !connect_.confirmIdentity()) return false;
     inst.ClearChangeFlags();
     for (InstrumentFlag f :
          {InstrumentFlag::Change_UserID, InstrumentFlag::Change_SerialNo,
@@ -200,7 +200,7 @@ bool uclVyif::SetInitValue(core::clsInstrument& inst) {
     // one write with the question asked above; the erase asks once more.
     bool written = false;
     {
-        const CountedScope asked(confirmHeld_);
+        const ConnectSequence::Asked asked(connect_);
         written = SetInstrument(inst) && SetDateTime(rt::OleDate::now());
     }
     return written && BodyDataClear();

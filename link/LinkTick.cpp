@@ -14,26 +14,13 @@
 
 namespace comm {
 
-namespace {
-
-// The request that connects the instrument; the keeper's probe sends it again.
-QString connectRequest() {
-    return BuildFrame(keys::Connect.request(), EOT);
-}
-
-// Ticks the connect request waits for its answer before the port is opened again.
-constexpr int ConnectAnswerTicks = 10;
-
-}  // namespace
-
 void uclVyif::tmrTimer_Timer() {
     const CountedScope handling(handlerDepth_);
     try {
         serial_.pollModemLines();
-        ++tickCount_;
         exchange_.clockTick();
-        tickConnect();
-        if (linkState_ == LinkConnected) exchange_.timeOutTick();
+        connect_.tick();
+        if (connect_.state() == LinkConnected) exchange_.timeOutTick();
         if (probing_) awaitProbe();
         tickPortKeeper();
         tickKeepAlive();
@@ -42,75 +29,18 @@ void uclVyif::tmrTimer_Timer() {
     }
 }
 
-void uclVyif::tickConnect() {
-    if (linkState_ == LinkConnecting && exchange_.status() != StatusSingleRead &&
-        identify_ == Identify::Asked) {
-        // The serial number's answer could not be read, however often it was asked for.
-        identificationFailed();
-    } else if (linkState_ == LinkConnecting && exchange_.status() != StatusSingleRead) {
-        // An instrument that does not identify itself waits for its next attempt.
-        if (exchange_.ticks() < nextAttemptTick_) return;
-        AddLog(platform::LoadResText(TextConnectStarted));
-        if (!exchange_.countRetry()) {
-            exchange_.setStatus(StatusNone);
-            linkState_ = LinkNone;
-            // Told once while nothing changes: the search tries the port again later.
-            if (keeper_.noResponseIsNews()) {
-                const QString text = platform::LoadResText(TextNoResponse);
-                raise([this, text] { emit AlarmMessage(text); });
-            }
-        } else {
-            if (exchange_.retryCount() % 5 == 0) {
-                const int16_t count = static_cast<int16_t>(exchange_.retryCount() / 5);
-                raise([this, count] { emit ConnectRetry(count); });
-            }
-            exchange_.setStatus(StatusSingleRead);
-            identify_ = Identify::None;
-            attemptStartTick_ = exchange_.ticks();
-            exchange_.send(connectRequest(), false);
-        }
-        tickCount_ = 0;
-    } else if (linkState_ == LinkConnecting && exchange_.status() == StatusSingleRead) {
-        if (tickCount_ <= ConnectAnswerTicks) return;
-        if (identify_ == Identify::Asked) {
-            identificationFailed();
-        } else {
-            exchange_.setStatus(StatusNone);
-            identify_ = Identify::None;
-            closeForReopen();
-        }
-    } else if (linkState_ == LinkReopen) {
-        exchange_.setStatus(StatusNone);
-        tickCount_ = 0;
-        // The adapter may have gone while the port was closed.
-        if (keeper_.reopen()) {
-            linkState_ = LinkConnecting;
-        } else {
-            serialPortLost();
-            keeper_.gone(keeper_.lastOpenError());
-        }
-    }
-}
-
-void uclVyif::closeForReopen() {
-    if (!infrared_.ownLinkActive()) {
-        if (serial_.portOpen()) serial_.close();
-        linkState_ = LinkReopen;
-    }
-    tickCount_ = 0;
-}
-
 void uclVyif::tickPortKeeper() {
     using Activity = PortKeeper::Activity;
-    const Activity activity = linkState_ == LinkNone ? Activity::Idle
-                              : linkState_ == LinkConnected && !exchange_.running() && !RunDensty()
-                                  ? Activity::Quiet
-                                  : Activity::Busy;
+    const Activity activity =
+        connect_.state() == LinkNone ? Activity::Idle
+        : connect_.state() == LinkConnected && !exchange_.running() && !RunDensty()
+            ? Activity::Quiet
+            : Activity::Busy;
     switch (keeper_.tick(activity)) {
         case PortKeeper::Request::StopConnecting:
             // The keeper gave the port up while the link still tried to connect on it.
             exchange_.setStatus(StatusNone);
-            linkState_ = LinkNone;
+            connect_.setState(LinkNone);
             exchange_.resetRetries();
             break;
         case PortKeeper::Request::Probe:
@@ -118,7 +48,7 @@ void uclVyif::tickPortKeeper() {
             probeTicks_ = 0;
             statusBeforeProbe_ = exchange_.status();
             exchange_.setStatus(StatusSingleRead);
-            exchange_.send(connectRequest(), true);
+            exchange_.send(ConnectSequence::ConnectRequest(), true);
             break;
         case PortKeeper::Request::Nothing:
             break;
@@ -127,7 +57,7 @@ void uclVyif::tickPortKeeper() {
 
 void uclVyif::awaitProbe() {
     // An operation that sends its own request takes the link over: the probe is forgotten.
-    if (!Connected() || exchange_.lastFrame() != connectRequest()) {
+    if (!Connected() || exchange_.lastFrame() != ConnectSequence::ConnectRequest()) {
         probing_ = false;
     } else if (exchange_.status() == StatusDone) {
         probing_ = false;
@@ -139,7 +69,7 @@ void uclVyif::awaitProbe() {
         probing_ = false;
         AddLog(QStringLiteral("<<< The instrument no longer answers on this port >>>"));
         exchange_.setStatus(StatusNone);
-        linkState_ = LinkNone;
+        connect_.setState(LinkNone);
         exchange_.resetRetries();
         raise([this] { emit CommLost(); });
     }

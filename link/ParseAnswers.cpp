@@ -398,7 +398,7 @@ bool uclVyif::parseWrite(const QString& key, const QString& frame, QChar resultC
     if (command == QLatin1String("IN")) {
         const bool taken = echo == rt::Trim(inst.SerialNo().left(SerialField));
         // The instrument connected is named by its serial number from now on.
-        if (taken && Connected()) serialNo_ = echo;
+        if (taken) connect_.renamed(echo);
         return taken;
     }
     if (command == QLatin1String("HN"))

@@ -35,9 +35,9 @@ void uclVyif::serialPortLost() {
     if (exchange_.running()) exchange_.setStatus(StatusFailed);
     // Nothing more comes from it: no rest of a frame either.
     receiver_.lineGone();
-    linkState_ = LinkNone;
+    connect_.setState(LinkNone);
     exchange_.resetRetries();
-    forgetUnidentified();
+    connect_.forgetUnidentified();
     if (!linesOff_) {
         linesOff_ = true;
         raise([this] { emit CommLost(); });
@@ -64,15 +64,15 @@ void uclVyif::mscComm_OnComm(int code) {
                     if (linesOff_) break;
                     linesOff_ = true;
                     keeper_.linesDropped();
-                    forgetUnidentified();
-                    linkState_ = LinkNone;
+                    connect_.forgetUnidentified();
+                    connect_.setState(LinkNone);
                     // A line drop during an exchange is a failure, never a success.
                     exchange_.setStatus(exchange_.running() ? StatusFailed : StatusDone);
                     exchange_.resetRetries();
                     raise([this] { emit CommLost(); });
                 } else {
                     linesOff_ = false;
-                    linkState_ = LinkConnecting;
+                    connect_.setState(LinkConnecting);
                     exchange_.resetRetries();
                     exchange_.setCancel(false);
                 }
@@ -86,7 +86,7 @@ void uclVyif::mscComm_OnComm(int code) {
                 exchange_.setStatus(StatusFailed);
                 break;
             case platform::CommEventTxFull:
-                if (linkState_ == LinkConnecting) break;
+                if (connect_.state() == LinkConnecting) break;
                 logLineError(TextTxFull);
                 exchange_.setStatus(exchange_.running() ? StatusFailed : StatusDone);
                 break;
@@ -110,14 +110,14 @@ void uclVyif::ZvIrDA1_OnComm(int code) {
                 receive(infrared_.input(), true);
                 break;
             case platform::InfraredPort::DeviceFound:
-                if (linkState_ != LinkNone ||
+                if (connect_.state() != LinkNone ||
                     !infrared_.foundDeviceName().contains(QLatin1String("QM-73")))
                     break;
                 AddLog(platform::LoadResText(TextIrDAConnected, {NowText()}));
                 exchange_.resetRetries();
                 receiver_.reset();
-                tickCount_ = 0;
-                linkState_ = LinkConnecting;
+                connect_.restartWait();
+                connect_.setState(LinkConnecting);
                 exchange_.setCancel(false);
                 if (!infrared_.ownLinkActive() && !serial_.portOpen()) {
                     serial_.setSettings(QStringLiteral("115200,N,8,1"));

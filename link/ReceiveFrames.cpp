@@ -51,7 +51,7 @@ void uclVyif::takeFrames() {
                 receiver_.accepted(frame);
                 if (frame.back() == EOT) {
                     exchange_.setStatus(StatusDone);
-                    advanceConnect();
+                    connect_.requestDone();
                 } else
                     exchange_.send(BuildFrame(exchange_.ackPrefix() + ACK, ETB), true);
                 break;

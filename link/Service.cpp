@@ -28,7 +28,7 @@ bool resultOk(const QString& result, int index) {
 }  // namespace
 
 bool uclVyif::calibrate(const QString& command, const QString& gasFlag, QString& result) {
-    if (!linkReady() || !confirmIdentity()) return false;
+    if (!linkReady() || !connect_.confirmIdentity()) return false;
     operationOk_ = true;
     exchange_.setCancel(false);
     if (exchange_.write(command + QStringLiteral(",W,") + gasFlag) != StatusDone) {
@@ -58,7 +58,7 @@ bool uclVyif::SpanStatus(int index) const {
 
 bool uclVyif::BodyDataClear() {
     eraseAcknowledged_ = false;
-    if (!linkReady() || !confirmIdentity()) return false;
+    if (!linkReady() || !connect_.confirmIdentity()) return false;
     operationOk_ = true;
     exchange_.setCancel(false);
     AddLog(platform::LoadResText(TextClearStarted));
@@ -73,7 +73,7 @@ bool uclVyif::BodyDataClear() {
 }
 
 bool uclVyif::BodyPowerOff() {
-    if (!linkReady() || !confirmIdentity()) return false;
+    if (!linkReady() || !connect_.confirmIdentity()) return false;
     operationOk_ = true;
     exchange_.setCancel(false);
     AddLog(platform::LoadResText(TextPowerOffStarted));
@@ -83,7 +83,7 @@ bool uclVyif::BodyPowerOff() {
     // seen as a new connection.
     serial_.resetModemLines();
     infrared_.setPortOpen(false);
-    tickCount_ = 0;
+    connect_.restartWait();
     // Counted on the program's own tick counter (which the connect logic never resets) and
     // also on the clock, so that the wait ends even when the link ticks stop.
     const int64_t until = exchange_.ticks() + PowerOffTicks;
@@ -92,7 +92,7 @@ bool uclVyif::BodyPowerOff() {
     exchange_.pump().waitWhile([this, until, &waited] {
         return exchange_.ticks() < until && waited.elapsed() < PowerOffTicks * 100;
     });
-    linkState_ = LinkNone;
+    connect_.setState(LinkNone);
     exchange_.setStatus(StatusNone);
     if (!serialComm_) infrared_.setPortOpen(true);
     AddLog(platform::LoadResText(TextPowerOffFinished));
@@ -103,7 +103,7 @@ void uclVyif::setRunDensty(bool run) {
     if (run == RunDensty()) return;
     if (run) {
         tmrDenst_.start();
-        tickCount_ = 0;
+        connect_.restartWait();
     } else {
         exchange_.pump().waitWhile(
             [this] { return densityInFlight_ && exchange_.status() == StatusSingleRead; });

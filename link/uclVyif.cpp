@@ -5,6 +5,8 @@
 #include "link/uclVyif.h"
 
 #include "link/Frame.h"
+#include "link/LinkTexts.h"
+#include "platform/StringTable.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 
@@ -16,8 +18,8 @@ uclVyif::uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
       infrared_(infrared),
       exchange_({[this](const QString& frame, bool first) { transmit(frame, first); },
                  [this](const QString& line) { AddLog(line); }, [this] { return linkReady(); },
-                 [this] { return Connected() ? connectCount_ : int64_t(-1); },
-                 [this] { receiver_.reasked(); }}),
+                 [this] { return connect_.connection(); }, [this] { receiver_.reasked(); }}),
+      connect_(exchange_, connectEvents()),
       keeper_(serial,
               {[this](const QString& line) { AddLog(line); },
                [this](const QString& reason) { raise([this, reason] { emit PortLost(reason); }); },
@@ -37,9 +39,34 @@ uclVyif::uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
     tmrTimer_.start();
     tmrDenst_.setInterval(1000);
     connect(&tmrDenst_, &QTimer::timeout, this, &uclVyif::tmrDenst_Timer);
-    linkState_ = LinkNone;
     connect(&serial_, &platform::SerialPort::commEvent, this, &uclVyif::mscComm_OnComm);
     connect(&infrared_, &platform::InfraredPort::commEvent, this, &uclVyif::ZvIrDA1_OnComm);
+}
+
+ConnectSequence::Events uclVyif::connectEvents() {
+    return {[this](const QString& line) { AddLog(line); },
+            [this] { raise([this] { emit OnConnect(); }); },
+            [this](int16_t count) { raise([this, count] { emit ConnectRetry(count); }); },
+            [this] {
+                // Told once while nothing changes: the search tries the port again later.
+                if (!keeper_.noResponseIsNews()) return;
+                const QString text = platform::LoadResText(TextNoResponse);
+                raise([this, text] { emit AlarmMessage(text); });
+            },
+            [this] { raise([this] { emit Unidentified(); }); },
+            [this] { raise([this] { emit CommLost(); }); },
+            [this] { keeper_.instrumentAnswered(); },
+            [this] {
+                if (infrared_.ownLinkActive()) return false;
+                if (serial_.portOpen()) serial_.close();
+                return true;
+            },
+            [this] {
+                if (keeper_.reopen()) return true;
+                serialPortLost();
+                keeper_.gone(keeper_.lastOpenError());
+                return false;
+            }};
 }
 
 void uclVyif::ReadProperties(const QVariantMap& bag) {
@@ -99,7 +126,7 @@ bool uclVyif::PortOpen() const {
 }
 
 void uclVyif::setPortOpen(bool open) {
-    forgetUnidentified();
+    connect_.forgetUnidentified();
     if (infraredCarriesLink()) {
         infrared_.setPortOpen(open);
     } else if (open) {
@@ -151,7 +178,7 @@ void uclVyif::setFactCal(int index, float value) {
 }
 
 bool uclVyif::DisConnect() {
-    tickCount_ = 0;
+    connect_.restartWait();
     exchange_.setStatus(StatusIdle);
     return false;
 }

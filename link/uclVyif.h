@@ -16,6 +16,7 @@
 #include "core/RecordLines.h"
 #include "core/SerialLog.h"
 #include "link/AnswerKeys.h"
+#include "link/ConnectSequence.h"
 #include "link/Exchange.h"
 #include "link/FrameReceiver.h"
 #include "link/InstrumentIdentity.h"
@@ -29,21 +30,17 @@
 namespace comm {
 
 // The instrument link: the program's only way to the instrument. It builds and checks frames,
-// runs the connect, retry and time-out state machine on a 100 ms tick, keeps the serial log and
-// reports to its host through queued signals.
+// moves its request out (Exchange) and its connection (ConnectSequence) on a 100 ms tick, keeps
+// the serial log and reports to its host through queued signals.
 class uclVyif : public QObject {
     Q_OBJECT
   public:
     // Exchange status values (see Exchange).
     using StatusValue = Exchange::StatusValue;
     using enum Exchange::StatusValue;
-    // Link states.
-    enum LinkStateValue : int32_t {
-        LinkNone = 0,
-        LinkConnecting = 2,
-        LinkConnected = 3,
-        LinkReopen = 4,
-    };
+    // Link states (see ConnectSequence).
+    using LinkStateValue = ConnectSequence::LinkStateValue;
+    using enum ConnectSequence::LinkStateValue;
 
     uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
             QObject* parent = nullptr);
@@ -86,8 +83,8 @@ class uclVyif : public QObject {
     static constexpr int ReopenTicks = PortKeeper::IntervalTicks;
     // An instrument that answers the connect request but gives no serial number is asked again
     // at once for the first attempts (a frame lost on the line), then once an interval.
-    static constexpr int QuickIdentifyAttempts = 2;
-    static constexpr int IdentifyIntervalTicks = 50;
+    static constexpr int QuickIdentifyAttempts = ConnectSequence::QuickIdentifyAttempts;
+    static constexpr int IdentifyIntervalTicks = ConnectSequence::IdentifyIntervalTicks;
     bool DTREnable() const;
     void setDTREnable(bool on);
     int Handshaking() const;
@@ -102,22 +99,24 @@ class uclVyif : public QObject {
     QString Settings() const;
     void setSettings(const QString& settings);
     bool DisConnect();
-    bool Connected() const { return linkState_ == LinkConnected; }
+    bool Connected() const { return connect_.connected(); }
     // The instrument connected now, with the serial number it gave as it connected; connection
     // 0 while none is (or while one is still being asked for its serial number).
-    InstrumentIdentity Identity() const;
+    InstrumentIdentity Identity() const { return connect_.identity(); }
     // While a target is set, the operations send only to that instrument: with another one or
     // none connected they fail before sending, and the link keeps what it found instead (see
     // InstrumentTarget, which sets it).
-    const std::optional<InstrumentIdentity>& Target() const { return target_; }
-    void setTarget(std::optional<InstrumentIdentity> target);
-    const std::optional<InstrumentIdentity>& RefusedFor() const { return refusedFor_; }
+    const std::optional<InstrumentIdentity>& Target() const { return connect_.target(); }
+    void setTarget(std::optional<InstrumentIdentity> target) {
+        connect_.setTarget(std::move(target));
+    }
+    const std::optional<InstrumentIdentity>& RefusedFor() const { return connect_.refusedFor(); }
     // Requests that change the instrument sent so far (writes, and the polls that confirm
     // them): whether a command that was refused part-way had sent anything before.
     int64_t WritesSent() const { return exchange_.writesSent(); }
     // Whether the target, if one is set, is the instrument connected now; when it is not, the
     // refusal is kept and logged once.
-    bool OnTarget();
+    bool OnTarget() { return connect_.onTarget(); }
     // True while one of the link's own handlers (its clocks, its ports' notifications) runs.
     // The host's event handlers never run then: the link raises its events from the event loop.
     bool InsideHandler() const { return handlerDepth_ > 0; }
@@ -205,7 +204,7 @@ class uclVyif : public QObject {
     };
     static const std::array<ReadCommand, 40>& ReadCommandTable();
 
-    int32_t LinkState() const { return linkState_; }
+    int32_t LinkState() const { return connect_.state(); }
     int16_t RetryCount() const { return exchange_.retryCount(); }
     QString LastFrame() const { return exchange_.lastFrame(); }
 
@@ -243,11 +242,13 @@ class uclVyif : public QObject {
     bool infraredCarriesLink() const;
     // Puts a frame on the port that carries the link (the exchange's way to the line).
     void transmit(const QString& frame, bool first);
+    // What the connect sequence tells the link and asks of its port.
+    ConnectSequence::Events connectEvents();
     // The port whose properties the pass-through members reach.
     platform::LinePort& activePort() const;
     // An operation needs the instrument: without a connection, or with another one than the
     // target, it fails at once (Status 7), before it sends or empties anything.
-    bool linkReady();
+    bool linkReady() { return connect_.ready(); }
     void logLineError(int textId);
     void receive(const QString& text, bool infrared);
     // Cuts the complete frames out of the received text and answers each, while an exchange
@@ -255,10 +256,9 @@ class uclVyif : public QObject {
     void takeFrames();
     // The serial port is gone: the connection with it, and whatever exchange ran.
     void serialPortLost();
-    // The steps of the link tick (the time-out of the request waiting on a connected link is
-    // the exchange's): the connect sequence; the port keeper's tick with the probe it asks for; the
-    // infrared link's keep-alive.
-    void tickConnect();
+    // The steps of the link tick (the connect sequence and the time-out of the request waiting
+    // on a connected link are those of their objects): the port keeper's tick with the probe it
+    // asks for; the infrared link's keep-alive.
     void tickPortKeeper();
     void tickKeepAlive();
     // Ticks between two keep-alives of the infrared link.
@@ -267,28 +267,6 @@ class uclVyif : public QObject {
     void awaitProbe();
     Verdict ParseResponse(const QString& frame);
     bool parseAnswer(const QString& key, const QString& frame, QChar resultChar);
-    bool parseConnect(const QString& frame);
-    // The serial number of an instrument that is connecting.
-    bool parseIdentity();
-    // The steps of a connection after the connect answer: the serial number is asked for, and
-    // once it is known the connection is made.
-    void advanceConnect();
-    void askSerialNo();
-    void finishConnect();
-    // Right before a command that changes or erases the instrument: asks the instrument on the
-    // target's connection for its serial number. False, nothing sent, when it is not the target's
-    // (or the command was cancelled, or the connection is gone); a swap ends the connection.
-    bool confirmIdentity();
-    // The instrument in the cradle is not the one meant (`serialNo`, "" for none given).
-    void swapFound(const QString& serialNo);
-    // The instrument answered the connect request but gave no serial number: not connected,
-    // told once, and asked again later (see QuickIdentifyAttempts).
-    void identificationFailed();
-    // A new episode (a line drop, a lost port, the host opening the port): an instrument that
-    // does not identify itself is told again and asked at once again.
-    void forgetUnidentified();
-    // Closes the port after an unanswered connect attempt, to open it again at the next tick.
-    void closeForReopen();
     bool parseSetting(const QString& key);
     // The steps of parseSetting, one a kind of settings answer: each takes the answer into the
     // instrument being read and tells whether it was sound.
@@ -325,8 +303,7 @@ class uclVyif : public QObject {
     platform::InfraredPort& infrared_;
     QTimer tmrTimer_;
     int handlerDepth_ = 0;
-    // Counts itself in a depth while it lives: the time a handler of the link runs, or the steps
-    // of one command that has asked for the instrument's serial number already.
+    // Counts itself in a depth while it lives: the time a handler of the link runs.
     struct CountedScope {
         explicit CountedScope(int& depth) : depth_(depth) { ++depth_; }
         ~CountedScope() { --depth_; }
@@ -338,7 +315,6 @@ class uclVyif : public QObject {
     bool serialComm_ = false;
     int16_t keepAliveCountdown_ = 0;
     std::array<float, 5> factCal_{};
-    int32_t tickCount_ = 0;
     int16_t serialFileNo_ = 0;
     int16_t dumpListFileNo_ = 0;
     // The keeper's probe: waiting for its answer, for how many ticks, and the status before it.
@@ -347,22 +323,8 @@ class uclVyif : public QObject {
     int32_t statusBeforeProbe_ = StatusNone;
     // The request out and its status, retries and time-out.
     Exchange exchange_;
-    int64_t connectCount_ = 0;  // accepted connects; tells a wait that its connection has gone
-    // Where a connection stands after its connect answer.
-    enum class Identify { None, Due, Asked };
-    Identify identify_ = Identify::None;
-    QString serialNo_;        // of the instrument connected now
-    QString pendingSerial_;   // of the one connecting, or of the one asked before a command
-    bool verifying_ = false;  // a command's question for the serial number waits for its answer
-    int confirmHeld_ = 0;     // steps of a command that asked already (a CountedScope)
-    // Connect attempts in a row that the instrument answered without its serial number; the
-    // tick the last attempt began at, and the one before which no other begins.
-    int unidentified_ = 0;
-    int64_t attemptStartTick_ = 0;
-    int64_t nextAttemptTick_ = 0;
-    std::optional<InstrumentIdentity> target_;
-    std::optional<InstrumentIdentity> refusedFor_;  // what was connected when a send was refused
-    int32_t linkState_ = LinkNone;
+    // Where the connection stands and which instrument it is with.
+    ConnectSequence connect_;
     bool linesOff_ = false;
     bool enabled_ = true;
     QString serialLogPath_;

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <ostream>
 #include <vector>
 
 #include "link/Exchange.h"
 #include "link/Frame.h"
-#include "runtime/RuntimeError.h"
+#include "tests/link/StepPump.h"
 
 // The exchange alone, without a link or a port: what it puts on the line and when, counted in
 // ticks; how its wait ends; and the polls that confirm a service.
@@ -13,20 +14,6 @@
 using comm::Exchange;
 
 namespace {
-
-// A pump whose every pass is one step of the test (a tick, an answer, a cancel).
-class StepPump : public platform::EventPump {
-  public:
-    void waitWhile(const std::function<bool()>& busy) override {
-        while (busy()) {
-            if (++passes > 10000)
-                throw rt::RuntimeError(rt::ErrInvalidCall, QStringLiteral("The wait did not end"));
-            step();
-        }
-    }
-    std::function<void()> step = [] {};
-    int passes = 0;
-};
 
 struct Sent {
     QString frame;
@@ -40,7 +27,7 @@ struct Rig {
     bool ready = true;
     int64_t connection = 1;
     int reasked = 0;
-    StepPump pump;
+    testsupport::StepPump pump;
     Exchange exchange{{[this](const QString& frame, bool first) {
                            sent.push_back({frame, first, exchange.ticks()});
                        },
@@ -68,6 +55,10 @@ struct TimeOutCase {
     QString retry;  // what the first retry puts on the line
     int32_t finalStatus;
 };
+
+void PrintTo(const TimeOutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExchangeTimeOut : public ::testing::TestWithParam<TimeOutCase> {};
 
@@ -130,6 +121,10 @@ struct WaitCase {
     std::function<void(Rig&)> happen;
     int32_t status;
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExchangeWait : public ::testing::TestWithParam<WaitCase> {};
 
