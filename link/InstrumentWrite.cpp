@@ -137,20 +137,11 @@ const std::vector<WriteRow>& writeTable() {
 
 }  // namespace
 
-int32_t uclVyif::sendAndWait(const QString& body) {
-    if (!linkReady()) return status_;
-    ++writesSent_;
-    status_ = StatusWrite;
-    DataSend(BuildFrame(body, EOT), true);
-    awaitAnswer(StatusWrite);
-    return status_;
-}
-
 bool uclVyif::SetInstrument(core::clsInstrument& inst) {
-    if (!linkReady() || !confirmIdentity()) return false;
+    if (!linkReady() || !connect_.confirmIdentity()) return false;
     bool written = false;
     bool allWell = true;
-    cancel_ = false;
+    exchange_.setCancel(false);
     operationOk_ = true;
     instrument_ = &inst;
     QElapsedTimer started;
@@ -158,7 +149,7 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
     AddLog(platform::LoadResText(TextUploadStarted, {NowText()}));
     for (const WriteRow& row : writeTable()) {
         if (!row.changed(inst) || !allWell) continue;
-        if (sendAndWait(QString::fromLatin1(row.command) + row.parameter(inst)) == StatusDone) {
+        if (exchange_.write(QString::fromLatin1(row.command) + row.parameter(inst)) == StatusDone) {
             written = true;
             // A write that was not acknowledged keeps its flag, so it is sent again next time.
             row.lower(inst);
@@ -166,7 +157,8 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
             allWell = false;
         }
     }
-    if (written && allWell && sendAndWait(QStringLiteral("DW,W,")) != StatusDone) allWell = false;
+    if (written && allWell && exchange_.write(QStringLiteral("DW,W,")) != StatusDone)
+        allWell = false;
     if (allWell)
         AddLog(
             platform::LoadResText(TextUploadFinished, {NowText(), ElapsedText(started.elapsed())}));
@@ -176,15 +168,15 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
 }
 
 bool uclVyif::SetDateTime(rt::OleDate date) {
-    if (!linkReady() || !confirmIdentity()) return false;
-    tickCount_ = 0;
-    cancel_ = false;
-    return sendAndWait(QStringLiteral("HC,W,") +
-                       rt::FormatDate(date, QStringLiteral("yymmddhhnnss"))) == StatusDone;
+    if (!linkReady() || !connect_.confirmIdentity()) return false;
+    connect_.restartWait();
+    exchange_.setCancel(false);
+    return exchange_.write(QStringLiteral("HC,W,") +
+                           rt::FormatDate(date, QStringLiteral("yymmddhhnnss"))) == StatusDone;
 }
 
 bool uclVyif::SetInitValue(core::clsInstrument& inst) {
-    if (!linkReady() || !confirmIdentity()) return false;
+    if (!linkReady() || !connect_.confirmIdentity()) return false;
     inst.ClearChangeFlags();
     for (InstrumentFlag f :
          {InstrumentFlag::Change_UserID, InstrumentFlag::Change_SerialNo,
@@ -208,7 +200,7 @@ bool uclVyif::SetInitValue(core::clsInstrument& inst) {
     // one write with the question asked above; the erase asks once more.
     bool written = false;
     {
-        const CountedScope asked(confirmHeld_);
+        const ConnectSequence::Asked asked(connect_);
         written = SetInstrument(inst) && SetDateTime(rt::OleDate::now());
     }
     return written && BodyDataClear();

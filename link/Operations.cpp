@@ -29,9 +29,7 @@ void uclVyif::exchange(const QString& command, int32_t waiting,
                        const std::function<QString()>& message,
                        const std::function<void(const QString&)>& emitMessage) {
     if (!linkReady()) return;
-    status_ = waiting;
-    DataSend(BuildFrame(command, EOT), true);
-    awaitAnswer(waiting, [&] {
+    exchange_.sendAndWait(command, waiting, [&] {
         const QString text = message();
         if (!text.isEmpty()) emitMessage(text);
     });
@@ -39,7 +37,7 @@ void uclVyif::exchange(const QString& command, int32_t waiting,
 
 bool uclVyif::GetInstrument(core::clsInstrument& inst) {
     if (!linkReady()) return false;
-    cancel_ = false;
+    exchange_.setCancel(false);
     operationOk_ = true;
     bool result = true;
     instrument_ = &inst;
@@ -54,7 +52,7 @@ bool uclVyif::GetInstrument(core::clsInstrument& inst) {
                 inst.setMessageString(QString());
                 raise([this, text] { emit InstMessage(text); });
             });
-        if (status_ != StatusDone) result = false;
+        if (exchange_.status() != StatusDone) result = false;
     }
     return result;
 }
@@ -67,7 +65,7 @@ bool uclVyif::download(core::RecordLines& lines, const AnswerKey& key, bool alar
     lines.Clear();
     lines.setFailLine(QString());
     operationOk_ = true;
-    cancel_ = false;
+    exchange_.setCancel(false);
     exchange(
         key.request(), StatusMultiRead, [&lines] { return lines.MessageString(); },
         [this, &lines, alarmMessages](const QString& text) {
@@ -77,8 +75,8 @@ bool uclVyif::download(core::RecordLines& lines, const AnswerKey& key, bool alar
             else
                 raise([this, text] { emit InterMessage(text); });
         });
-    if (status_ == StatusDone && operationOk_) return true;
-    status_ = StatusIdle;
+    if (exchange_.status() == StatusDone && operationOk_) return true;
+    exchange_.setStatus(StatusIdle);
     return false;
 }
 
@@ -111,7 +109,7 @@ bool uclVyif::GetHistory(core::RecordLines& history) {
     // One pass, for the history of gas 4 (request number 3).
     for (historyRequestNo_ = 3; historyRequestNo_ <= 3; ++historyRequestNo_) {
         operationOk_ = true;
-        cancel_ = false;
+        exchange_.setCancel(false);
         exchange(
             keys::History.request() + QStringLiteral("%1,").arg(historyRequestNo_ + 1),
             StatusMultiRead, [&history] { return history.MessageString(); },
@@ -119,9 +117,9 @@ bool uclVyif::GetHistory(core::RecordLines& history) {
                 history.setMessageString(QString());
                 raise([this, text] { emit InterMessage(text); });
             });
-        if (!(status_ == StatusDone && operationOk_)) {
+        if (!(exchange_.status() == StatusDone && operationOk_)) {
             result = false;
-            status_ = StatusIdle;
+            exchange_.setStatus(StatusIdle);
         }
     }
     historyRequestNo_ = 3;
@@ -133,7 +131,7 @@ bool uclVyif::GetLatestHistory(core::clsInstrument& inst) {
     instrument_ = &inst;
     operationOk_ = true;
     // A cancel left over from an earlier download must not swallow this answer.
-    cancel_ = false;
+    exchange_.setCancel(false);
     exchange(
         keys::LatestCalibration.request(), StatusSingleRead,
         [&inst] { return inst.MessageString(); },
@@ -141,8 +139,8 @@ bool uclVyif::GetLatestHistory(core::clsInstrument& inst) {
             inst.setMessageString(QString());
             raise([this, text] { emit InterMessage(text); });
         });
-    if (status_ == StatusDone && operationOk_) return true;
-    status_ = StatusIdle;
+    if (exchange_.status() == StatusDone && operationOk_) return true;
+    exchange_.setStatus(StatusIdle);
     return false;
 }
 

@@ -379,7 +379,7 @@ bool uclVyif::parseWrite(const QString& key, const QString& frame, QChar resultC
         return true;
     }
     if (key == QLatin1String("HC,W") || key == QLatin1String("GJ,W"))
-        return frame == lastFrame_ || responseError(*this);
+        return frame == exchange_.lastFrame() || responseError(*this);
     if (key == QLatin1String("UZ,W")) return rt::Trim(t0).size() == 4 || responseError(*this);
     if (key == QLatin1String("AO,W")) return rt::Trim(t0).size() == 4;
     for (const ChannelSetting& s : ChannelSettings) {
@@ -398,7 +398,7 @@ bool uclVyif::parseWrite(const QString& key, const QString& frame, QChar resultC
     if (command == QLatin1String("IN")) {
         const bool taken = echo == rt::Trim(inst.SerialNo().left(SerialField));
         // The instrument connected is named by its serial number from now on.
-        if (taken && Connected()) serialNo_ = echo;
+        if (taken) connect_.renamed(echo);
         return taken;
     }
     if (command == QLatin1String("HN"))

@@ -22,7 +22,7 @@ QString uclVyif::token(int i) const {
 
 // Opens one received frame's envelope and hands the data to the branch of its answer key.
 uclVyif::Verdict uclVyif::ParseResponse(const QString& frame) {
-    answer_ = receiver_.open(frame, lastFrame_, identify_ == Identify::Asked || verifying_);
+    answer_ = receiver_.open(frame, exchange_.lastFrame(), connect_.asking());
     if (answer_.verdict != Verdict::Accepted) return answer_.verdict;
     try {
         return parseAnswer(answer_.key, answer_.frame, answer_.resultChar) ? Verdict::Accepted
@@ -43,9 +43,14 @@ bool uclVyif::parseAnswer(const QString& key, const QString& frame, QChar result
     if (const AnswerKey* row = FindAnswerKey(key)) {
         switch (row->kind) {
             case AnswerKind::Connect:
-                return parseConnect(frame);
+                return connect_.connectAnswered(frame);
             case AnswerKind::Identity:
-                if (identify_ == Identify::Asked || verifying_) return parseIdentity();
+                if (connect_.asking()) {
+                    // A sound answer with no field, or a blank one, is taken in: it names no
+                    // instrument, and asking again at once would bring the same.
+                    connect_.identityAnswered(rt::Trim(token(0)));
+                    return true;
+                }
                 break;
             case AnswerKind::Taken:
                 return true;

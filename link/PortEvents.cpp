@@ -32,12 +32,12 @@ LinkText receiveErrorText(int code) {
 
 void uclVyif::serialPortLost() {
     // Whatever an exchange got before, it cannot know what the instrument did.
-    if (exchangeRunning()) status_ = StatusFailed;
+    if (exchange_.running()) exchange_.setStatus(StatusFailed);
     // Nothing more comes from it: no rest of a frame either.
     receiver_.lineGone();
-    linkState_ = LinkNone;
-    retryCount_ = 0;
-    forgetUnidentified();
+    connect_.setState(LinkNone);
+    exchange_.resetRetries();
+    connect_.forgetUnidentified();
     if (!linesOff_) {
         linesOff_ = true;
         raise([this] { emit CommLost(); });
@@ -64,17 +64,17 @@ void uclVyif::mscComm_OnComm(int code) {
                     if (linesOff_) break;
                     linesOff_ = true;
                     keeper_.linesDropped();
-                    forgetUnidentified();
-                    linkState_ = LinkNone;
+                    connect_.forgetUnidentified();
+                    connect_.setState(LinkNone);
                     // A line drop during an exchange is a failure, never a success.
-                    status_ = exchangeRunning() ? StatusFailed : StatusDone;
-                    retryCount_ = 0;
+                    exchange_.setStatus(exchange_.running() ? StatusFailed : StatusDone);
+                    exchange_.resetRetries();
                     raise([this] { emit CommLost(); });
                 } else {
                     linesOff_ = false;
-                    linkState_ = LinkConnecting;
-                    retryCount_ = 0;
-                    cancel_ = false;
+                    connect_.setState(LinkConnecting);
+                    exchange_.resetRetries();
+                    exchange_.setCancel(false);
                 }
                 break;
             case platform::CommEventBreak:
@@ -83,16 +83,16 @@ void uclVyif::mscComm_OnComm(int code) {
             case platform::CommEventRxOver:
             case platform::CommEventRxParity:
                 logLineError(receiveErrorText(code));
-                status_ = StatusFailed;
+                exchange_.setStatus(StatusFailed);
                 break;
             case platform::CommEventTxFull:
-                if (linkState_ == LinkConnecting) break;
+                if (connect_.state() == LinkConnecting) break;
                 logLineError(TextTxFull);
-                status_ = exchangeRunning() ? StatusFailed : StatusDone;
+                exchange_.setStatus(exchange_.running() ? StatusFailed : StatusDone);
                 break;
             case platform::CommEventDCB:
                 logLineError(TextDeviceControl);
-                status_ = exchangeRunning() ? StatusFailed : StatusDone;
+                exchange_.setStatus(exchange_.running() ? StatusFailed : StatusDone);
                 break;
             default:
                 break;
@@ -110,15 +110,15 @@ void uclVyif::ZvIrDA1_OnComm(int code) {
                 receive(infrared_.input(), true);
                 break;
             case platform::InfraredPort::DeviceFound:
-                if (linkState_ != LinkNone ||
+                if (connect_.state() != LinkNone ||
                     !infrared_.foundDeviceName().contains(QLatin1String("QM-73")))
                     break;
                 AddLog(platform::LoadResText(TextIrDAConnected, {NowText()}));
-                retryCount_ = 0;
+                exchange_.resetRetries();
                 receiver_.reset();
-                tickCount_ = 0;
-                linkState_ = LinkConnecting;
-                cancel_ = false;
+                connect_.restartWait();
+                connect_.setState(LinkConnecting);
+                exchange_.setCancel(false);
                 if (!infrared_.ownLinkActive() && !serial_.portOpen()) {
                     serial_.setSettings(QStringLiteral("115200,N,8,1"));
                     serial_.setCommPort(core::IrCommNum);
@@ -126,7 +126,7 @@ void uclVyif::ZvIrDA1_OnComm(int code) {
                 }
                 break;
             case platform::InfraredPort::SocketError: {
-                status_ = StatusFailed;
+                exchange_.setStatus(StatusFailed);
                 const int16_t detail = static_cast<int16_t>(infrared_.errorDetail());
                 AddLog(QStringLiteral("Soket Error[") + NowText() + QStringLiteral("](") +
                        QString::number(detail) + QLatin1Char(')'));
@@ -134,7 +134,7 @@ void uclVyif::ZvIrDA1_OnComm(int code) {
                 break;
             }
             default:
-                status_ = StatusFailed;
+                exchange_.setStatus(StatusFailed);
                 AddLog(QStringLiteral("IrDA Error[") + NowText() + QStringLiteral("][") +
                        QString::number(code) + QStringLiteral("] (") +
                        QString::number(infrared_.errorDetail()) + QLatin1Char(')'));

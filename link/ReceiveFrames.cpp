@@ -13,12 +13,12 @@ namespace comm {
 void uclVyif::receive(const QString& text, bool infrared) {
     raise([this] { emit StsTransmit(); });
     AnswerSeen = true;
-    if (!exchangeRunning()) {
+    if (!exchange_.running()) {
         // The rest of an exchange that has ended (cancelled, failed, a late duplicate) is
         // neither taken in nor answered, so it cannot revive the exchange.
         receiver_.drop(text);
-    } else if (cancel_) {
-        status_ = StatusCancelled;
+    } else if (exchange_.cancelled()) {
+        exchange_.setStatus(StatusCancelled);
         receiver_.reset();
     } else {
         receiver_.append(text);
@@ -27,28 +27,22 @@ void uclVyif::receive(const QString& text, bool infrared) {
     if (infrared) raise([this] { emit StsIdle(); });
 }
 
-QString uclVyif::ackPrefix() const {
-    return rt::Mid(lastFrame_, 6,
-                   lastFrame_.contains(QLatin1String(keys::History.command)) ? 7 : 5);
-}
-
 void uclVyif::takeFrames() {
     using Kind = FrameReceiver::Piece::Kind;
-    while (exchangeRunning()) {
-        const FrameReceiver::Piece piece = receiver_.next(retryCount_ > 0);
+    while (exchange_.running()) {
+        const FrameReceiver::Piece piece = receiver_.next(exchange_.retryCount() > 0);
         if (piece.kind == Kind::None) return;  // the rest is still to come
         if (piece.kind == Kind::Garbled) {
             // A line ended with no frame in it: the answer was garbled, ask again.
-            if (retryCount_ >= retry_) {
-                status_ = StatusFailed;
+            if (!exchange_.countRetry()) {
+                exchange_.setStatus(StatusFailed);
                 break;
             }
-            ++retryCount_;
-            if (retryCount_ > 1) {
-                const int16_t count = retryCount_;
+            if (exchange_.retryCount() > 1) {
+                const int16_t count = exchange_.retryCount();
                 raise([this, count] { emit ConnectRetry(count); });
             }
-            DataSend(lastFrame_, false);
+            exchange_.resend();
             continue;
         }
         const QString& frame = piece.frame;
@@ -56,25 +50,24 @@ void uclVyif::takeFrames() {
             case Verdict::Accepted:
                 receiver_.accepted(frame);
                 if (frame.back() == EOT) {
-                    status_ = StatusDone;
-                    advanceConnect();
+                    exchange_.setStatus(StatusDone);
+                    connect_.requestDone();
                 } else
-                    DataSend(BuildFrame(ackPrefix() + ACK, ETB), true);
+                    exchange_.send(BuildFrame(exchange_.ackPrefix() + ACK, ETB), true);
                 break;
             case Verdict::Foreign:
                 break;
             case Verdict::Fatal:
-                status_ = StatusFailed;
+                exchange_.setStatus(StatusFailed);
                 break;
             case Verdict::Refused:
-                if (retryCount_ >= retry_) {
-                    status_ = StatusFailed;
+                if (!exchange_.countRetry()) {
+                    exchange_.setStatus(StatusFailed);
                 } else {
-                    ++retryCount_;
-                    if (status_ == StatusSingleRead || status_ == StatusWrite)
-                        DataSend(lastFrame_, false);
+                    if (exchange_.status() == StatusSingleRead || exchange_.status() == StatusWrite)
+                        exchange_.resend();
                     else
-                        DataSend(BuildFrame(ackPrefix() + NAK, ETB), false);
+                        exchange_.send(BuildFrame(exchange_.ackPrefix() + NAK, ETB), false);
                 }
                 break;
         }

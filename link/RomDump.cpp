@@ -42,7 +42,7 @@ bool uclVyif::GetRomDump(const QString& fileName, const QString& cmd) {
     const auto written = [this, &list] {
         platform::RunOffWindowThread([&list] { list->finish(); });
         if (const QString failed = list->failure(); !failed.isEmpty()) {
-            status_ = StatusFailed;
+            exchange_.setStatus(StatusFailed);
             throw rt::RuntimeError(rt::ErrPathAccess, failed);
         }
     };
@@ -52,18 +52,16 @@ bool uclVyif::GetRomDump(const QString& fileName, const QString& cmd) {
                    cmd);
 
     operationOk_ = true;
-    cancel_ = false;
-    status_ = StatusMultiRead;
-    DataSend(BuildFrame(cmd + QStringLiteral(",R,"), EOT), true);
-    awaitAnswer(StatusMultiRead);
+    exchange_.setCancel(false);
+    exchange_.sendAndWait(cmd + QStringLiteral(",R,"), StatusMultiRead);
     // The read ended when the list could not be written (Status 7); the caller learns why.
     romDump_.raiseFailure();
 
     romDump_.finish(ElapsedText(started.elapsed()));
     written();
     list.end();
-    if (status_ == StatusDone && operationOk_) return true;
-    status_ = StatusIdle;
+    if (exchange_.status() == StatusDone && operationOk_) return true;
+    exchange_.setStatus(StatusIdle);
     return false;
 }
 

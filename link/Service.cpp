@@ -18,10 +18,6 @@ namespace comm {
 
 namespace {
 
-// Confirmation polls: a pause between two polls, and a ceiling after which the program stops
-// waiting for an instrument that never finishes (in 100 ms link ticks).
-constexpr int PollPauseTicks = 3;
-constexpr int PollCeilingTicks = 5 * 60 * 10;
 // The power-off wait.
 constexpr int PowerOffTicks = 50;
 
@@ -31,41 +27,17 @@ bool resultOk(const QString& result, int index) {
 
 }  // namespace
 
-void uclVyif::pause(int ticks) {
-    const int64_t until = tickTotal_ + ticks;
-    pump_->waitWhile([this, until] { return tickTotal_ < until && !cancel_ && Connected(); });
-}
-
-bool uclVyif::confirm(const QString& body, const std::function<bool()>& done) {
-    const int64_t ceiling = tickTotal_ + PollCeilingTicks;
-    for (bool first = true;; first = false) {
-        if (!first) pause(PollPauseTicks);
-        if (cancel_) {
-            status_ = StatusCancelled;
-            cancel_ = false;
-            return false;
-        }
-        if (tickTotal_ > ceiling) {
-            AddLog(platform::LoadResText(TextNotFinishedInTime, {NowText()}));
-            status_ = StatusFailed;
-            return false;
-        }
-        if (sendAndWait(body) != StatusDone) return false;
-        if (done()) return true;
-    }
-}
-
 bool uclVyif::calibrate(const QString& command, const QString& gasFlag, QString& result) {
-    if (!linkReady() || !confirmIdentity()) return false;
+    if (!linkReady() || !connect_.confirmIdentity()) return false;
     operationOk_ = true;
-    cancel_ = false;
-    if (sendAndWait(command + QStringLiteral(",W,") + gasFlag) != StatusDone) {
+    exchange_.setCancel(false);
+    if (exchange_.write(command + QStringLiteral(",W,") + gasFlag) != StatusDone) {
         AddLog(platform::LoadResText(TextCalibrationFailed, {NowText()}));
         operationOk_ = false;
         return false;
     }
-    operationOk_ =
-        confirm(command + QStringLiteral(",C,"), [&result] { return result.size() == 4; });
+    operationOk_ = exchange_.confirm(command + QStringLiteral(",C,"),
+                                     [&result] { return result.size() == 4; });
     return operationOk_;
 }
 
@@ -86,42 +58,42 @@ bool uclVyif::SpanStatus(int index) const {
 
 bool uclVyif::BodyDataClear() {
     eraseAcknowledged_ = false;
-    if (!linkReady() || !confirmIdentity()) return false;
+    if (!linkReady() || !connect_.confirmIdentity()) return false;
     operationOk_ = true;
-    cancel_ = false;
+    exchange_.setCancel(false);
     AddLog(platform::LoadResText(TextClearStarted));
-    operationOk_ = sendAndWait(QStringLiteral("XC,W,")) == StatusDone;
+    operationOk_ = exchange_.write(QStringLiteral("XC,W,")) == StatusDone;
     eraseAcknowledged_ = operationOk_;
     if (operationOk_) {
         clearDone_ = false;
-        operationOk_ = confirm(QStringLiteral("XC,C,"), [this] { return clearDone_; });
+        operationOk_ = exchange_.confirm(QStringLiteral("XC,C,"), [this] { return clearDone_; });
     }
     AddLog(platform::LoadResText(operationOk_ ? TextClearFinished : TextClearFailed));
     return operationOk_;
 }
 
 bool uclVyif::BodyPowerOff() {
-    if (!linkReady() || !confirmIdentity()) return false;
+    if (!linkReady() || !connect_.confirmIdentity()) return false;
     operationOk_ = true;
-    cancel_ = false;
+    exchange_.setCancel(false);
     AddLog(platform::LoadResText(TextPowerOffStarted));
-    sendAndWait(QStringLiteral("RO,W,"));
+    exchange_.write(QStringLiteral("RO,W,"));
     if (serial_.portOpen()) serial_.close();
     // The lines count as down: an instrument that is on again when the port reopens is then
     // seen as a new connection.
     serial_.resetModemLines();
     infrared_.setPortOpen(false);
-    tickCount_ = 0;
+    connect_.restartWait();
     // Counted on the program's own tick counter (which the connect logic never resets) and
     // also on the clock, so that the wait ends even when the link ticks stop.
-    const int64_t until = tickTotal_ + PowerOffTicks;
+    const int64_t until = exchange_.ticks() + PowerOffTicks;
     QElapsedTimer waited;
     waited.start();
-    pump_->waitWhile([this, until, &waited] {
-        return tickTotal_ < until && waited.elapsed() < PowerOffTicks * 100;
+    exchange_.pump().waitWhile([this, until, &waited] {
+        return exchange_.ticks() < until && waited.elapsed() < PowerOffTicks * 100;
     });
-    linkState_ = LinkNone;
-    status_ = StatusNone;
+    connect_.setState(LinkNone);
+    exchange_.setStatus(StatusNone);
     if (!serialComm_) infrared_.setPortOpen(true);
     AddLog(platform::LoadResText(TextPowerOffFinished));
     return true;
@@ -131,9 +103,10 @@ void uclVyif::setRunDensty(bool run) {
     if (run == RunDensty()) return;
     if (run) {
         tmrDenst_.start();
-        tickCount_ = 0;
+        connect_.restartWait();
     } else {
-        pump_->waitWhile([this] { return densityInFlight_ && status_ == StatusSingleRead; });
+        exchange_.pump().waitWhile(
+            [this] { return densityInFlight_ && exchange_.status() == StatusSingleRead; });
         tmrDenst_.stop();
         densityInFlight_ = false;
     }
@@ -144,18 +117,18 @@ void uclVyif::tmrDenst_Timer() {
     try {
         // Only the poll's own request can time out here, never a connect attempt or a read of
         // an operation that holds Status 4.
-        if (densityInFlight_ && status_ == StatusSingleRead) {
+        if (densityInFlight_ && exchange_.status() == StatusSingleRead) {
             AddLog(platform::LoadResText(TextLiveReadingTimeOut, {NowText()}));
-            status_ = StatusIdle;
+            exchange_.setStatus(StatusIdle);
             densityInFlight_ = false;
             return;
         }
         densityInFlight_ = false;
-        if (Connected() && (status_ == StatusIdle || status_ == StatusDone)) {
-            status_ = StatusSingleRead;
-            retryCount_ = 0;
+        if (Connected() && (exchange_.status() == StatusIdle || exchange_.status() == StatusDone)) {
+            exchange_.setStatus(StatusSingleRead);
+            exchange_.resetRetries();
             densityInFlight_ = true;
-            DataSend(BuildFrame(keys::LiveReadings.request(), EOT), false);
+            exchange_.send(BuildFrame(keys::LiveReadings.request(), EOT), false);
         }
     } catch (const rt::RuntimeError& e) {
         qWarning("Live readings: %s", qPrintable(e.description()));

@@ -4,6 +4,9 @@
 // the port keeper.
 #include "link/uclVyif.h"
 
+#include "link/Frame.h"
+#include "link/LinkTexts.h"
+#include "platform/StringTable.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 
@@ -13,6 +16,10 @@ uclVyif::uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
     : QObject(parent),
       serial_(serial),
       infrared_(infrared),
+      exchange_({[this](const QString& frame, bool first) { transmit(frame, first); },
+                 [this](const QString& line) { AddLog(line); }, [this] { return linkReady(); },
+                 [this] { return connect_.connection(); }, [this] { receiver_.reasked(); }}),
+      connect_(exchange_, connectEvents()),
       keeper_(serial,
               {[this](const QString& line) { AddLog(line); },
                [this](const QString& reason) { raise([this, reason] { emit PortLost(reason); }); },
@@ -20,7 +27,6 @@ uclVyif::uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
                [this](bool there) { raise([this, there] { emit PortPresence(there); }); }}),
       receiver_({[this](const QString& line) { AddLog(line); }}),
       romDump_({[this](const QString& text) { raise([this, text] { emit DumpMessage(text); }); }}) {
-    status_ = StatusNone;
     serial_.setHandshaking(0);
     serial_.setRtsEnable(false);
     serial_.setDtrEnable(false);
@@ -28,15 +34,39 @@ uclVyif::uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
     serial_.input();
     infrared_.setPortOpen(false);
     keepAliveCountdown_ = KeepAliveTicks;
-    lastFrame_.clear();
     tmrTimer_.setInterval(100);
     connect(&tmrTimer_, &QTimer::timeout, this, &uclVyif::tmrTimer_Timer);
     tmrTimer_.start();
     tmrDenst_.setInterval(1000);
     connect(&tmrDenst_, &QTimer::timeout, this, &uclVyif::tmrDenst_Timer);
-    linkState_ = LinkNone;
     connect(&serial_, &platform::SerialPort::commEvent, this, &uclVyif::mscComm_OnComm);
     connect(&infrared_, &platform::InfraredPort::commEvent, this, &uclVyif::ZvIrDA1_OnComm);
+}
+
+ConnectSequence::Events uclVyif::connectEvents() {
+    return {[this](const QString& line) { AddLog(line); },
+            [this] { raise([this] { emit OnConnect(); }); },
+            [this](int16_t count) { raise([this, count] { emit ConnectRetry(count); }); },
+            [this] {
+                // Told once while nothing changes: the search tries the port again later.
+                if (!keeper_.noResponseIsNews()) return;
+                const QString text = platform::LoadResText(TextNoResponse);
+                raise([this, text] { emit AlarmMessage(text); });
+            },
+            [this] { raise([this] { emit Unidentified(); }); },
+            [this] { raise([this] { emit CommLost(); }); },
+            [this] { keeper_.instrumentAnswered(); },
+            [this] {
+                if (infrared_.ownLinkActive()) return false;
+                if (serial_.portOpen()) serial_.close();
+                return true;
+            },
+            [this] {
+                if (keeper_.reopen()) return true;
+                serialPortLost();
+                keeper_.gone(keeper_.lastOpenError());
+                return false;
+            }};
 }
 
 void uclVyif::ReadProperties(const QVariantMap& bag) {
@@ -57,16 +87,25 @@ QVariantMap uclVyif::WriteProperties() const {
 }
 
 int16_t uclVyif::Timeout() const {
-    return rt::CInt(timeoutTicks_ / 10.0);
+    return rt::CInt(exchange_.timeoutTicks() / 10.0);
 }
 
 void uclVyif::setTimeout(int16_t seconds) {
     if (seconds > 3276 || seconds < -3276) throw rt::RuntimeError(rt::ErrOverflow);
-    timeoutTicks_ = static_cast<int16_t>(seconds * 10);
+    exchange_.setTimeoutTicks(static_cast<int16_t>(seconds * 10));
 }
 
 bool uclVyif::infraredCarriesLink() const {
     return infrared_.ownLinkActive() && !serialComm_;
+}
+
+void uclVyif::transmit(const QString& frame, bool first) {
+    receiver_.sent(frame, first);
+    if (infraredCarriesLink())
+        infrared_.output(frame);
+    else
+        serial_.output(FrameBytes(frame));
+    raise([this] { emit StsTransmit(); });
 }
 
 platform::LinePort& uclVyif::activePort() const {
@@ -87,7 +126,7 @@ bool uclVyif::PortOpen() const {
 }
 
 void uclVyif::setPortOpen(bool open) {
-    forgetUnidentified();
+    connect_.forgetUnidentified();
     if (infraredCarriesLink()) {
         infrared_.setPortOpen(open);
     } else if (open) {
@@ -139,8 +178,8 @@ void uclVyif::setFactCal(int index, float value) {
 }
 
 bool uclVyif::DisConnect() {
-    tickCount_ = 0;
-    status_ = StatusIdle;
+    connect_.restartWait();
+    exchange_.setStatus(StatusIdle);
     return false;
 }
 

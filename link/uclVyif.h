@@ -16,6 +16,8 @@
 #include "core/RecordLines.h"
 #include "core/SerialLog.h"
 #include "link/AnswerKeys.h"
+#include "link/ConnectSequence.h"
+#include "link/Exchange.h"
 #include "link/FrameReceiver.h"
 #include "link/InstrumentIdentity.h"
 #include "link/PortKeeper.h"
@@ -28,29 +30,17 @@
 namespace comm {
 
 // The instrument link: the program's only way to the instrument. It builds and checks frames,
-// runs the connect, retry and time-out state machine on a 100 ms tick, keeps the serial log and
-// reports to its host through queued signals.
+// moves its request out (Exchange) and its connection (ConnectSequence) on a 100 ms tick, keeps
+// the serial log and reports to its host through queued signals.
 class uclVyif : public QObject {
     Q_OBJECT
   public:
-    // Exchange status values.
-    enum StatusValue : int32_t {
-        StatusNone = 0,
-        StatusIdle = 2,
-        StatusMultiRead = 3,
-        StatusSingleRead = 4,
-        StatusWrite = 5,
-        StatusDone = 6,
-        StatusFailed = 7,
-        StatusCancelled = 8,
-    };
-    // Link states.
-    enum LinkStateValue : int32_t {
-        LinkNone = 0,
-        LinkConnecting = 2,
-        LinkConnected = 3,
-        LinkReopen = 4,
-    };
+    // Exchange status values (see Exchange).
+    using StatusValue = Exchange::StatusValue;
+    using enum Exchange::StatusValue;
+    // Link states (see ConnectSequence).
+    using LinkStateValue = ConnectSequence::LinkStateValue;
+    using enum ConnectSequence::LinkStateValue;
 
     uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
             QObject* parent = nullptr);
@@ -65,10 +55,10 @@ class uclVyif : public QObject {
     void AddLog(const QString& text);
     int16_t Timeout() const;
     void setTimeout(int16_t seconds);  // error 6 above 3276
-    int16_t Retry() const { return retry_; }
-    void setRetry(int16_t retry) { retry_ = retry; }
-    bool Cancel() const { return cancel_; }
-    void setCancel(bool cancel) { cancel_ = cancel; }
+    int16_t Retry() const { return exchange_.retries(); }
+    void setRetry(int16_t retry) { exchange_.setRetries(retry); }
+    bool Cancel() const { return exchange_.cancelled(); }
+    void setCancel(bool cancel) { exchange_.setCancel(cancel); }
     int16_t DumpListFileNo() const { return dumpListFileNo_; }
     void setDumpListFileNo(int16_t no) { dumpListFileNo_ = no; }
     bool Enabled() const { return enabled_; }
@@ -93,8 +83,8 @@ class uclVyif : public QObject {
     static constexpr int ReopenTicks = PortKeeper::IntervalTicks;
     // An instrument that answers the connect request but gives no serial number is asked again
     // at once for the first attempts (a frame lost on the line), then once an interval.
-    static constexpr int QuickIdentifyAttempts = 2;
-    static constexpr int IdentifyIntervalTicks = 50;
+    static constexpr int QuickIdentifyAttempts = ConnectSequence::QuickIdentifyAttempts;
+    static constexpr int IdentifyIntervalTicks = ConnectSequence::IdentifyIntervalTicks;
     bool DTREnable() const;
     void setDTREnable(bool on);
     int Handshaking() const;
@@ -109,22 +99,24 @@ class uclVyif : public QObject {
     QString Settings() const;
     void setSettings(const QString& settings);
     bool DisConnect();
-    bool Connected() const { return linkState_ == LinkConnected; }
+    bool Connected() const { return connect_.connected(); }
     // The instrument connected now, with the serial number it gave as it connected; connection
     // 0 while none is (or while one is still being asked for its serial number).
-    InstrumentIdentity Identity() const;
+    InstrumentIdentity Identity() const { return connect_.identity(); }
     // While a target is set, the operations send only to that instrument: with another one or
     // none connected they fail before sending, and the link keeps what it found instead (see
     // InstrumentTarget, which sets it).
-    const std::optional<InstrumentIdentity>& Target() const { return target_; }
-    void setTarget(std::optional<InstrumentIdentity> target);
-    const std::optional<InstrumentIdentity>& RefusedFor() const { return refusedFor_; }
+    const std::optional<InstrumentIdentity>& Target() const { return connect_.target(); }
+    void setTarget(std::optional<InstrumentIdentity> target) {
+        connect_.setTarget(std::move(target));
+    }
+    const std::optional<InstrumentIdentity>& RefusedFor() const { return connect_.refusedFor(); }
     // Requests that change the instrument sent so far (writes, and the polls that confirm
     // them): whether a command that was refused part-way had sent anything before.
-    int64_t WritesSent() const { return writesSent_; }
+    int64_t WritesSent() const { return exchange_.writesSent(); }
     // Whether the target, if one is set, is the instrument connected now; when it is not, the
     // refusal is kept and logged once.
-    bool OnTarget();
+    bool OnTarget() { return connect_.onTarget(); }
     // True while one of the link's own handlers (its clocks, its ports' notifications) runs.
     // The host's event handlers never run then: the link raises its events from the event loop.
     bool InsideHandler() const { return handlerDepth_ > 0; }
@@ -135,9 +127,9 @@ class uclVyif : public QObject {
     static constexpr int UserIDField = 10;
     static constexpr int SerialField = 12;
 
-    int32_t Status() const { return status_; }
-    void setStatus(int32_t status) { status_ = status; }
-    void DataSend(const QString& datas, bool initFlag = false);
+    int32_t Status() const { return exchange_.status(); }
+    void setStatus(int32_t status) { exchange_.setStatus(status); }
+    void DataSend(const QString& datas, bool initFlag = false) { exchange_.send(datas, initFlag); }
 
     // Where the serial log goes (written while SerialFileNo is 1 or more).
     void setSerialLogPath(const QString& path) { serialLogPath_ = path; }
@@ -147,7 +139,7 @@ class uclVyif : public QObject {
     }
 
     // The pump the operations wait through (the program's event loop unless a test sets one).
-    void setEventPump(platform::EventPump* pump) { pump_ = pump ? pump : &ownPump_; }
+    void setEventPump(platform::EventPump* pump) { exchange_.setPump(pump); }
 
     // ---- bound objects ----
     core::clsInstrument* Instrument() const { return instrument_; }
@@ -212,9 +204,9 @@ class uclVyif : public QObject {
     };
     static const std::array<ReadCommand, 40>& ReadCommandTable();
 
-    int32_t LinkState() const { return linkState_; }
-    int16_t RetryCount() const { return retryCount_; }
-    QString LastFrame() const { return lastFrame_; }
+    int32_t LinkState() const { return connect_.state(); }
+    int16_t RetryCount() const { return exchange_.retryCount(); }
+    QString LastFrame() const { return exchange_.lastFrame(); }
 
     // The 100 ms link tick; tests call it directly.
     void tmrTimer_Timer();
@@ -248,28 +240,25 @@ class uclVyif : public QObject {
     using Verdict = FrameReceiver::Verdict;
 
     bool infraredCarriesLink() const;
+    // Puts a frame on the port that carries the link (the exchange's way to the line).
+    void transmit(const QString& frame, bool first);
+    // What the connect sequence tells the link and asks of its port.
+    ConnectSequence::Events connectEvents();
     // The port whose properties the pass-through members reach.
     platform::LinePort& activePort() const;
-    bool exchangeRunning() const;
     // An operation needs the instrument: without a connection, or with another one than the
     // target, it fails at once (Status 7), before it sends or empties anything.
-    bool linkReady();
-    // Waits while Status keeps `waiting`, calling `each` on every pass. The wait also ends when
-    // the host cancels (Status 8) or the connection it started on is lost (Status 7).
-    void awaitAnswer(int32_t waiting, const std::function<void()>& each = {});
+    bool linkReady() { return connect_.ready(); }
     void logLineError(int textId);
     void receive(const QString& text, bool infrared);
     // Cuts the complete frames out of the received text and answers each, while an exchange
     // runs.
     void takeFrames();
-    QString ackPrefix() const;
     // The serial port is gone: the connection with it, and whatever exchange ran.
     void serialPortLost();
-    // The steps of the link tick: the connect sequence; the time-out of the request waiting on
-    // a connected link; the port keeper's tick with the probe it asks for; the infrared link's
-    // keep-alive.
-    void tickConnect();
-    void tickRequestTimeOut();
+    // The steps of the link tick (the connect sequence and the time-out of the request waiting
+    // on a connected link are those of their objects): the port keeper's tick with the probe it
+    // asks for; the infrared link's keep-alive.
     void tickPortKeeper();
     void tickKeepAlive();
     // Ticks between two keep-alives of the infrared link.
@@ -278,28 +267,6 @@ class uclVyif : public QObject {
     void awaitProbe();
     Verdict ParseResponse(const QString& frame);
     bool parseAnswer(const QString& key, const QString& frame, QChar resultChar);
-    bool parseConnect(const QString& frame);
-    // The serial number of an instrument that is connecting.
-    bool parseIdentity();
-    // The steps of a connection after the connect answer: the serial number is asked for, and
-    // once it is known the connection is made.
-    void advanceConnect();
-    void askSerialNo();
-    void finishConnect();
-    // Right before a command that changes or erases the instrument: asks the instrument on the
-    // target's connection for its serial number. False, nothing sent, when it is not the target's
-    // (or the command was cancelled, or the connection is gone); a swap ends the connection.
-    bool confirmIdentity();
-    // The instrument in the cradle is not the one meant (`serialNo`, "" for none given).
-    void swapFound(const QString& serialNo);
-    // The instrument answered the connect request but gave no serial number: not connected,
-    // told once, and asked again later (see QuickIdentifyAttempts).
-    void identificationFailed();
-    // A new episode (a line drop, a lost port, the host opening the port): an instrument that
-    // does not identify itself is told again and asked at once again.
-    void forgetUnidentified();
-    // Closes the port after an unanswered connect attempt, to open it again at the next tick.
-    void closeForReopen();
     bool parseSetting(const QString& key);
     // The steps of parseSetting, one a kind of settings answer: each takes the answer into the
     // instrument being read and tells whether it was sound.
@@ -318,19 +285,12 @@ class uclVyif : public QObject {
     // Field i of the answer data; "" beyond the fields of this answer.
     QString token(int i) const;
     int fieldCount() const { return static_cast<int>(answer_.fields.size()); }
-    // Sends one request and waits while Status keeps `waiting`, passing the messages of
-    // `messages` on through `emitMessage`.
+    // Sends one read request (when the link is ready) and waits while Status keeps `waiting`,
+    // passing the messages of `message` on through `emitMessage`.
     void exchange(const QString& command, int32_t waiting, const std::function<QString()>& message,
                   const std::function<void(const QString&)>& emitMessage);
     // The download of the log of `key` into `lines`.
     bool download(core::RecordLines& lines, const AnswerKey& key, bool alarmMessages);
-    // Sends one write or confirmation request and waits while Status is 5; the final Status.
-    int32_t sendAndWait(const QString& body);
-    // Waits `ticks` link ticks (the pause between confirmation polls).
-    void pause(int ticks);
-    // Polls `body` until `done` holds; False when an answer failed, the host cancelled, or the
-    // instrument kept the program waiting beyond the ceiling.
-    bool confirm(const QString& body, const std::function<bool()>& done);
     bool calibrate(const QString& command, const QString& gasFlag, QString& result);
     bool parseDump();
     // Events reach the host from the event loop, never from inside a tick or a receive.
@@ -343,8 +303,7 @@ class uclVyif : public QObject {
     platform::InfraredPort& infrared_;
     QTimer tmrTimer_;
     int handlerDepth_ = 0;
-    // Counts itself in a depth while it lives: the time a handler of the link runs, or the steps
-    // of one command that has asked for the instrument's serial number already.
+    // Counts itself in a depth while it lives: the time a handler of the link runs.
     struct CountedScope {
         explicit CountedScope(int& depth) : depth_(depth) { ++depth_; }
         ~CountedScope() { --depth_; }
@@ -354,47 +313,24 @@ class uclVyif : public QObject {
     };
 
     bool serialComm_ = false;
-    int16_t retry_ = 0;
-    int16_t timeoutTicks_ = 0;
-    int16_t retryCount_ = 0;
     int16_t keepAliveCountdown_ = 0;
-    int16_t timeoutCountdown_ = 0;
     std::array<float, 5> factCal_{};
-    int32_t tickCount_ = 0;
     int16_t serialFileNo_ = 0;
     int16_t dumpListFileNo_ = 0;
-    QString lastFrame_;
-    bool cancel_ = false;
     // The keeper's probe: waiting for its answer, for how many ticks, and the status before it.
     bool probing_ = false;
     int probeTicks_ = 0;
     int32_t statusBeforeProbe_ = StatusNone;
-    int64_t connectCount_ = 0;  // accepted connects; tells a wait that its connection has gone
-    // Where a connection stands after its connect answer.
-    enum class Identify { None, Due, Asked };
-    Identify identify_ = Identify::None;
-    QString serialNo_;        // of the instrument connected now
-    QString pendingSerial_;   // of the one connecting, or of the one asked before a command
-    bool verifying_ = false;  // a command's question for the serial number waits for its answer
-    int confirmHeld_ = 0;     // steps of a command that asked already (a CountedScope)
-    int64_t writesSent_ = 0;  // see WritesSent
-    // Connect attempts in a row that the instrument answered without its serial number; the
-    // tick the last attempt began at, and the one before which no other begins.
-    int unidentified_ = 0;
-    int64_t attemptStartTick_ = 0;
-    int64_t nextAttemptTick_ = 0;
-    std::optional<InstrumentIdentity> target_;
-    std::optional<InstrumentIdentity> refusedFor_;  // what was connected when a send was refused
-    int32_t status_ = StatusNone;
-    int32_t linkState_ = LinkNone;
+    // The request out and its status, retries and time-out.
+    Exchange exchange_;
+    // Where the connection stands and which instrument it is with.
+    ConnectSequence connect_;
     bool linesOff_ = false;
     bool enabled_ = true;
     QString serialLogPath_;
     PortKeeper keeper_;
     FrameReceiver receiver_;
     FrameReceiver::Answer answer_;  // of the frame being taken in
-    platform::QtEventPump ownPump_;
-    platform::EventPump* pump_ = &ownPump_;
     core::clsInstrument* instrument_ = nullptr;
     core::RecordLines* intervals_ = nullptr;
     core::RecordLines* alarms_ = nullptr;
@@ -409,8 +345,7 @@ class uclVyif : public QObject {
     bool operationOk_ = false;
     QTimer tmrDenst_;
     bool densityInFlight_ = false;
-    int64_t tickTotal_ = 0;  // every link tick ever; measures pauses and ceilings
-    RomDumpList romDump_;    // the list of the memory dump being read
+    RomDumpList romDump_;  // the list of the memory dump being read
 };
 
 }  // namespace comm

@@ -1,0 +1,239 @@
+// The connect sequence: its steps on the link tick, the identity read as an instrument connects,
+// and the target held against it before anything is sent.
+#include "link/ConnectSequence.h"
+
+#include "link/AnswerKeys.h"
+#include "link/Frame.h"
+#include "link/LinkTexts.h"
+#include "platform/StringTable.h"
+
+namespace comm {
+
+ConnectSequence::ConnectSequence(Exchange& exchange, Events events)
+    : exchange_(exchange), events_(std::move(events)) {}
+
+QString ConnectSequence::ConnectRequest() {
+    return BuildFrame(keys::Connect.request(), EOT);
+}
+
+void ConnectSequence::tick() {
+    ++waitTicks_;
+    const bool waiting = exchange_.status() == Exchange::StatusSingleRead;
+    if (state_ == LinkConnecting && !waiting && identify_ == Identify::Asked) {
+        // The serial number's answer could not be read, however often it was asked for.
+        identificationFailed();
+    } else if (state_ == LinkConnecting && !waiting) {
+        attempt();
+    } else if (state_ == LinkConnecting && waiting) {
+        if (waitTicks_ <= ConnectAnswerTicks) return;
+        if (identify_ == Identify::Asked) {
+            identificationFailed();
+        } else {
+            exchange_.setStatus(Exchange::StatusNone);
+            identify_ = Identify::None;
+            closeForReopen();
+        }
+    } else if (state_ == LinkReopen) {
+        exchange_.setStatus(Exchange::StatusNone);
+        waitTicks_ = 0;
+        // The adapter may have gone while the port was closed: then the attempts end.
+        state_ = events_.reopenPort() ? LinkConnecting : LinkNone;
+    }
+}
+
+void ConnectSequence::attempt() {
+    // An instrument that does not identify itself waits for its next attempt.
+    if (exchange_.ticks() < nextAttemptTick_) return;
+    events_.log(platform::LoadResText(TextConnectStarted));
+    if (!exchange_.countRetry()) {
+        exchange_.setStatus(Exchange::StatusNone);
+        state_ = LinkNone;
+        events_.noResponse();
+    } else {
+        if (exchange_.retryCount() % 5 == 0)
+            events_.retrying(static_cast<int16_t>(exchange_.retryCount() / 5));
+        exchange_.setStatus(Exchange::StatusSingleRead);
+        identify_ = Identify::None;
+        attemptStartTick_ = exchange_.ticks();
+        exchange_.send(ConnectRequest(), false);
+    }
+    waitTicks_ = 0;
+}
+
+void ConnectSequence::closeForReopen() {
+    if (events_.closePort()) state_ = LinkReopen;
+    waitTicks_ = 0;
+}
+
+// The connect answer connects only a QM-73. The connection is made once the instrument has also
+// given its serial number: every command is then meant for a known instrument.
+bool ConnectSequence::connectAnswered(const QString& frame) {
+    if (!frame.contains(keys::Connect.request() + QStringLiteral("QM-73"))) return false;
+    if (connected()) return true;
+    events_.answered();
+    identify_ = Identify::Due;
+    return true;
+}
+
+// A sound answer with no field, or a blank one, is taken in: it names no instrument, and asking
+// again at once would bring the same.
+void ConnectSequence::identityAnswered(const QString& serialNo) {
+    pendingSerial_ = serialNo;
+}
+
+void ConnectSequence::requestDone() {
+    if (state_ != LinkConnecting) return;
+    if (identify_ == Identify::Due)
+        askSerialNo();
+    else if (identify_ == Identify::Asked && pendingSerial_.isEmpty())
+        identificationFailed();
+    else if (identify_ == Identify::Asked)
+        finishConnect();
+}
+
+void ConnectSequence::askSerialNo() {
+    identify_ = Identify::Asked;
+    pendingSerial_.clear();
+    exchange_.setStatus(Exchange::StatusSingleRead);
+    // The same wait as for the connect answer: unanswered, the port is opened again.
+    waitTicks_ = 0;
+    exchange_.send(BuildFrame(keys::SerialNo.request(), EOT), true);
+}
+
+void ConnectSequence::finishConnect() {
+    identify_ = Identify::None;
+    state_ = LinkConnected;
+    ++connectCount_;
+    serialNo_ = pendingSerial_;
+    forgetUnidentified();
+    events_.connected();
+    events_.log(platform::LoadResText(TextConnectFinished));
+}
+
+// An instrument that never identifies itself is never connected, so nothing but the connect
+// attempts reaches it. After the first few, which may only have met a frame lost on the line, it
+// is told once and asked once an interval: neither it nor the serial log is flooded, and an
+// answer late by less than the interval cannot be taken for that of the next attempt.
+void ConnectSequence::identificationFailed() {
+    identify_ = Identify::None;
+    exchange_.setStatus(Exchange::StatusNone);
+    // It answered the connect request: the attempts that go unanswered count anew.
+    exchange_.resetRetries();
+    ++unidentified_;
+    events_.log(QStringLiteral("<<< No serial number given: the instrument is not connected >>>"));
+    if (unidentified_ >= QuickIdentifyAttempts)
+        nextAttemptTick_ = attemptStartTick_ + IdentifyIntervalTicks;
+    if (unidentified_ == QuickIdentifyAttempts) events_.unidentified();
+    closeForReopen();
+}
+
+void ConnectSequence::forgetUnidentified() {
+    unidentified_ = 0;
+    nextAttemptTick_ = 0;
+}
+
+void ConnectSequence::renamed(const QString& serialNo) {
+    if (connected()) serialNo_ = serialNo;
+}
+
+InstrumentIdentity ConnectSequence::identity() const {
+    if (!connected()) return {};
+    return {connectCount_, serialNo_};
+}
+
+void ConnectSequence::setTarget(std::optional<InstrumentIdentity> target) {
+    target_ = std::move(target);
+    refusedFor_.reset();
+}
+
+bool ConnectSequence::onTarget() {
+    // Meant for none with none connected: the operations fail as they do without an instrument.
+    if (!target_ || target_->sameAs(identity()) || (!target_->connected() && !connected()))
+        return true;
+    // Each refusal names what is connected as it is refused: an instrument that connected since
+    // an earlier refusal of the same command replaces the one (or none) named then. The
+    // instrument found in the cradle by the question before a command keeps its name while it
+    // connects.
+    const InstrumentIdentity now = identity();
+    const bool connecting = refusedFor_ && refusedFor_->connection > connectCount_;
+    const bool news =
+        !refusedFor_ || (connecting ? now.connected() : refusedFor_->connection != now.connection);
+    if (news) {
+        refusedFor_ = now;
+        events_.log(QStringLiteral("<<< Meant for the instrument %1 of connection %2; %3: nothing "
+                                   "sent >>>")
+                        .arg(target_->serialNo)
+                        .arg(target_->connection)
+                        .arg(refusedFor_->connected()
+                                 ? QStringLiteral("the instrument %1 of connection %2 is connected")
+                                       .arg(refusedFor_->serialNo)
+                                       .arg(refusedFor_->connection)
+                                 : QStringLiteral("none is connected")));
+    }
+    return false;
+}
+
+bool ConnectSequence::ready() {
+    if (!connected()) {
+        exchange_.setStatus(Exchange::StatusFailed);
+        onTarget();
+        events_.log(QStringLiteral("<<< Not connected: nothing sent >>>"));
+        return false;
+    }
+    if (onTarget()) return true;
+    exchange_.setStatus(Exchange::StatusFailed);
+    return false;
+}
+
+// Right before a command changes or erases the instrument, the instrument in the cradle is asked
+// for its serial number on the same connection: an instrument taken out and another put in
+// between two requests shows no line drop where the cradle keeps its lines on. The serial number
+// of the instrument the command is meant for goes on as before; another one, or none, is a swap:
+// nothing is sent, and the connection ends as for a lost line, so that the instrument in the
+// cradle connects as any new one does.
+bool ConnectSequence::confirmIdentity() {
+    // Within one command that asked already (its steps are one write), and for an operation
+    // meant for no instrument in particular, there is nothing to ask.
+    if (held_ > 0 || !target_ || !target_->connected()) return true;
+    if (!ready()) return false;
+    verifying_ = true;
+    pendingSerial_.clear();
+    exchange_.setCancel(false);
+    exchange_.sendAndWait(keys::SerialNo.request(), Exchange::StatusSingleRead);
+    verifying_ = false;
+    if (exchange_.status() == Exchange::StatusCancelled) return false;
+    // A connection lost meanwhile: only the question was sent, and the command is refused as
+    // for an instrument gone before it.
+    if (!connected() || !onTarget()) {
+        exchange_.setStatus(Exchange::StatusFailed);
+        onTarget();
+        return false;
+    }
+    // Held against the serial number the connection goes by now, which a write of the serial
+    // number itself changes.
+    const bool answered = exchange_.status() == Exchange::StatusDone;
+    if (answered && !pendingSerial_.isEmpty() && pendingSerial_ == serialNo_) return true;
+    swapFound(answered ? pendingSerial_ : QString());
+    return false;
+}
+
+void ConnectSequence::swapFound(const QString& serialNo) {
+    events_.log(QStringLiteral("<<< Meant for the instrument %1 of connection %2; the instrument "
+                               "in the cradle %3: nothing sent, the connection ends >>>")
+                    .arg(target_->serialNo)
+                    .arg(target_->connection)
+                    .arg(serialNo.isEmpty()
+                             ? QStringLiteral("gives no serial number")
+                             : QStringLiteral("gives the serial number %1").arg(serialNo)));
+    // What is in the cradle is a connection still to be made: named once it has connected.
+    refusedFor_ = InstrumentIdentity{connectCount_ + 1, serialNo};
+    // As a lost line: the instrument in the cradle is asked to connect anew.
+    state_ = LinkConnecting;
+    identify_ = Identify::None;
+    exchange_.resetRetries();
+    exchange_.setStatus(Exchange::StatusNone);
+    waitTicks_ = 0;
+    events_.lost();
+}
+
+}  // namespace comm

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "link/Exchange.h"
+#include "link/InstrumentIdentity.h"
+
+namespace comm {
+
+// Owns where the connection stands and which instrument it is with. An instrument is connected
+// only once it has answered the connect request and then given its serial number: every command
+// then goes to a known instrument, and only to the one it is meant for (the target), a refusal
+// being logged once for what is connected as it is refused. The sequence moves on one step a
+// link tick and never waits there: a connect request per attempt (the retries counted by the
+// exchange), the wait for its answer, the port closed and opened again after an unanswered one.
+// An instrument that gives no serial number is not connected: after a few quick attempts it is
+// told once and asked again only once an interval. Right before a command that changes the
+// instrument, the instrument in the cradle is asked for its serial number again: another one is
+// a swap, and the connection ends as for a lost line.
+class ConnectSequence {
+  public:
+    // Where the connection stands.
+    enum LinkStateValue : int32_t {
+        LinkNone = 0,
+        LinkConnecting = 2,
+        LinkConnected = 3,
+        LinkReopen = 4,
+    };
+    // What the sequence tells its link, and asks of its port.
+    struct Events {
+        std::function<void(const QString& line)> log;  // a line of the serial log
+        std::function<void()> connected;               // an instrument is connected
+        std::function<void(int16_t count)> retrying;   // every fifth connect attempt in a row
+        std::function<void()> noResponse;              // the attempts are spent, none answered
+        std::function<void()> unidentified;            // it answers but gives no serial number
+        std::function<void()> lost;                    // a swap ended the connection
+        std::function<void()> answered;                // the instrument answered the connect
+        // Closes the port for a moment, to open it again; false when the link's port is not
+        // one it closes (the infrared link carries it).
+        std::function<bool()> closePort;
+        // Opens the port again; false when it is not there (the link takes it as lost).
+        std::function<bool()> reopenPort;
+    };
+    // Connect attempts the instrument that gives no serial number gets at once (a frame lost on
+    // the line), and the ticks between two attempts after them.
+    static constexpr int QuickIdentifyAttempts = 2;
+    static constexpr int IdentifyIntervalTicks = 50;
+    // Ticks the connect request waits for its answer before the port is opened again.
+    static constexpr int ConnectAnswerTicks = 10;
+
+    ConnectSequence(Exchange& exchange, Events events);
+
+    // The request that connects the instrument (the port keeper's probe sends it too).
+    static QString ConnectRequest();
+
+    int32_t state() const { return state_; }
+    void setState(int32_t state) { state_ = state; }
+    bool connected() const { return state_ == LinkConnected; }
+    // The connection the link is on, -1 while none is.
+    int64_t connection() const { return connected() ? connectCount_ : -1; }
+    // The instrument connected now; connection 0 while none is.
+    InstrumentIdentity identity() const;
+    // The wait for the answer of a connect step counts from now.
+    void restartWait() { waitTicks_ = 0; }
+
+    // One link tick: the next step of a connection being made.
+    void tick();
+    // A new episode (a line drop, a lost port, the host opening the port): an instrument that
+    // does not identify itself is told again and asked at once again.
+    void forgetUnidentified();
+
+    // The answers: the connect answer (true when it is one; a QM-73's moves the sequence on),
+    // the serial number, and a request of the sequence done.
+    bool connectAnswered(const QString& frame);
+    void identityAnswered(const QString& serialNo);
+    void requestDone();
+    // A serial number is asked for: its answer is taken in.
+    bool asking() const { return identify_ == Identify::Asked || verifying_; }
+    // The instrument connected took a new serial number: the connection goes by it.
+    void renamed(const QString& serialNo);
+
+    // While a target is set, commands go only to that instrument (see uclVyif::setTarget).
+    const std::optional<InstrumentIdentity>& target() const { return target_; }
+    void setTarget(std::optional<InstrumentIdentity> target);
+    const std::optional<InstrumentIdentity>& refusedFor() const { return refusedFor_; }
+    // Whether the target, if one is set, is the instrument connected now; when it is not, the
+    // refusal is kept and logged once.
+    bool onTarget();
+    // An operation may go out: connected, to its target. When not, the exchange has failed
+    // (Status 7) and nothing was sent.
+    bool ready();
+    // Right before a command that changes or erases the instrument: asks the instrument on the
+    // target's connection for its serial number. False, nothing else sent, when it is not the
+    // target's (or the question was cancelled, or the connection is gone); a swap ends the
+    // connection.
+    bool confirmIdentity();
+    // While one lives, the steps of one command that asked already are not asked again.
+    class Asked {
+      public:
+        explicit Asked(ConnectSequence& sequence) : sequence_(sequence) { ++sequence_.held_; }
+        ~Asked() { --sequence_.held_; }
+        Asked(const Asked&) = delete;
+        Asked& operator=(const Asked&) = delete;
+
+      private:
+        ConnectSequence& sequence_;
+    };
+
+  private:
+    enum class Identify { None, Due, Asked };
+
+    void attempt();
+    void askSerialNo();
+    void finishConnect();
+    void identificationFailed();
+    void closeForReopen();
+    void swapFound(const QString& serialNo);
+
+    Exchange& exchange_;
+    Events events_;
+    int32_t state_ = LinkNone;
+    int32_t waitTicks_ = 0;     // since the last connect step
+    int64_t connectCount_ = 0;  // accepted connects; tells a wait that its connection has gone
+    Identify identify_ = Identify::None;
+    QString serialNo_;        // of the instrument connected now
+    QString pendingSerial_;   // of the one connecting, or of the one asked before a command
+    bool verifying_ = false;  // a command's question for the serial number waits for its answer
+    int held_ = 0;            // steps of a command that asked already (see Asked)
+    // Connect attempts in a row that the instrument answered without its serial number; the
+    // tick the last attempt began at, and the one before which no other begins.
+    int unidentified_ = 0;
+    int64_t attemptStartTick_ = 0;
+    int64_t nextAttemptTick_ = 0;
+    std::optional<InstrumentIdentity> target_;
+    std::optional<InstrumentIdentity> refusedFor_;  // what was connected when a send was refused
+};
+
+}  // namespace comm
