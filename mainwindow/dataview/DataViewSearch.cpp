@@ -1,8 +1,8 @@
 #include <QScopeGuard>
 
 #include "core/ModMain.h"
+#include "core/library/TrendSearch.h"
 #include "mainwindow/dataview/DataView.h"
-#include "mainwindow/dataview/TrendSearch.h"
 #include "records/HeaderField.h"
 #include "runtime/Convert.h"
 
@@ -35,9 +35,9 @@ void DataView::openTrend(rt::OleDate eventDate, const std::function<void(int)>& 
     setPointer(PointerWait);
     const auto pointer = qScopeGuard([&setPointer] { setPointer(PointerDefault); });
     const int32_t found =
-        TrendSearch(w_.paths.database(), SelectedLogSeqNo,
-                    records.interval().GasBaseInfo(records::HeaderField::SerialNo).toText(),
-                    eventDate, core::TrendSearchBefore, core::TrendSearchAfter);
+        core::TrendSearch(w_.paths.database(), SelectedLogSeqNo,
+                          records.interval().GasBaseInfo(records::HeaderField::SerialNo).toText(),
+                          eventDate, core::TrendSearchBefore, core::TrendSearchAfter);
     if (found < 0) {
         setPointer(PointerDefault);
         w_.dialogs.message(platform::LoadResText(TextNotFound),

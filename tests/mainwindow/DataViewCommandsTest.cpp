@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "core/ModMain.h"
+#include "core/library/TrendSearch.h"
 #include "mainwindow/common/WindowLogs.h"
-#include "mainwindow/dataview/TrendSearch.h"
 #include "runtime/Format.h"
 #include "tests/mainwindow/StoredWindow.h"
 #include "tests/support/FileSizeLimit.h"
@@ -436,7 +436,7 @@ TEST(DataViewSearch, TrendSearchFindsTheNearestWithinItsWindow) {
     const QString db = w.rig.folder.paths().database();
     const auto search = [&](int before, int after, const QString& serial = "SN000001",
                             int32_t current = 0) {
-        return dataview::TrendSearch(db, current, serial, AlarmEvent, before, after);
+        return core::TrendSearch(db, current, serial, AlarmEvent, before, after);
     };
     const int32_t before30 = storeAlarmTrendNear(w, -30);
     EXPECT_EQ(search(-30, 45), before30);  // both ends belong to the window

@@ -1,11 +1,11 @@
-#include "mainwindow/dataview/TrendSearch.h"
+#include "core/library/TrendSearch.h"
 
 #include <cstdlib>
 
 #include "core/LogKind.h"
 #include "platform/database/Database.h"
 
-namespace dataview {
+namespace core {
 
 namespace {
 
@@ -44,4 +44,4 @@ int32_t TrendSearch(const QString& database, int32_t currentSeqNo, const QString
     return found;
 }
 
-}  // namespace dataview
+}  // namespace core

@@ -5,7 +5,7 @@
 
 #include "runtime/OleDate.h"
 
-namespace dataview {
+namespace core {
 
 // The stored alarm trend of an instrument nearest to an event: among the alarm trends of that
 // serial number, other than the download shown, dated from `before` to `after` seconds around
@@ -14,4 +14,4 @@ namespace dataview {
 int32_t TrendSearch(const QString& database, int32_t currentSeqNo, const QString& serialNo,
                     rt::OleDate eventDate, int before, int after);
 
-}  // namespace dataview
+}  // namespace core
