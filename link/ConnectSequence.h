@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "link/CountedScope.h"
 #include "link/Exchange.h"
 #include "link/InstrumentIdentity.h"
 
@@ -98,15 +99,8 @@ class ConnectSequence {
     // connection.
     bool confirmIdentity();
     // While one lives, the steps of one command that asked already are not asked again.
-    class Asked {
-      public:
-        explicit Asked(ConnectSequence& sequence) : sequence_(sequence) { ++sequence_.held_; }
-        ~Asked() { --sequence_.held_; }
-        Asked(const Asked&) = delete;
-        Asked& operator=(const Asked&) = delete;
-
-      private:
-        ConnectSequence& sequence_;
+    struct Asked : CountedScope {
+        explicit Asked(ConnectSequence& sequence) : CountedScope(sequence.held_) {}
     };
 
   private:

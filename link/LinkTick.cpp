@@ -3,14 +3,8 @@
 // attempt at an instrument that does not identify itself), lets the exchange time out on a
 // connected link, lets the port keeper probe and search, and keeps the infrared link alive. It
 // never waits: it looks at the state and moves it on.
-#include "core/ModMain.h"
-#include "link/AnswerKeys.h"
-#include "link/Frame.h"
-#include "link/LinkModule.h"
-#include "link/LinkTexts.h"
 #include "link/uclVyif.h"
 #include "runtime/RuntimeError.h"
-#include "runtime/Strings.h"
 
 namespace comm {
 

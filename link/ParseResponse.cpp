@@ -46,8 +46,6 @@ bool uclVyif::parseAnswer(const QString& key, const QString& frame, QChar result
                 return connect_.connectAnswered(frame);
             case AnswerKind::Identity:
                 if (connect_.asking()) {
-                    // A sound answer with no field, or a blank one, is taken in: it names no
-                    // instrument, and asking again at once would bring the same.
                     connect_.identityAnswered(rt::Trim(token(0)));
                     return true;
                 }

@@ -17,6 +17,7 @@
 #include "core/SerialLog.h"
 #include "link/AnswerKeys.h"
 #include "link/ConnectSequence.h"
+#include "link/CountedScope.h"
 #include "link/Exchange.h"
 #include "link/FrameReceiver.h"
 #include "link/InstrumentIdentity.h"
@@ -303,14 +304,6 @@ class uclVyif : public QObject {
     platform::InfraredPort& infrared_;
     QTimer tmrTimer_;
     int handlerDepth_ = 0;
-    // Counts itself in a depth while it lives: the time a handler of the link runs.
-    struct CountedScope {
-        explicit CountedScope(int& depth) : depth_(depth) { ++depth_; }
-        ~CountedScope() { --depth_; }
-        CountedScope(const CountedScope&) = delete;
-        CountedScope& operator=(const CountedScope&) = delete;
-        int& depth_;
-    };
 
     bool serialComm_ = false;
     int16_t keepAliveCountdown_ = 0;

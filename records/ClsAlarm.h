@@ -22,7 +22,7 @@ class clsAlarm : public TrendRecordBase, public core::GasListSource {
   public:
     // The samples a recording holds, the alarm's in the middle: what the decoders write, the
     // reload reads, the accessors reach and DataCount counts.
-    static constexpr int Rows = 721;  // rows 0..720
+    static constexpr int Rows = AlarmDecoder::Capacity;  // rows 0..720
 
     clsAlarm();
 

@@ -15,6 +15,9 @@
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
 
+// Every sample a channel decodes has its value row.
+static_assert(records::IntervalDecoder::Capacity == records::IntervalRows::MaxValueRow + 1);
+
 namespace records {
 
 clsInterval::clsInterval()

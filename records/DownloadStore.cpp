@@ -44,11 +44,6 @@ void storeRecord(Record& record) {
     record.Update();
 }
 
-template <class Call, class... Args>
-void tell(const Call& call, const Args&... args) {
-    if (call) call(args...);
-}
-
 }  // namespace
 
 DownloadStore::Result& DownloadStore::Result::operator+=(const Result& later) {
@@ -90,16 +85,16 @@ DownloadStore::Result DownloadStore::store(core::RecordLines& collection,
             try {
                 storeRecord(*record);
                 ++result.stored;
-                tell(events_.stored, record->Key());
+                if (events_.stored) events_.stored(record->Key());
             } catch (const std::exception& e) {
                 const StoreRefusal refusal = RefusalOf(e);
                 if (!result.refused) result.reason = refusal.reason;
                 result.refused = true;
-                tell(events_.refused, record->Key(), refusal);
+                if (events_.refused) events_.refused(record->Key(), refusal);
             }
             if (undecodedCounts && record->Error()) {
                 result.undecoded = true;
-                tell(events_.undecoded, record->Key());
+                if (events_.undecoded) events_.undecoded(record->Key());
             }
         }
         return result;
@@ -114,7 +109,7 @@ DownloadStore::Result DownloadStore::storeLatest(const core::clsInstrument& inst
         const StoreRefusal refusal = RefusalOf(e);
         result.reason = refusal.reason;
         result.refused = true;
-        tell(events_.latestRefused, refusal);
+        if (events_.latestRefused) events_.latestRefused(refusal);
     }
     return result;
 }

@@ -23,10 +23,6 @@ class LibraryTree {
 
     // Builds the tree again when it is out of date; otherwise only redraws it.
     void build();
-    // Adds the children of the node of `key` made of the entries `rows` of `index`, and theirs,
-    // grouped by `levels` (the chosen grouping levels).
-    void addChildren(const core::DownloadIndex& index, const QString& key,
-                     const std::vector<int>& rows, const std::vector<Level>& levels);
     // Raises rt::RuntimeError for a group or kind key that names no node (numbered 457,
     // ErrDuplicateKey, as the keyed collections' errors are; no caller tells the number apart).
     core::DownloadCondition condition(const QString& key) const;
@@ -34,6 +30,10 @@ class LibraryTree {
     const std::vector<int64_t>* unreadableKinds(const QString& key) const;
 
   private:
+    // Adds the children of the node of `key` made of the entries `rows` of `index`, and theirs,
+    // grouped by `levels` (the chosen grouping levels).
+    void addChildren(const core::DownloadIndex& index, const QString& key,
+                     const std::vector<int>& rows, const std::vector<Level>& levels);
     // The grouping levels the boxes choose, in their order; the folder level always last.
     std::vector<Level> chosenLevels() const;
 

@@ -34,12 +34,6 @@ void LogLibrary::BuildLogTree() {
     tree_.build();
 }
 
-void LogLibrary::AddLogTreeChildren(const LogHeadIndex& index, const QString& key,
-                                    const std::vector<int>& rows,
-                                    const std::vector<Level>& levels) {
-    tree_.addChildren(index, key, rows, levels);
-}
-
 NodeCondition LogLibrary::NodeWhereClause(const QString& key) const {
     return tree_.condition(key);
 }

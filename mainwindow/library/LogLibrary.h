@@ -18,8 +18,6 @@ namespace library {
 
 // The condition that selects the stored downloads under a node or item.
 using NodeCondition = core::DownloadCondition;
-// The grouping values of every stored download: what the tree is made of.
-using LogHeadIndex = core::DownloadIndex;
 
 // The Data page's library: the tree of stored downloads, the list under a node, the details
 // of one item, and the command that opens the selected download in the data view. It takes the
@@ -37,10 +35,6 @@ class LogLibrary {
     QString DeleteMenuKey() const;
 
     void BuildLogTree();
-    // Adds the children of the node of `key` made of the rows `rows` of `db`, and theirs,
-    // grouped by `levels` (the chosen grouping levels).
-    void AddLogTreeChildren(const LogHeadIndex& db, const QString& key,
-                            const std::vector<int>& rows, const std::vector<Level>& levels);
     // Raises rt::RuntimeError for a group or kind key that names no node (numbered 457,
     // ErrDuplicateKey, as the keyed collections' errors are; no caller tells the number apart).
     NodeCondition NodeWhereClause(const QString& key) const;

@@ -466,14 +466,6 @@ void FrmMain::Form_Load() {
     start_.load();
 }
 
-std::vector<int> FrmMain::LocateInstrumentPort() {
-    return port_.locate();
-}
-
-void FrmMain::SelectInstrumentPort(int port) {
-    port_.select(port);
-}
-
 void FrmMain::OpenInstrumentPort() {
     port_.open();
 }

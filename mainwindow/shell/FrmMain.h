@@ -77,11 +77,6 @@ class FrmMain : public QMainWindow,
     void Form_Activate() override;
     void SetDefaults() override;
     void OpenInstrumentPort() override;
-    // The port numbers of the adapters of the instrument's kind plugged in now, looked up
-    // again while its port is away; that several are plugged in is told once.
-    std::vector<int> LocateInstrumentPort();
-    // The link's port set for the adapter at `port`.
-    void SelectInstrumentPort(int port);
 
     // ---- the menu ----
     void cmdInst_Click(int index) override;
