@@ -144,6 +144,10 @@ InstrumentIdentity ConnectSequence::identity() const {
 void ConnectSequence::setTarget(std::optional<InstrumentIdentity> target) {
     target_ = std::move(target);
     refusedFor_.reset();
+    // What an earlier command's question found is not this one's, and its answer stands for
+    // none of this one's requests.
+    lastAnswer_ = {};
+    confirmedFrames_ = confirmedTick_ = confirmedConnection_ = -1;
 }
 
 bool ConnectSequence::onTarget() {
@@ -185,23 +189,30 @@ bool ConnectSequence::ready() {
     return false;
 }
 
-// Right before a command changes or erases the instrument, the instrument in the cradle is asked
+// Right before a request changes or erases the instrument, the instrument in the cradle is asked
 // for its serial number on the same connection: an instrument taken out and another put in
-// between two requests shows no line drop where the cradle keeps its lines on. The serial number
-// of the instrument the command is meant for goes on as before; another one, or none, is a swap:
-// nothing is sent, and the connection ends as for a lost line, so that the instrument in the
-// cradle connects as any new one does.
+// between two requests shows no line drop where the cradle keeps its lines on. The question is
+// asked once: an answer that only comes after its time-out is no answer (and its late copy
+// cannot fall into the wait of the request that follows it). The serial number the connection
+// goes by lets the command go on; anything else ends the connection as for a lost line, so that
+// the instrument in the cradle connects as any new one does.
 bool ConnectSequence::confirmIdentity() {
-    // Within one command that asked already (its steps are one write), and for an operation
-    // meant for no instrument in particular, there is nothing to ask.
-    if (held_ > 0 || !target_ || !target_->connected()) return true;
+    // An operation meant for no instrument in particular has nothing to ask.
+    if (!target_ || !target_->connected()) return true;
+    lastAnswer_ = {};
     if (!ready()) return false;
+    if (exchange_.framesSent() == confirmedFrames_ && exchange_.ticks() == confirmedTick_ &&
+        connectCount_ == confirmedConnection_)
+        return true;
     verifying_ = true;
     pendingSerial_.clear();
-    exchange_.setCancel(false);
-    exchange_.sendAndWait(keys::SerialNo.request(), Exchange::StatusSingleRead);
+    const int64_t heardBefore = exchange_.heard();
+    const int32_t status = exchange_.askOnce(keys::SerialNo.request(), Exchange::StatusSingleRead);
     verifying_ = false;
-    if (exchange_.status() == Exchange::StatusCancelled) return false;
+    if (status == Exchange::StatusCancelled) {
+        lastAnswer_ = {CradleAnswer::Cancelled, {}};
+        return false;
+    }
     // A connection lost meanwhile: only the question was sent, and the command is refused as
     // for an instrument gone before it.
     if (!connected() || !onTarget()) {
@@ -209,24 +220,45 @@ bool ConnectSequence::confirmIdentity() {
         onTarget();
         return false;
     }
-    // Held against the serial number the connection goes by now, which a write of the serial
-    // number itself changes.
-    const bool answered = exchange_.status() == Exchange::StatusDone;
-    if (answered && !pendingSerial_.isEmpty() && pendingSerial_ == serialNo_) return true;
-    swapFound(answered ? pendingSerial_ : QString());
-    return false;
+    const CradleAnswer answer = judge(status, heardBefore);
+    if (answer.kind != CradleAnswer::Meant) {
+        notMeant(answer);
+        return false;
+    }
+    lastAnswer_ = answer;
+    confirmedFrames_ = exchange_.framesSent();
+    confirmedTick_ = exchange_.ticks();
+    confirmedConnection_ = connectCount_;
+    return true;
 }
 
-void ConnectSequence::swapFound(const QString& serialNo) {
+CradleAnswer ConnectSequence::judge(int32_t status, int64_t heardBefore) const {
+    if (status != Exchange::StatusDone) {
+        // Answers that could not be read are answers all the same; silence, or an answer later
+        // than the time-out, is none.
+        return {exchange_.heard() > heardBefore ? CradleAnswer::NoSerial : CradleAnswer::NotInTime,
+                {}};
+    }
+    // Held against the serial number the connection goes by now, which a write of the serial
+    // number itself changes once it is acknowledged.
+    if (pendingSerial_.isEmpty()) return {CradleAnswer::NoSerial, {}};
+    if (pendingSerial_ == serialNo_) return {CradleAnswer::Meant, pendingSerial_};
+    return {CradleAnswer::Another, pendingSerial_};
+}
+
+void ConnectSequence::notMeant(CradleAnswer answer) {
+    static const char* const found[] = {"gives the serial number meant", "gives the serial number ",
+                                        "gives no serial number", "does not answer in time"};
+    const QString what = QString::fromLatin1(found[answer.kind]) +
+                         (answer.kind == CradleAnswer::Another ? answer.serialNo : QString());
     events_.log(QStringLiteral("<<< Meant for the instrument %1 of connection %2; the instrument "
                                "in the cradle %3: nothing sent, the connection ends >>>")
                     .arg(target_->serialNo)
                     .arg(target_->connection)
-                    .arg(serialNo.isEmpty()
-                             ? QStringLiteral("gives no serial number")
-                             : QStringLiteral("gives the serial number %1").arg(serialNo)));
+                    .arg(what));
+    lastAnswer_ = answer;
     // What is in the cradle is a connection still to be made: named once it has connected.
-    refusedFor_ = InstrumentIdentity{connectCount_ + 1, serialNo};
+    refusedFor_ = InstrumentIdentity{connectCount_ + 1, answer.serialNo};
     // As a lost line: the instrument in the cradle is asked to connect anew.
     state_ = LinkConnecting;
     identify_ = Identify::None;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "link/CountedScope.h"
+#include "link/CradleAnswer.h"
 #include "link/Exchange.h"
 #include "link/InstrumentIdentity.h"
 
@@ -18,9 +18,10 @@ namespace comm {
 // link tick and never waits there: a connect request per attempt (the retries counted by the
 // exchange), the wait for its answer, the port closed and opened again after an unanswered one.
 // An instrument that gives no serial number is not connected: after a few quick attempts it is
-// told once and asked again only once an interval. Right before a command that changes the
-// instrument, the instrument in the cradle is asked for its serial number again: another one is
-// a swap, and the connection ends as for a lost line.
+// told once and asked again only once an interval. Right before each request that changes the
+// instrument, and after each part of a download, the instrument in the cradle is asked for its
+// serial number again, once, on the same connection: any answer but the serial number the
+// connection goes by ends the connection as for a lost line (see CradleAnswer).
 class ConnectSequence {
   public:
     // Where the connection stands.
@@ -93,15 +94,14 @@ class ConnectSequence {
     // An operation may go out: connected, to its target. When not, the exchange has failed
     // (Status 7) and nothing was sent.
     bool ready();
-    // Right before a command that changes or erases the instrument: asks the instrument on the
-    // target's connection for its serial number. False, nothing else sent, when it is not the
-    // target's (or the question was cancelled, or the connection is gone); a swap ends the
-    // connection.
+    // Right before a request that changes or erases the instrument, and after a part of a
+    // download was read: asks the instrument on the target's connection for its serial number,
+    // unless it answered that question for the same target last, and nothing has gone out since
+    // (within the same tick). False, nothing else sent, when the answer is not the serial number
+    // the connection goes by, or the question was cancelled, or the connection is gone:
+    // `lastAnswer` then says which, and every answer but a cancel has ended the connection.
     bool confirmIdentity();
-    // While one lives, the steps of one command that asked already are not asked again.
-    struct Asked : CountedScope {
-        explicit Asked(ConnectSequence& sequence) : CountedScope(sequence.held_) {}
-    };
+    const CradleAnswer& lastAnswer() const { return lastAnswer_; }
 
   private:
     enum class Identify { None, Due, Asked };
@@ -111,7 +111,10 @@ class ConnectSequence {
     void finishConnect();
     void identificationFailed();
     void closeForReopen();
-    void swapFound(const QString& serialNo);
+    // The question's answer was not the serial number meant: the connection ends.
+    void notMeant(CradleAnswer answer);
+    // The answer of the question asked just now, held against the serial number meant.
+    CradleAnswer judge(int32_t status, int64_t heardBefore) const;
 
     Exchange& exchange_;
     Events events_;
@@ -122,7 +125,10 @@ class ConnectSequence {
     QString serialNo_;        // of the instrument connected now
     QString pendingSerial_;   // of the one connecting, or of the one asked before a command
     bool verifying_ = false;  // a command's question for the serial number waits for its answer
-    int held_ = 0;            // steps of a command that asked already (see Asked)
+    // When the last question was answered with the serial number meant: the frames sent and the
+    // tick then, and its connection.
+    int64_t confirmedFrames_ = -1, confirmedTick_ = -1, confirmedConnection_ = -1;
+    CradleAnswer lastAnswer_;
     // Connect attempts in a row that the instrument answered without its serial number; the
     // tick the last attempt began at, and the one before which no other begins.
     int unidentified_ = 0;

@@ -21,6 +21,7 @@ bool Exchange::countRetry() {
 
 void Exchange::send(const QString& frame, bool first) {
     events_.transmit(frame, first);
+    ++framesSent_;
     AnswerSeen = false;
     lastFrame_ = frame;
     timeoutCountdown_ = timeoutTicks_;
@@ -41,10 +42,20 @@ int32_t Exchange::sendAndWait(const QString& body, int32_t waiting,
     return status_;
 }
 
+int32_t Exchange::askOnce(const QString& body, int32_t waiting) {
+    once_ = true;
+    sendAndWait(body, waiting);
+    once_ = false;
+    return status_;
+}
+
 int32_t Exchange::write(const QString& body) {
     if (!events_.ready()) return status_;
     ++writesSent_;
-    return sendAndWait(body, StatusWrite);
+    journal_.sent(body);
+    sendAndWait(body, StatusWrite);
+    journal_.answered(status_ == StatusDone);
+    return status_;
 }
 
 void Exchange::await(int32_t waiting, const std::function<void()>& each) {
@@ -95,6 +106,9 @@ bool Exchange::confirm(const QString& body, const std::function<bool()>& done) {
 void Exchange::timeOutTick() {
     if (timeoutCountdown_ > 0) {
         --timeoutCountdown_;
+    } else if (once_ && running()) {
+        status_ = StatusFailed;
+        AnswerSeen = false;
     } else if (countRetry()) {
         // The answer may still come: it and the one asked for now may both arrive.
         if (running()) events_.reasked();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "link/WriteJournal.h"
 #include "platform/EventPump.h"
 
 namespace comm {
@@ -33,7 +34,9 @@ class Exchange {
         // Puts a frame on the line; `first` when it is not a retry.
         std::function<void(const QString& frame, bool first)> transmit;
         std::function<void(const QString& line)> log;  // a line of the serial log
-        // Whether a write may go to the instrument now; when not, the link has failed it.
+        // Whether a write may go to the instrument now: connected, to its target, which the
+        // instrument in the cradle, asked right before, says it is. When not, the link has
+        // failed the write, and nothing of it was sent.
         std::function<bool()> ready;
         // The connection the link is on, -1 while none is.
         std::function<int64_t()> connection;
@@ -69,8 +72,14 @@ class Exchange {
     int16_t timeoutTicks() const { return timeoutTicks_; }
     void setTimeoutTicks(int16_t ticks) { timeoutTicks_ = ticks; }
     const QString& lastFrame() const { return lastFrame_; }
-    // Writes sent so far (see uclVyif::WritesSent).
+    // Writes sent so far (see uclVyif::WritesSent), and which they were.
     int64_t writesSent() const { return writesSent_; }
+    const WriteJournal& journal() const { return journal_; }
+    // Frames put on the line so far: whether anything went out since a moment.
+    int64_t framesSent() const { return framesSent_; }
+    // Received text taken in so far: whether the instrument said anything since a moment.
+    int64_t heard() const { return heard_; }
+    void noteHeard() { ++heard_; }
     // Every link tick ever: the clock of the pauses and ceilings.
     int64_t ticks() const { return ticks_; }
 
@@ -86,6 +95,10 @@ class Exchange {
     // connection ended was cancelled.
     int32_t sendAndWait(const QString& body, int32_t waiting,
                         const std::function<void()>& each = {});
+    // The same, but the request is not asked for again once its time-out runs out: it fails
+    // then. No second copy of its answer can follow it onto the line, into the wait of the next
+    // request; an answer refused as garbled is still asked for again at once.
+    int32_t askOnce(const QString& body, int32_t waiting);
     // A request that changes the instrument: sent only when the link is ready, and counted.
     int32_t write(const QString& body);
     // Waits `ticks` link ticks, less when cancelled or the connection is gone.
@@ -115,6 +128,10 @@ class Exchange {
     int16_t timeoutTicks_ = 0;
     int16_t timeoutCountdown_ = 0;
     int64_t writesSent_ = 0;
+    WriteJournal journal_;
+    int64_t framesSent_ = 0;
+    int64_t heard_ = 0;
+    bool once_ = false;  // the request out is asked once (askOnce)
     int64_t ticks_ = 0;
 };
 

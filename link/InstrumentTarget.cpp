@@ -21,6 +21,17 @@ enum Text : int {
     TextShownConnectedAgain = 5908,
     TextShownGone = 5909,
     TextCutShort = 5987,
+    TextCutShortAnother = 5888,
+    TextCutShortNoSerial = 5889,
+    TextCutShortNotInTime = 5890,
+    TextNoSerial = 5886,
+    TextNotInTime = 5887,
+    TextNextPutBack = 5891,
+    TextNextPutBackShown = 5892,
+    TextNextSwitchOff = 5893,
+    TextNextSwitchOffShown = 5894,
+    TextNextCheck = 5895,
+    TextNextCheckShown = 5896,
     TextReadSettings = 5037,  // the Download page's "Instrument Information"
 };
 
@@ -35,7 +46,8 @@ InstrumentTarget::InstrumentTarget(uclVyif& link, InstrumentIdentity meant, Mean
       meant_(std::move(meant)),
       kind_(kind),
       outer_(link.Target()),
-      writesBefore_(link.WritesSent()) {
+      writesBefore_(link.WritesSent()),
+      journalFrom_(link.Journal().next()) {
     link_.setTarget(meant_);
 }
 
@@ -67,7 +79,13 @@ QString InstrumentTarget::refusal(const QString& command, int64_t told) const {
     // An instrument whose connection the user has not been told of yet is not named.
     const bool nowTold = now.connected() && now.connection == told;
     const QString meantNo = ShownSerialNo(meant_.serialNo), nowNo = ShownSerialNo(now.serialNo);
-    if (cutShort()) return res(TextCutShort, {command, meantNo});
+    const CradleAnswer& answer = link_.LastAnswer();
+    if (cutShort()) return cutShortText(command, answer);
+    // Asked right before, the instrument in the cradle did not say which it is.
+    if (answer.kind == CradleAnswer::NoSerial)
+        return res(TextNoSerial, {command, nextStep(answer)});
+    if (answer.kind == CradleAnswer::NotInTime)
+        return res(TextNotInTime, {command, nextStep(answer)});
     if (kind_ == Meant::Shown) {
         const QString read = res(TextReadSettings);
         if (!meant_.connected()) return res(TextNoneShown, {command, read});
@@ -84,6 +102,35 @@ QString InstrumentTarget::refusal(const QString& command, int64_t told) const {
     if (!nowTold) return res(TextGone, {command, meantNo});
     if (now.serialNo == meant_.serialNo) return res(TextConnectedAgain, {command, meantNo});
     return res(TextAnotherConnected, {command, meantNo, nowNo});
+}
+
+QString InstrumentTarget::cutShortText(const QString& command, const CradleAnswer& answer) const {
+    const QString meantNo = ShownSerialNo(meant_.serialNo);
+    const QString received = WrittenNames(link_.Journal().since(journalFrom_));
+    switch (answer.kind) {
+        case CradleAnswer::Another:
+            return res(TextCutShortAnother, {command, meantNo, received, nextStep(answer),
+                                             ShownSerialNo(answer.serialNo)});
+        case CradleAnswer::NoSerial:
+            return res(TextCutShortNoSerial, {command, meantNo, received, nextStep(answer)});
+        case CradleAnswer::NotInTime:
+            return res(TextCutShortNotInTime, {command, meantNo, received, nextStep(answer)});
+        default:
+            return res(TextCutShort, {command, meantNo, received, nextStep(answer)});
+    }
+}
+
+QString InstrumentTarget::nextStep(const CradleAnswer& answer) const {
+    const bool shown = kind_ == Meant::Shown;
+    const QString read = res(TextReadSettings);
+    switch (answer.kind) {
+        case CradleAnswer::NoSerial:
+            return shown ? res(TextNextSwitchOffShown, {read}) : res(TextNextSwitchOff);
+        case CradleAnswer::NotInTime:
+            return shown ? res(TextNextCheckShown, {read}) : res(TextNextCheck);
+        default:
+            return shown ? res(TextNextPutBackShown, {read}) : res(TextNextPutBack);
+    }
 }
 
 }  // namespace comm

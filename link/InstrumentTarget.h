@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "link/CradleAnswer.h"
 #include "link/InstrumentIdentity.h"
 
 namespace comm {
@@ -39,20 +40,25 @@ class InstrumentTarget {
     // the link refused to send more.
     bool cutShort() const;
     // The red line of the command `command` (its button's caption) that was not carried out:
-    // the instrument it was meant for, the one (or none) connected instead, and the next step.
+    // the instrument it was meant for, the one (or none) connected instead, or what the
+    // instrument in the cradle answered when asked for its serial number, and the next step.
     // `told` is the connection the user was last told of: an instrument that connected since is
-    // not named yet. A command cut short says that what it wrote before stays written.
+    // not named yet. A command cut short names every request its instrument received.
     QString refusal(const QString& command, int64_t told) const;
 
   private:
     // What was connected when the link refused to send.
     InstrumentIdentity found() const;
+    QString cutShortText(const QString& command, const CradleAnswer& answer) const;
+    // What to do next, after what the question found.
+    QString nextStep(const CradleAnswer& answer) const;
 
     uclVyif& link_;
     InstrumentIdentity meant_;
     Meant kind_;
     std::optional<InstrumentIdentity> outer_;
     int64_t writesBefore_;
+    int64_t journalFrom_;
 };
 
 }  // namespace comm

@@ -138,10 +138,13 @@ const std::vector<WriteRow>& writeTable() {
 }  // namespace
 
 bool uclVyif::SetInstrument(core::clsInstrument& inst) {
-    if (!linkReady() || !connect_.confirmIdentity()) return false;
+    if (!linkReady()) return false;
+    exchange_.setCancel(false);
+    // Asked before the run's first line; each write asks again (the first one not, as nothing
+    // went out since).
+    if (!connect_.confirmIdentity()) return false;
     bool written = false;
     bool allWell = true;
-    exchange_.setCancel(false);
     operationOk_ = true;
     instrument_ = &inst;
     QElapsedTimer started;
@@ -168,7 +171,7 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
 }
 
 bool uclVyif::SetDateTime(rt::OleDate date) {
-    if (!linkReady() || !connect_.confirmIdentity()) return false;
+    if (!linkReady()) return false;
     connect_.restartWait();
     exchange_.setCancel(false);
     return exchange_.write(QStringLiteral("HC,W,") +
@@ -176,7 +179,7 @@ bool uclVyif::SetDateTime(rt::OleDate date) {
 }
 
 bool uclVyif::SetInitValue(core::clsInstrument& inst) {
-    if (!linkReady() || !connect_.confirmIdentity()) return false;
+    if (!linkReady()) return false;
     inst.ClearChangeFlags();
     for (InstrumentFlag f :
          {InstrumentFlag::Change_UserID, InstrumentFlag::Change_SerialNo,
@@ -196,14 +199,11 @@ bool uclVyif::SetInitValue(core::clsInstrument& inst) {
               GasFlag::Change_AutoCal, GasFlag::Change_ModeChange, GasFlag::Change_OverScale})
             inst.setChange(f, g, true);
     // Each step stops the run when it fails: the clock write and the memory clear must not go
-    // to an instrument that is gone or did not take its settings. The settings and the clock are
-    // one write with the question asked above; the erase asks once more.
-    bool written = false;
-    {
-        const ConnectSequence::Asked asked(connect_);
-        written = SetInstrument(inst) && SetDateTime(rt::OleDate::now());
-    }
-    return written && BodyDataClear();
+    // to an instrument that is gone or did not take its settings. Every request asks first which
+    // instrument is in the cradle, the serial number's own write too: the number it writes is
+    // the one the instrument goes by only once the instrument that answered the old one right
+    // before has acknowledged it.
+    return SetInstrument(inst) && SetDateTime(rt::OleDate::now()) && BodyDataClear();
 }
 
 }  // namespace comm

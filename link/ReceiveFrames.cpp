@@ -13,6 +13,7 @@ namespace comm {
 void uclVyif::receive(const QString& text, bool infrared) {
     raise([this] { emit StsTransmit(); });
     AnswerSeen = true;
+    exchange_.noteHeard();
     if (!exchange_.running()) {
         // The rest of an exchange that has ended (cancelled, failed, a late duplicate) is
         // neither taken in nor answered, so it cannot revive the exchange.

@@ -28,7 +28,7 @@ bool resultOk(const QString& result, int index) {
 }  // namespace
 
 bool uclVyif::calibrate(const QString& command, const QString& gasFlag, QString& result) {
-    if (!linkReady() || !connect_.confirmIdentity()) return false;
+    if (!linkReady()) return false;
     operationOk_ = true;
     exchange_.setCancel(false);
     if (exchange_.write(command + QStringLiteral(",W,") + gasFlag) != StatusDone) {
@@ -58,9 +58,12 @@ bool uclVyif::SpanStatus(int index) const {
 
 bool uclVyif::BodyDataClear() {
     eraseAcknowledged_ = false;
-    if (!linkReady() || !connect_.confirmIdentity()) return false;
+    if (!linkReady()) return false;
     operationOk_ = true;
     exchange_.setCancel(false);
+    // Asked before the start line; the erase itself then goes out at once, and each poll that
+    // confirms it asks again.
+    if (!connect_.confirmIdentity()) return operationOk_ = false;
     AddLog(platform::LoadResText(TextClearStarted));
     operationOk_ = exchange_.write(QStringLiteral("XC,W,")) == StatusDone;
     eraseAcknowledged_ = operationOk_;
@@ -73,9 +76,12 @@ bool uclVyif::BodyDataClear() {
 }
 
 bool uclVyif::BodyPowerOff() {
-    if (!linkReady() || !connect_.confirmIdentity()) return false;
+    if (!linkReady()) return false;
     operationOk_ = true;
     exchange_.setCancel(false);
+    // Asked before the start line: another instrument in the cradle is not switched off, and
+    // the port stays as it is. The power off itself then goes out at once.
+    if (!connect_.confirmIdentity()) return operationOk_ = false;
     AddLog(platform::LoadResText(TextPowerOffStarted));
     exchange_.write(QStringLiteral("RO,W,"));
     if (serial_.portOpen()) serial_.close();

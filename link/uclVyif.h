@@ -118,6 +118,19 @@ class uclVyif : public QObject {
     // Whether the target, if one is set, is the instrument connected now; when it is not, the
     // refusal is kept and logged once.
     bool OnTarget() { return connect_.onTarget(); }
+    // Asks the instrument in the cradle for its serial number on the target's connection (see
+    // ConnectSequence::confirmIdentity): before a command tells that it starts, and after each
+    // part of a download, before that part is stored. Lowers Cancel first, as an operation
+    // does. True with no target set, while connected.
+    bool ConfirmIdentity() {
+        exchange_.setCancel(false);
+        return linkReady() && connect_.confirmIdentity();
+    }
+    // What the last question for the serial number found, or LineLost when the command was
+    // refused before it could ask.
+    const CradleAnswer& LastAnswer() const { return connect_.lastAnswer(); }
+    // The requests that changed the instrument (see WriteJournal).
+    const WriteJournal& Journal() const { return exchange_.journal(); }
     // True while one of the link's own handlers (its clocks, its ports' notifications) runs.
     // The host's event handlers never run then: the link raises its events from the event loop.
     bool InsideHandler() const { return handlerDepth_ > 0; }

@@ -18,6 +18,9 @@ class ShownInstrument {
     // Reads the connected instrument's settings into `into`; on success its settings are the
     // ones shown from then on.
     bool read(comm::uclVyif& link, core::clsInstrument& into);
+    // The settings read turned out not to be one instrument's (it was changed in its cradle
+    // while they were read): they are no instrument's settings from now on.
+    void forget() { identity_ = {}; }
     // The connection the settings were read on, and the serial number it gave (none while no
     // settings were read whole).
     const comm::InstrumentIdentity& identity() const { return identity_; }

@@ -42,6 +42,7 @@ enum Text : int {
     TextRemovalComplete = 5434,
     TextRemovalFailed = 5435,
     TextRemovalNoResponse = 5436,
+    TextRemovalUnconfirmed = 5929,
     TextInitializeFailed = 5494,
     TextAutomaticStartSerial = 5501,
     TextAutomaticCompleteSerial = 5510,
@@ -222,6 +223,9 @@ void DownloadCommands::completeDownload() {
     CompleteDownloadEnd end(static_cast<int>(steps.size()) + 1);
     bool ok = downloads_.DownloadInstrument();
     end.partEnded(ok);
+    // An instrument that refused its calibrations has its logs downloaded all the same; any
+    // other failed part ends the run.
+    bool goOn = ok || downloads_.InformationKept();
     for (size_t i = 0;; ++i) {
         if (w_.progress.Canceled()) {
             FinishCompleteDownload();
@@ -231,9 +235,10 @@ void DownloadCommands::completeDownload() {
             return;
         }
         if (i == steps.size()) break;
-        if (!ok) continue;
-        ok = (downloads_.*steps[i])();
-        end.partEnded(ok);
+        if (!goOn) continue;
+        goOn = (downloads_.*steps[i])();
+        end.partEnded(goOn);
+        ok = ok && goOn;
     }
     if (ok) {
         EnableAllCommands();
@@ -253,7 +258,8 @@ void DownloadCommands::instrumentDownload(bool getAndSave) {
     w_.progress.Load(ActivityCode);
     w_.progress.setCaption(platform::LoadResText(TextProgressDownload));
     w_.progress.Show(ActivityCode);
-    if (downloads_.DownloadInstrument()) {
+    // Settings read whole count as read, with or without the instrument's calibrations.
+    if (downloads_.DownloadInstrument() || downloads_.InformationKept()) {
         EnableAllCommands();
         if (getAndSave) w_.host.deviceUpdateLog(w_.logs.instrument());
     } else {
@@ -290,14 +296,25 @@ void DownloadCommands::clearLoggerData(comm::InstrumentTarget& target) {
     if (!w_.link.Connected()) {
         log(TextRemovalNoResponse, ColorStatusFailed);
         serial(TextRemovalNoResponseSerial);
+    } else if (!w_.link.ConfirmIdentity()) {
+        // Not the instrument meant, asked before the start is told: its refusal alone.
+        if (!toldIfRefused(target, TextClearCommand)) {
+            log(TextRemovalNoResponse, ColorStatusFailed);
+            serial(TextRemovalNoResponseSerial);
+        }
     } else {
         log(TextRemovalStart, ColorStatusProgress);
         if (w_.link.BodyDataClear()) {
             log(TextRemovalComplete, ColorStatusProgress);
-        } else if (!toldIfRefused(target, TextClearCommand)) {
-            // A clear that did not happen is never shown as done.
-            log(TextRemovalFailed, ColorStatusFailed);
-            serial(TextRemovalNoResponseSerial);
+        } else {
+            const bool refused = toldIfRefused(target, TextClearCommand);
+            // A clear that did not happen is never shown as done; one the instrument accepted
+            // is not shown as failed either.
+            if (w_.link.EraseAcknowledged())
+                log(TextRemovalUnconfirmed, ColorStatusFailed);
+            else if (!refused)
+                log(TextRemovalFailed, ColorStatusFailed);
+            if (!refused) serial(TextRemovalNoResponseSerial);
         }
     }
     UnlockCommands();
@@ -311,8 +328,11 @@ void DownloadCommands::powerOff(comm::InstrumentTarget& target) {
         return;
     }
     const bool reached = reaches(target, TextPowerOffCommand);
-    if (!reached || !w_.link.Connected()) {
-        if (reached) log(TextPowerOffNoResponse, ColorStatusFailed);
+    // Asked before the start is told: another instrument in the cradle gets its refusal alone.
+    const bool confirmed = reached && w_.link.Connected() && w_.link.ConfirmIdentity();
+    if (!confirmed) {
+        if (reached && !toldIfRefused(target, TextPowerOffCommand))
+            log(TextPowerOffNoResponse, ColorStatusFailed);
         UnlockCommands();
         CheckClockOffset();
         return;
@@ -345,8 +365,11 @@ void DownloadCommands::initialize(comm::InstrumentTarget& target) {
     w_.progress.lblUpload->setText(platform::LoadResText(TextUploading));
     bool ok = false;
     if (w_.link.Connected()) {
-        log(TextUpload, ColorStatusProgress);
-        ok = w_.link.SetInitValue(core::DefaultInstrument);
+        // Asked before the start is told: another instrument in the cradle gets its refusal
+        // alone.
+        const bool confirmed = w_.link.ConfirmIdentity();
+        if (confirmed) log(TextUpload, ColorStatusProgress);
+        ok = confirmed && w_.link.SetInitValue(core::DefaultInstrument);
         if (ok)
             log(TextUploadDone, ColorStatusProgress);
         else if (!toldIfRefused(target, TextInitializeCommand))
@@ -459,12 +482,16 @@ void DownloadCommands::RunAutomaticDownload() {
         &Downloads::DownloadAlarmEvents, &Downloads::DownloadTroubleEvents};
     if (core::SwitchR) steps.push_back(&Downloads::DownloadPowerEvents);
     bool ok = downloads_.DownloadInstrument();
-    if (w_.progress.Canceled()) ok = false;
+    // An instrument that refused its calibrations has its logs downloaded all the same; but the
+    // run has failed, and its data are not erased.
+    bool goOn = ok || downloads_.InformationKept();
     for (auto step : steps) {
-        if (!ok) break;
-        ok = (downloads_.*step)();
-        if (w_.progress.Canceled()) ok = false;
+        if (w_.progress.Canceled()) goOn = false;
+        if (!goOn) break;
+        goOn = (downloads_.*step)();
+        ok = ok && goOn;
     }
+    if (w_.progress.Canceled()) ok = false;
     // The instrument's data are erased only after everything was downloaded and stored whole,
     // and only when no Cancel came, in the pause before the removal too: the removal lowers the
     // link's cancel flag as it starts, so the progress window's flag is the one that tells.
@@ -487,7 +514,7 @@ void DownloadCommands::RunAutomaticDownload() {
         QStringList reasons;
         if (!switchedOff)
             reasons << RunLostReason(target.meant(), erased, w_.link.Identity(),
-                                     w_.fields.ToldConnection);
+                                     w_.fields.ToldConnection, w_.link.LastAnswer());
         // The next instrument's run writes on below: the failure stays in view above the log.
         const auto told = w_.page.statusLog().lines();
         w_.page.lblRunFailed->tell(
@@ -507,12 +534,15 @@ bool DownloadCommands::removeRunData(comm::InstrumentTarget& target, bool& erase
         serial(TextRemovalFinishedSerial);
         return true;
     }
-    // Refused before it was sent (the instrument in the cradle is not the run's): no erase was
-    // tried, and the run's reason tells what became of the run's instrument.
+    // Refused (the instrument in the cradle is not the run's, asked before the erase or before
+    // a poll that confirms it): the run's reason tells what became of the run's instrument.
     if (target.refused()) return false;
-    // An erase the instrument accepted before it was lost is not told as failed: the run's
-    // reason says that its data were erased.
-    if (!erased || target.holds()) log(TextRemovalFailed, ColorStatusFailed);
+    // An erase the instrument accepted is not told as failed: before it was lost, the run's
+    // reason says that its data were erased; while it is there, that it did not confirm it.
+    if (!erased)
+        log(TextRemovalFailed, ColorStatusFailed);
+    else if (target.holds())
+        log(TextRemovalUnconfirmed, ColorStatusFailed);
     serial(TextRemovalFailedSerial);
     return false;
 }

@@ -6,6 +6,7 @@
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "link/LinkModule.h"
+#include "link/ShownSerialNo.h"
 #include "mainwindow/download/ErrorLogs.h"
 #include "platform/FileSteps.h"
 #include "runtime/Format.h"
@@ -29,6 +30,10 @@ enum Text : int {
     TextBadClock = 5590,
     TextReasonNoAnswer = 5485,
     TextReasonUnreadable = 5902,
+    TextReasonChanged = 5897,
+    TextReasonNoSerial = 5898,
+    TextReasonNotInTime = 5899,
+    TextInstrumentWithoutCalibrations = 5969,
 };
 
 // The texts and the parts of one kind of log download.
@@ -127,11 +132,22 @@ bool Downloads::DownloadLog(core::LogKind kind) {
     store_.prepare(collection);
 
     bool result = (link_.*t.transfer)(collection);
+    // Read whole: stored only once the instrument in the cradle says it is the one downloaded.
+    const Origin origin = result ? askOrigin() : Origin{true, false, {}};
     records::DownloadStore::Result stored;
-    if (!result) {
+    if (result && !origin.meant) {
+        if (origin.cancelled) {
+            tellCancelled();
+        } else {
+            status_.appendFailed(platform::LoadResText(t.failed), origin.reasons);
+            link_.AddLog(platform::LoadResText(
+                t.serialFailed, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
+        }
+        result = false;
+        runWhole_ = false;
+    } else if (!result) {
         if (link_.Cancel()) {
-            status_.append(platform::LoadResText(TextCanceled), ColorStatusFailed);
-            link_.AddLog(platform::LoadResText(TextCanceledSerial, {comm::NowText()}));
+            tellCancelled();
         } else {
             // A failure is shown as one, whether the instrument answered or not.
             status_.appendFailed(platform::LoadResText(t.failed), noAnswerReason());
@@ -187,11 +203,11 @@ bool Downloads::DownloadInstrument() {
         link_.AddLog(platform::LoadResText(
             TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     };
+    informationKept_ = false;
     // A read that did not come whole: cancelled by the user, or failed with its reason.
     const auto notRead = [&](const QStringList& reasons) {
         if (link_.Cancel()) {
-            status_.append(platform::LoadResText(TextCanceled), ColorStatusFailed);
-            link_.AddLog(platform::LoadResText(TextCanceledSerial, {comm::NowText()}));
+            tellCancelled();
             return;
         }
         status_.appendFailed(platform::LoadResText(TextInstrumentFailed), reasons);
@@ -211,15 +227,49 @@ bool Downloads::DownloadInstrument() {
     inst.setCommFlags(-1);
     host_.RefreshInstrumentPages();
     // The settings were read whole and count as read; but the download is whole only with the
-    // instrument's calibrations, of which nothing is stored without the latest one.
-    if (!link_.GetLatestHistory(inst)) {
+    // instrument's calibrations, of which nothing is stored without the latest one. An
+    // instrument that answers and refuses it keeps its settings read: only its calibrations
+    // are not downloaded. One that stopped answering fails the download.
+    const bool latest = link_.GetLatestHistory(inst);
+    if (!latest && (link_.Cancel() || !answeredButRefused())) {
         notRead(noAnswerReason());
         runWhole_ = false;
+        return false;
+    }
+    // The settings and the latest calibration are one part: stored, and shown as an
+    // instrument's, only when the instrument in the cradle is still the one they were read from.
+    const auto notFromIt = [&](const Origin& origin) {
+        runWhole_ = false;
+        if (origin.cancelled) return tellCancelled();
+        status_.appendFailed(platform::LoadResText(TextInstrumentFailed), origin.reasons);
+        link_.AddLog(platform::LoadResText(
+            TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
+    };
+    if (const Origin origin = askOrigin(); !origin.meant) {
+        logs_.shown.forget();
+        notFromIt(origin);
+        return false;
+    }
+    if (!latest) {
+        LogAnalogValues();
+        status_.append(platform::LoadResText(TextInstrumentWithoutCalibrations), ColorStatusFailed);
+        link_.AddLog(
+            QStringLiteral("<<< The latest calibration was refused: the calibration "
+                           "history was not read >>>"));
+        link_.AddLog(platform::LoadResText(
+            TextInstrumentFinishedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
+        runWhole_ = false;
+        informationKept_ = true;
         return false;
     }
     stored = store_.storeLatest(inst);
     logs_.history.setInstruments(&inst);
     const bool historyWhole = link_.GetHistory(logs_.history);
+    if (const Origin origin = askOrigin(); !origin.meant) {
+        notFromIt(origin);
+        if (stored.undecoded) KeepSerialLogOnError();
+        return false;
+    }
     stored += store_.store(logs_.history, inst);
     LogAnalogValues();
     const bool ok = historyWhole && !stored.refused;
@@ -233,6 +283,37 @@ bool Downloads::DownloadInstrument() {
     if (!ok || stored.undecoded) runWhole_ = false;
     if (stored.undecoded) KeepSerialLogOnError();
     return ok;
+}
+
+Downloads::Origin Downloads::askOrigin() {
+    if (link_.ConfirmIdentity()) return {true, false, {}};
+    const comm::CradleAnswer& answer = link_.LastAnswer();
+    const QString meant =
+        comm::ShownSerialNo(link_.Target() ? link_.Target()->serialNo : link_.Identity().serialNo);
+    switch (answer.kind) {
+        case comm::CradleAnswer::Cancelled:
+            return {false, true, {}};
+        case comm::CradleAnswer::Another:
+            return {false,
+                    false,
+                    {platform::LoadResText(TextReasonChanged,
+                                           {meant, comm::ShownSerialNo(answer.serialNo)})}};
+        case comm::CradleAnswer::NoSerial:
+            return {false, false, {platform::LoadResText(TextReasonNoSerial, {meant})}};
+        case comm::CradleAnswer::NotInTime:
+            return {false, false, {platform::LoadResText(TextReasonNotInTime, {meant})}};
+        default:
+            return {false, false, {platform::LoadResText(TextReasonNoAnswer)}};
+    }
+}
+
+bool Downloads::answeredButRefused() const {
+    return comm::AnswerSeen && link_.Connected() && !link_.RefusedFor();
+}
+
+void Downloads::tellCancelled() {
+    status_.append(platform::LoadResText(TextCanceled), ColorStatusFailed);
+    link_.AddLog(platform::LoadResText(TextCanceledSerial, {comm::NowText()}));
 }
 
 QStringList Downloads::noAnswerReason() const {

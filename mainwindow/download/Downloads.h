@@ -33,6 +33,10 @@ class Downloads {
     // power events (any other kind is refused: false, nothing asked of the instrument).
     bool DownloadLog(core::LogKind kind);
     bool DownloadInstrument();
+    // Whether the last DownloadInstrument read the instrument's settings whole, from the
+    // instrument downloaded, though it stored nothing of its calibrations because the instrument
+    // refused its latest calibration: the information is kept, and a run goes on with the logs.
+    bool InformationKept() const { return informationKept_; }
     // Has the log writer move SerialLog.log, once the lines logged so far are in it, to
     // ErrorLogs/SerialLog_yyyymmdd_hhnnss.log (with _1, _2, ... when the name is taken); a move
     // that fails is logged and changes no result.
@@ -50,9 +54,23 @@ class Downloads {
     std::function<rt::OleDate()> now = [] { return rt::OleDate::now(); };
 
   private:
-    // The reason of a transfer that failed because the instrument stopped answering, in red.
-    // The reason of a failure whose instrument stopped answering; none when it answered.
+    // What the question asked after a part was read found: the instrument downloaded, a
+    // cancel, or the reason the part is not stored.
+    struct Origin {
+        bool meant = false;
+        bool cancelled = false;
+        QStringList reasons;
+    };
+    // Asks the instrument in the cradle for its serial number after a part was read and before
+    // it is stored: a part read while the instrument changed belongs to no instrument.
+    Origin askOrigin();
+    // The reason of a failure whose instrument stopped answering, or whose answers could not be
+    // read.
     QStringList noAnswerReason() const;
+    // The instrument answered the last request, but refused it: it is there, and answers.
+    bool answeredButRefused() const;
+    // The status and serial lines of a download cancelled by the user.
+    void tellCancelled();
 
     comm::uclVyif& link_;
     WindowLogs& logs_;
@@ -62,6 +80,7 @@ class Downloads {
     platform::AppPaths paths_;
     records::DownloadStore store_;
     bool runWhole_ = true;
+    bool informationKept_ = false;
 };
 
 }  // namespace download

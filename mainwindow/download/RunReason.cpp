@@ -13,13 +13,30 @@ enum Text : int {
     TextLostNotErasedAnotherConnected = 5996,
     TextLostErased = 5983,
     TextLostErasedAnotherConnected = 5984,
+    TextAnotherInCradle = 5913,
+    TextNoSerialInCradle = 5914,
+    TextNotInTimeInCradle = 5915,
+    TextNotErased = 5927,
+    TextErased = 5928,
 };
 
 }  // namespace
 
 QString RunLostReason(const comm::InstrumentIdentity& run, bool erased,
-                      const comm::InstrumentIdentity& connected, int64_t toldConnection) {
+                      const comm::InstrumentIdentity& connected, int64_t toldConnection,
+                      const comm::CradleAnswer& answer) {
     const QString lost = comm::ShownSerialNo(run.serialNo);
+    // Asked for its serial number, the instrument in the cradle ended the run: never a lost line.
+    if (answer.inCradle()) {
+        const QString fate = platform::LoadResText(erased ? TextErased : TextNotErased);
+        if (answer.kind == comm::CradleAnswer::Another)
+            return platform::LoadResText(TextAnotherInCradle,
+                                         {lost, comm::ShownSerialNo(answer.serialNo), fate});
+        return platform::LoadResText(answer.kind == comm::CradleAnswer::NoSerial
+                                         ? TextNoSerialInCradle
+                                         : TextNotInTimeInCradle,
+                                     {lost, QString(), fate});
+    }
     const bool another = connected.connected() && connected.connection == toldConnection &&
                          connected.serialNo != run.serialNo;
     if (!another) return platform::LoadResText(erased ? TextLostErased : TextLostNotErased, {lost});

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/CradleAnswer.h"
 #include "link/InstrumentIdentity.h"
 
 namespace download {
@@ -13,13 +14,16 @@ namespace download {
 // Why an automatic run failed, as the user is told it.
 //
 // The reason line of an automatic run that lost its instrument before switching it off. It says
-// what became of that instrument: whether its data were erased (they were once the instrument
-// accepted the erase, whether or not the polls that confirm it were answered), and that it was
-// not switched off. Another instrument connected instead is named only once the status log has
-// told its connection (`toldConnection`): no line names an instrument before the one that says
-// it connected.
+// what ended the run's connection: the line lost, or the instrument in the cradle asked for its
+// serial number (`answer`) giving another one, none that could be read, or no answer in time;
+// and what became of the run's instrument: whether its data were erased (they were once the
+// instrument accepted the erase, whether or not the polls that confirm it were answered), and
+// that it was not switched off. Another instrument connected instead is named only once the
+// status log has told its connection (`toldConnection`): no line names an instrument before the
+// one that says it connected.
 QString RunLostReason(const comm::InstrumentIdentity& run, bool erased,
-                      const comm::InstrumentIdentity& connected, int64_t toldConnection);
+                      const comm::InstrumentIdentity& connected, int64_t toldConnection,
+                      const comm::CradleAnswer& answer = {});
 
 // The failure that the notice of a failed run names: the reasons the run ended with, when it
 // has any (it lost its instrument); else the first failure the run told in the status log

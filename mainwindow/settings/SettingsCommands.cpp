@@ -167,9 +167,13 @@ void SettingsCommands::runWrite(comm::InstrumentTarget& target, int command,
     w_.progress.Load(ActivityWrite);
     w_.progress.setCaption(res(TextUploadCaption));
     w_.progress.Show(ActivityWrite);
-    w_.link.AddLog(res(TextUploadSerial, {comm::NowText()}));
-    w_.host.AppendStatusLog(res(TextUploadStart), download::ColorStatusProgress);
-    const bool ok = write();
+    // Asked before the start is told: another instrument in the cradle gets its refusal alone.
+    const bool confirmed = w_.link.ConfirmIdentity();
+    if (confirmed) {
+        w_.link.AddLog(res(TextUploadSerial, {comm::NowText()}));
+        w_.host.AppendStatusLog(res(TextUploadStart), download::ColorStatusProgress);
+    }
+    const bool ok = confirmed && write();
     // The instrument in the cradle turned out not to be the page's: told as a refusal, where
     // the user asked, not as an instrument that did not answer.
     const bool refused = !ok && target.refused();

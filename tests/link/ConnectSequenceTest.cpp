@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -210,32 +211,47 @@ TEST(ConnectSequence, WithoutAConnectionNothingIsReady) {
     EXPECT_EQ(rig.log.filter(QStringLiteral("Not connected")).size(), 1);
 }
 
-// Before a command that changes the instrument, the one in the cradle is asked again: its own
-// serial number lets the command go on; another, or none, is a swap that ends the connection.
+// Before each request that changes the instrument, the one in the cradle is asked again, once:
+// its own serial number lets the command go on; any other answer ends the connection as a lost
+// line does, and is kept as what was found: another serial number, an answer without one (or
+// none that could be read), or no answer within the time-out.
 struct SwapCase {
     const char* name;
-    QString given;
-    bool sameInstrument;
+    // What the instrument does while the question waits, each pass of the wait.
+    std::function<void(Rig&)> answer;
+    comm::CradleAnswer::Kind found;
+    QString serialNo;  // the one it gave
 };
 
 void PrintTo(const SwapCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// A tick of the link while it is connected: the clock and the time-out of the request out.
+void tickConnected(Rig& rig) {
+    rig.exchange.clockTick();
+    rig.exchange.timeOutTick();
+}
+
 class ConnectSequenceConfirm : public ::testing::TestWithParam<SwapCase> {};
 
-TEST_P(ConnectSequenceConfirm, TheInstrumentInTheCradleIsAskedAgain) {
+TEST_P(ConnectSequenceConfirm, TheInstrumentInTheCradleIsAskedAgainOnce) {
     const SwapCase& c = GetParam();
     Rig rig;
     rig.connect(QStringLiteral("A123"));
+    rig.exchange.setTimeoutTicks(30);
     rig.sequence.setTarget(rig.sequence.identity());
     const size_t before = rig.sent.size();
-    rig.pump.step = [&] { rig.answerSerialNo(c.given); };
-    EXPECT_EQ(rig.sequence.confirmIdentity(), c.sameInstrument);
+    rig.pump.step = [&] { c.answer(rig); };
+    const bool meant = c.found == comm::CradleAnswer::Meant;
+    EXPECT_EQ(rig.sequence.confirmIdentity(), meant);
+    // Asked once: a late answer is not asked for again, whatever the retries allow.
     ASSERT_EQ(rig.sent.size(), before + 1);
     EXPECT_EQ(rig.sent.back(), request(comm::keys::SerialNo.request()));
     EXPECT_FALSE(rig.sequence.asking());
-    if (c.sameInstrument) {
+    EXPECT_EQ(rig.sequence.lastAnswer().kind, c.found);
+    EXPECT_EQ(rig.sequence.lastAnswer().serialNo, c.serialNo);
+    if (meant) {
         EXPECT_TRUE(rig.sequence.connected());
         EXPECT_EQ(rig.told.lost, 0);
     } else {
@@ -243,29 +259,77 @@ TEST_P(ConnectSequenceConfirm, TheInstrumentInTheCradleIsAskedAgain) {
         EXPECT_EQ(rig.told.lost, 1);
         ASSERT_TRUE(rig.sequence.refusedFor());
         EXPECT_EQ(rig.sequence.refusedFor()->connection, 2);
-        EXPECT_EQ(rig.sequence.refusedFor()->serialNo, c.given);
+        EXPECT_EQ(rig.sequence.refusedFor()->serialNo, c.serialNo);
+        EXPECT_TRUE(rig.sequence.lastAnswer().inCradle());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ConnectSequenceConfirm,
-                         ::testing::Values(SwapCase{"Same", QStringLiteral("A123"), true},
-                                           SwapCase{"Another", QStringLiteral("B456"), false},
-                                           SwapCase{"None", QString(), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ConnectSequenceConfirm,
+    ::testing::Values(SwapCase{"Same", [](Rig& r) { r.answerSerialNo(QStringLiteral("A123")); },
+                               comm::CradleAnswer::Meant, QStringLiteral("A123")},
+                      SwapCase{"Another", [](Rig& r) { r.answerSerialNo(QStringLiteral("B456")); },
+                               comm::CradleAnswer::Another, QStringLiteral("B456")},
+                      SwapCase{"None", [](Rig& r) { r.answerSerialNo(QString()); },
+                               comm::CradleAnswer::NoSerial, QString()},
+                      // Answers come, but none could be read: the time-out ends the question.
+                      SwapCase{"Unreadable",
+                               [](Rig& r) {
+                                   r.exchange.noteHeard();
+                                   tickConnected(r);
+                               },
+                               comm::CradleAnswer::NoSerial, QString()},
+                      SwapCase{"Silent", tickConnected, comm::CradleAnswer::NotInTime, QString()},
+                      // The answer comes after the time-out: the question has failed by then.
+                      SwapCase{"Late",
+                               [](Rig& r) {
+                                   tickConnected(r);
+                                   if (r.exchange.ticks() > 40)
+                                       r.answerSerialNo(QStringLiteral("A123"));
+                               },
+                               comm::CradleAnswer::NotInTime, QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ConnectSequence, OneCommandThatAskedAlreadyIsNotAskedAgain) {
+// The question answered with the serial number meant stands for the next request only while
+// nothing else has gone out and no tick has passed: a command asks before it tells that it
+// starts, and its first request goes out on that answer.
+TEST(ConnectSequence, AnAnswerStandsForTheNextRequestOnlyWhileNothingWentOutSince) {
+    const struct {
+        const char* name;
+        std::function<void(Rig&)> between;
+        bool askedAgain;
+    } cases[] = {
+        {"nothing between", [](Rig&) {}, false},
+        {"a frame sent", [](Rig& r) { r.exchange.send(request(QStringLiteral("DN,R,")), true); },
+         true},
+        {"a tick passed", [](Rig& r) { r.exchange.clockTick(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.connect(QStringLiteral("A123"));
+        rig.sequence.setTarget(rig.sequence.identity());
+        rig.pump.step = [&] { rig.answerSerialNo(QStringLiteral("A123")); };
+        ASSERT_TRUE(rig.sequence.confirmIdentity());
+        c.between(rig);
+        const size_t before = rig.sent.size();
+        EXPECT_TRUE(rig.sequence.confirmIdentity());
+        EXPECT_EQ(rig.sent.size(), before + (c.askedAgain ? 1 : 0));
+    }
+}
+
+// A cancel while the question waits ends the command, but not the connection: it is no answer
+// of the instrument's.
+TEST(ConnectSequence, ACancelWhileTheQuestionWaitsIsNoSwap) {
     Rig rig;
     rig.connect(QStringLiteral("A123"));
     rig.sequence.setTarget(rig.sequence.identity());
-    const size_t before = rig.sent.size();
-    {
-        const ConnectSequence::Asked asked(rig.sequence);
-        EXPECT_TRUE(rig.sequence.confirmIdentity());
-        EXPECT_EQ(rig.sent.size(), before);
-    }
-    rig.pump.step = [&] { rig.answerSerialNo(QStringLiteral("A123")); };
-    EXPECT_TRUE(rig.sequence.confirmIdentity());
-    EXPECT_EQ(rig.sent.size(), before + 1);
+    rig.pump.step = [&] { rig.exchange.setCancel(true); };
+    EXPECT_FALSE(rig.sequence.confirmIdentity());
+    EXPECT_EQ(rig.sequence.lastAnswer().kind, comm::CradleAnswer::Cancelled);
+    EXPECT_TRUE(rig.sequence.connected());
+    EXPECT_EQ(rig.told.lost, 0);
+    EXPECT_FALSE(rig.sequence.refusedFor());
 }
 
 }  // namespace

@@ -193,28 +193,41 @@ TEST(Identity, AnInstrumentChangedInTheCradleWithItsLinesOnGetsNoCommandMeantFor
         "\"Erase\" was not carried out: the instrument it was meant for (serial number SN000001) "
         "is no longer connected. Nothing was sent. Once the instrument in the cradle has "
         "connected, ask again if it is meant for that one.";
+    // An instrument that answers but does not say which it is, or does not answer, is told so:
+    // never as one taken away.
+    const QString noSerial =
+        "\"Erase\" was not carried out: asked for its serial number right before, the instrument "
+        "in the cradle answered without one that could be read, so it does not identify itself. "
+        "Nothing was sent. Switch the instrument off and on again, or try another cradle, and "
+        "ask again once it has connected.";
+    const QString notInTime =
+        "\"Erase\" was not carried out: asked for its serial number right before, the instrument "
+        "in the cradle did not answer in time. Nothing was sent. Check that the instrument is "
+        "switched on and sits well in its cradle, and ask again once it has connected.";
     const struct {
         const char* name;
         std::function<void(FakeQM73&)> change;
         bool sent;
         QString connectsAs;  // the serial number it connects with afterwards ("": none)
+        QString refusal;
     } cradles[] = {
-        {"another instrument", [](FakeQM73& f) { f = FakeQM73::Another(); }, false, "QM73-000456"},
+        {"another instrument", [](FakeQM73& f) { f = FakeQM73::Another(); }, false, "QM73-000456",
+         gone},
         {"one that gives no serial number",
          [](FakeQM73& f) {
              f = FakeQM73::Another();
              f.serial.clear();
          },
-         false, ""},
+         false, "", noSerial},
         {"one that does not answer its serial number", [](FakeQM73& f) { f.unanswered << "IN,R,"; },
-         false, ""},
-        {"the same instrument", [](FakeQM73&) {}, true, ""},
+         false, "", notInTime},
+        {"the same instrument", [](FakeQM73&) {}, true, "", ""},
         {"a clone with the same serial number",
          [](FakeQM73& f) {
              f = FakeQM73::Another();
              f.serial = "SN000001";
          },
-         true, ""},
+         true, "", ""},
     };
     for (const Operation& op : changingOperations()) {
         for (const auto& cradle : cradles) {
@@ -241,7 +254,7 @@ TEST(Identity, AnInstrumentChangedInTheCradleWithItsLinesOnGetsNoCommandMeantFor
             EXPECT_FALSE(target.cutShort());
             EXPECT_EQ(sent.filter(",W,"), QStringList());
             EXPECT_EQ(sent.filter(",C,"), QStringList());
-            EXPECT_EQ(target.refusal("Erase", 1), gone);
+            EXPECT_EQ(target.refusal("Erase", 1), cradle.refusal);
             EXPECT_EQ(host.fake.intervals.size(), before.intervals.size());
             EXPECT_EQ(host.fake.user, before.user);
             EXPECT_EQ(host.fake.poweredOff, before.poweredOff);
@@ -254,61 +267,6 @@ TEST(Identity, AnInstrumentChangedInTheCradleWithItsLinesOnGetsNoCommandMeantFor
             EXPECT_EQ(host.link.Identity().connection, 2);
             EXPECT_EQ(host.link.Identity().serialNo, cradle.connectsAs);
             EXPECT_FALSE(target.holds());
-        }
-    }
-}
-
-// Default Set asks once before it starts and once more before its erase; the serial number it
-// has just written is the one the instrument is then held to.
-TEST(Identity, DefaultSetAsksBeforeItsWritesAndAgainBeforeItsEraseUnderTheSerialItWrote) {
-    const struct {
-        const char* name;
-        bool swapBeforeErase;
-    } cases[] = {{"the same instrument throughout", false},
-                 {"another instrument before the erase", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EndToEndHost host;
-        ASSERT_TRUE(host.connect());
-        ASSERT_TRUE(host.link.GetInstrument(host.instrument));
-        host.instrument.setSerialNo("SN999999");
-        InstrumentTarget target(host.link, host.link.Identity());
-        const qsizetype from = host.port.engine.requests.size();
-        // Between the clock write and the question before the erase.
-        bool swapped = false;
-        const auto answer = host.port.engine.responder;
-        host.port.engine.responder = [&, answer](const QString& body) {
-            if (c.swapBeforeErase && !swapped && body == "IN,R," &&
-                !host.port.engine.requests.filter("HC,W,").isEmpty()) {
-                swapped = true;
-                host.fake = FakeQM73::Another();
-            }
-            return answer(body);
-        };
-        const bool done = host.link.SetInitValue(host.instrument);
-        const QStringList sent = requestsFrom(host, from);
-        EXPECT_EQ(sent.first(), "IN,R,");
-        EXPECT_EQ(sent.count("IN,R,"), 2);
-        const qsizetype clock = sent.indexOf(QRegularExpression("^HC,W,.*"));
-        ASSERT_GT(clock, 0);
-        EXPECT_EQ(sent.value(clock + 1), "IN,R,");
-        EXPECT_EQ(done, !c.swapBeforeErase);
-        EXPECT_EQ(target.cutShort(), c.swapBeforeErase);
-        if (c.swapBeforeErase) {
-            EXPECT_EQ(sent.size(), clock + 2);
-            EXPECT_FALSE(host.fake.intervals.empty());
-            EXPECT_EQ(host.fake.serial, "QM73-000456");
-            EXPECT_EQ(target.refusal("Default Set", 1),
-                      "\"Default Set\" was cut short: part-way, the instrument it was meant for "
-                      "(serial number SN000001) was no longer the one connected. What was written "
-                      "to it before stays written; nothing more was sent, to it or to any other "
-                      "instrument. Put that instrument back in its cradle and ask again once it "
-                      "has connected.");
-        } else {
-            EXPECT_EQ(sent.value(clock + 2), "XC,W,");
-            EXPECT_TRUE(host.fake.intervals.empty());
-            EXPECT_EQ(host.fake.serial, "SN999999");
-            EXPECT_EQ(host.link.Identity().serialNo, "SN999999");
         }
     }
 }

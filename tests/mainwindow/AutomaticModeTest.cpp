@@ -268,7 +268,8 @@ TEST(AutomaticRun, NothingIsErasedThatWasNotStoredWhole) {
              w.fake.history.push_back({"241399", "250000", "  0.0", " 50.0", "CH4"});
          },
          AutoComplete},
-        // The information download fails without its calibrations, and the run with it.
+        // The information is kept without its calibrations, and the logs are downloaded; but the
+        // run has failed, and nothing is erased.
         {"a latest calibration that did not arrive",
          [](AutomaticWindow& w) {
              w.onRequest = [&w](const QString& body) {

@@ -36,6 +36,17 @@ QString LostErased(const QString& serial) {
            "but it was not switched off.";
 }
 
+// Asked for its serial number, another instrument in the cradle ended the run: never told as a
+// lost line.
+QString InCradleNotErased(const QString& serial, const QString& other) {
+    return "Reason: asked for its serial number during the run, the instrument in the cradle gave "
+           "another one (" +
+           other + ") than the run's instrument (serial number " + serial +
+           "). The data of the run's instrument were not erased and it was not switched off; "
+           "what was stored stays stored. The instrument in the cradle gets a run of its own once "
+           "it has connected.";
+}
+
 // When during a run the instrument in the cradle changes: looked at before every tick and
 // after every status line.
 struct SwapMoment {
@@ -169,8 +180,10 @@ TEST(AutomaticRun, AnInstrumentThatTookTheRunsPlaceIsNeitherErasedNorSwitchedOff
             swapper.arm();
             ASSERT_TRUE(w.runOnce());
             ASSERT_TRUE(swapper.in);
-            // The instrument in the cradle is not named: its connection is told after the run.
-            const QString reason = LostNotErased(SerialA);
+            // A lost instrument's reason does not name the one in the cradle: its connection is
+            // told after the run. The one found in its place, asked, is named by what it gave.
+            const QString reason =
+                swap.linesOn ? InCradleNotErased(SerialA, SerialB) : LostNotErased(SerialA);
             ASSERT_TRUE(swapper.ended);
             // The first run: told failed with its reason, nothing erased or switched off, and
             // nothing but the next instrument's connection sent after it was taken out.
@@ -227,7 +240,8 @@ TEST(AutomaticRun, WithoutRemovalAnotherInstrumentIsNotSwitchedOff) {
         const QStringList texts = w.statusTexts();
         const qsizetype failed = texts.indexOf(AutoFailed);
         ASSERT_GE(failed, 0);
-        EXPECT_TRUE(texts.value(failed + 1).startsWith("Reason: the connection to the instrument"));
+        EXPECT_EQ(texts.value(failed + 1),
+                  linesOn ? InCradleNotErased(SerialA, SerialB) : LostNotErased(SerialA));
         EXPECT_FALSE(texts.mid(0, failed).contains(PowerOffComplete));
         // Its own run switches it off, once it has connected as a new instrument.
         for (int i = 0; i < 200 && w.statusTexts().last() != AutoComplete; ++i)
@@ -397,6 +411,58 @@ TEST(RunLostReason, NamesAnotherInstrumentOnlyOnceItsConnectionWasTold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(download::RunLostReason(c.run, c.erased, c.connected, c.told), c.reason);
+    }
+}
+
+// A run ended by what the instrument in the cradle answered when asked for its serial number is
+// told by that answer, never as a lost line, whatever is connected by then.
+TEST(RunLostReason, AnAnswerOfTheInstrumentInTheCradleIsToldAsItWas) {
+    using comm::CradleAnswer;
+    const QString kept =
+        "The data of the run's instrument were not erased and it was not "
+        "switched off; what was stored stays stored.";
+    const QString erased =
+        "The data of the run's instrument were erased, after all of them had "
+        "been stored, but it was not switched off.";
+    const QString asked =
+        "Reason: asked for its serial number during the run, the instrument in "
+        "the cradle ";
+    const struct {
+        const char* name;
+        CradleAnswer answer;
+        bool erased;
+        QString reason;
+    } cases[] = {
+        {"another", {CradleAnswer::Another, SerialB}, false, InCradleNotErased(SerialA, SerialB)},
+        {"another, erased",
+         {CradleAnswer::Another, SerialB},
+         true,
+         asked + "gave another one (" + SerialB + ") than the run's instrument (serial number " +
+             SerialA + "). " + erased +
+             " The instrument in the cradle gets a run of its own once it has connected."},
+        {"no serial number",
+         {CradleAnswer::NoSerial, {}},
+         false,
+         asked +
+             "answered without one that could be read: it does not identify itself, and may "
+             "no longer be the run's instrument (serial number " +
+             SerialA + "). " + kept +
+             " Switch the instrument off and on again, or try another "
+             "cradle."},
+        {"not in time, erased",
+         {CradleAnswer::NotInTime, {}},
+         true,
+         asked +
+             "did not answer in time, and may no longer be the run's instrument (serial "
+             "number " +
+             SerialA + "). " + erased +
+             " Check that the instrument is switched on and sits well in its cradle."},
+        {"the line lost", {CradleAnswer::LineLost, {}}, false, LostNotErased(SerialA)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(download::RunLostReason({1, SerialA}, c.erased, {2, SerialB}, 1, c.answer),
+                  c.reason);
     }
 }
 

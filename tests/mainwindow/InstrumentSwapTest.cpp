@@ -348,14 +348,30 @@ TEST(InstrumentSwap, DefaultSetCutShortBeforeItsEraseErasesNothingAndSaysSo) {
         EXPECT_EQ(w.sentAfterSwap(), QStringList());
         EXPECT_FALSE(w.fake.intervals.empty());
         EXPECT_EQ(w.fake.serial, SerialB);
+        // Every request the instrument received is named, the serial number's among them; the
+        // next step of the Set page reads the settings again.
+        const QString received =
+            "the user ID, the serial number, the manufacture number, the alarm pattern, the ID "
+            "display, the calibration limit display, the calibration limit check, the lunch "
+            "break, the alarm silence, the confirmation beep, the logger overwrite, the back "
+            "light, the LCD contrast, the O2 alarm, the warning points, the alarm points, the "
+            "STEL points, the TWA points, the auto-calibration values, the calibration time "
+            "limit, the interval trend time, the zero settings, the over-scale settings, the "
+            "order to keep the new settings and the clock";
+        const QString next =
+            c.setPage ? "Put that instrument back in its cradle; once it has connected, read its "
+                        "settings again with \"Instrument Information\" on the Download page, "
+                        "then ask again."
+                      : "Put that instrument back in its cradle and ask again once it has "
+                        "connected.";
         const QString cutShort =
             QStringLiteral(
-                "\"%1\" was cut short: part-way, the instrument it was meant for "
-                "(serial number %2) was no longer the one connected. What was written "
-                "to it before stays written; nothing more was sent, to it or to any "
-                "other instrument. Put that instrument back in its cradle and ask "
-                "again once it has connected.")
-                .arg(c.caption, SerialA);
+                "\"%1\" was cut short: asked for its serial number before the next "
+                "request, the instrument in the cradle gave another one (%2) than the "
+                "instrument it was meant for (serial number %3). That instrument "
+                "received %4; the rest was not sent, to it or to any other "
+                "instrument. %5")
+                .arg(c.caption, SerialB, SerialA, received, next);
         EXPECT_TRUE(w.hasRedLine(cutShort)) << w.statusTexts().join('\n').toStdString();
         EXPECT_EQ(refusalBoxes(w), c.setPage ? QStringList{cutShort} : QStringList());
         for (const QString& told : ToldDoneOrFailed)

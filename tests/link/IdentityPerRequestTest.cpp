@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <functional>
+
+#include "link/InstrumentTarget.h"
+#include "tests/support/EndToEndHost.h"
+
+// Each request that changes the instrument is asked for right before it: the instrument in the
+// cradle gives its serial number on the command's connection, once. Against the fake instrument,
+// changed in place (its lines on) at every kind of request, or answering the question badly.
+
+using comm::CradleAnswer;
+using comm::InstrumentTarget;
+using testsupport::EndToEndHost;
+using testsupport::FakeQM73;
+using testsupport::Fault;
+
+namespace {
+
+bool changes(const QString& request) {
+    return request.mid(2, 3) == ",W," || request.mid(2, 3) == ",C,";
+}
+
+QStringList changeRequests(const QStringList& requests) {
+    QStringList found;
+    for (const QString& r : requests)
+        if (changes(r)) found << r;
+    return found;
+}
+
+struct Command {
+    const char* name;
+    std::function<bool(EndToEndHost&)> run;
+};
+
+// The commands that change or erase the instrument; the settings update with three groups.
+std::vector<Command> commands() {
+    return {
+        {"erase", [](EndToEndHost& h) { return h.link.BodyDataClear(); }},
+        {"power off", [](EndToEndHost& h) { return h.link.BodyPowerOff(); }},
+        {"clock", [](EndToEndHost& h) { return h.link.SetDateTime(rt::OleDate::now()); }},
+        {"update",
+         [](EndToEndHost& h) {
+             h.instrument.setUserID("NEWUSER");
+             h.instrument.setAlarmMode(1);
+             h.instrument.setIntervals(30);
+             return h.link.SetInstrument(h.instrument);
+         }},
+        {"default set", [](EndToEndHost& h) { return h.link.SetInitValue(h.instrument); }},
+        {"zero", [](EndToEndHost& h) { return h.link.ZeroCal("1111"); }},
+        {"span", [](EndToEndHost& h) { return h.link.SpanCal("0001,*****,*****,*****,  500"); }},
+    };
+}
+
+// A connected host whose instrument's settings were read, with the command's target set.
+struct Host : EndToEndHost {
+    qsizetype from = 0;
+    Host() {
+        EXPECT_TRUE(connect());
+        EXPECT_TRUE(link.GetInstrument(instrument));
+        from = port.engine.requests.size();
+    }
+    QStringList sent() const { return port.engine.requests.mid(from); }
+    // Runs `check` on each request the instrument receives, before it answers.
+    void onRequest(std::function<void(const QString&)> check) {
+        const auto answer = port.engine.responder;
+        port.engine.responder = [check, answer](const QString& body) {
+            check(body);
+            return answer(body);
+        };
+    }
+};
+
+}  // namespace
+
+// The same instrument throughout (or a clone that gives its serial number) gets every request
+// of every command, each right after one question; nothing else changes.
+TEST(IdentityPerRequest, EveryRequestThatChangesTheInstrumentIsAskedForRightBeforeIt) {
+    for (const Command& command : commands()) {
+        for (const bool clone : {false, true}) {
+            SCOPED_TRACE(std::string(command.name) + (clone ? ", a clone" : ""));
+            Host host;
+            InstrumentTarget target(host.link, host.link.Identity());
+            if (clone) {
+                host.fake = FakeQM73::Another();
+                host.fake.serial = "SN000001";
+            }
+            EXPECT_TRUE(command.run(host));
+            EXPECT_FALSE(target.refused());
+            const QStringList sent = host.sent();
+            const QStringList changing = changeRequests(sent);
+            ASSERT_FALSE(changing.isEmpty());
+            for (qsizetype i = 0; i < sent.size(); ++i)
+                if (changes(sent[i])) {
+                    EXPECT_EQ(sent.value(i - 1), "IN,R,") << sent[i].toStdString();
+                }
+            // One question a request, and no other.
+            EXPECT_EQ(sent.count("IN,R,"), changing.size()) << sent.join(' ').toStdString();
+        }
+    }
+}
+
+// The instrument in the cradle is changed in place right before one request of a command of
+// many requests: that request and every later one go nowhere, the new instrument keeps all it
+// holds, and the command tells exactly which requests the instrument meant received.
+TEST(IdentityPerRequest, AChangeBeforeAnyRequestEndsTheCommandThere) {
+    const QString defaults = "Default Set";
+    struct Case {
+        const char* name;
+        bool defaultSet;   // else the update of three groups
+        QString before;    // the request the instrument is changed before ("": right before none)
+        bool cutShort;     // something was received before
+        QString received;  // the list told
+    };
+    const std::vector<Case> cases = {
+        {"default set, before its first write", true, "XZ,W,", false, ""},
+        {"default set, before the serial number", true, "IN,W,", true, "the user ID"},
+        {"default set, before the manufacture number", true, "HN,W,", true,
+         "the user ID and the serial number"},
+        {"default set, before the clock", true, "HC,W,", true, ""},
+        {"default set, before the erase", true, "XC,W,", true, ""},
+        {"default set, between the erase and its poll", true, "XC,C,", true, ""},
+        {"update, before its second write", false, "AP,W,", true, "the user ID"},
+        {"update, before the order to keep it", false, "DW,W,", true,
+         "the user ID, the alarm pattern and the interval trend time"},
+    };
+    const auto prepare = [](Host& host, bool defaultSet) {
+        if (defaultSet) return;
+        host.instrument.setUserID("NEWUSER");
+        host.instrument.setAlarmMode(1);
+        host.instrument.setIntervals(30);
+    };
+    const auto run = [](Host& host, bool defaultSet) {
+        return defaultSet ? host.link.SetInitValue(host.instrument)
+                          : host.link.SetInstrument(host.instrument);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The requests of the command, as the same instrument throughout receives them.
+        QStringList order;
+        {
+            Host whole;
+            prepare(whole, c.defaultSet);
+            InstrumentTarget target(whole.link, whole.link.Identity());
+            ASSERT_TRUE(run(whole, c.defaultSet));
+            order = changeRequests(whole.sent());
+        }
+        const qsizetype at = order.indexOf(QRegularExpression("^" + c.before + ".*"));
+        ASSERT_GE(at, 0);
+        Host host;
+        prepare(host, c.defaultSet);
+        InstrumentTarget target(host.link, host.link.Identity());
+        bool swapped = false;
+        host.onRequest([&](const QString& body) {
+            // The question right before the request `c.before`.
+            if (swapped || body != "IN,R," || changeRequests(host.sent()).size() != at) return;
+            swapped = true;
+            host.fake = FakeQM73::Another();
+        });
+        const bool done = run(host, c.defaultSet);
+        ASSERT_TRUE(swapped);
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(target.refused());
+        EXPECT_EQ(target.cutShort(), c.cutShort);
+        EXPECT_EQ(host.link.LastAnswer().kind, CradleAnswer::Another);
+        // Nothing after the question that found the other instrument but its own connection.
+        const QStringList sent = host.sent();
+        const qsizetype last = sent.lastIndexOf(QRegularExpression("^..,[WC],.*"));
+        for (const QString& r : sent.mid(last + 1))
+            EXPECT_TRUE(r == "IN,R," || r == "RC,R,") << r.toStdString();
+        EXPECT_FALSE(sent.mid(last + 1).contains(c.before));
+        // The instrument in the cradle now holds what it held, its own serial number too.
+        const FakeQM73 another = FakeQM73::Another();
+        EXPECT_EQ(host.fake.serial, another.serial);
+        EXPECT_EQ(host.fake.user, another.user);
+        EXPECT_EQ(host.fake.alarmMode, another.alarmMode);
+        EXPECT_EQ(host.fake.clock, another.clock);
+        EXPECT_EQ(host.fake.intervals.size(), another.intervals.size());
+        EXPECT_FALSE(host.fake.poweredOff);
+        // The one meant received the requests before the change: an erase it acknowledged is
+        // known as such.
+        EXPECT_EQ(host.link.EraseAcknowledged(), c.before == "XC,C,");
+        const QString told = target.refusal(defaults, 1);
+        if (!c.cutShort) {
+            EXPECT_TRUE(told.contains("was not carried out")) << told.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(
+            told.startsWith("\"Default Set\" was cut short: asked for its serial number "
+                            "before the next request, the instrument in the cradle gave "
+                            "another one (QM73-000456) than the instrument it was meant "
+                            "for (serial number SN000001)."))
+            << told.toStdString();
+        if (!c.received.isEmpty()) {
+            EXPECT_TRUE(told.contains("That instrument received " + c.received + ";"))
+                << told.toStdString();
+        }
+        if (c.before == "HC,W,") {
+            EXPECT_TRUE(told.contains("and the order to keep the new settings;"))
+                << told.toStdString();
+            EXPECT_FALSE(told.contains("the clock")) << told.toStdString();
+        }
+        if (c.before == "XC,W,") {
+            EXPECT_TRUE(told.contains("and the clock;")) << told.toStdString();
+        }
+        if (c.before == "XC,C,") {
+            EXPECT_TRUE(told.contains("the clock and the erase;")) << told.toStdString();
+        }
+        EXPECT_TRUE(
+            told.endsWith("the rest was not sent, to it or to any other instrument. Put "
+                          "that instrument back in its cradle and ask again once it has "
+                          "connected."))
+            << told.toStdString();
+    }
+}
+
+// A serial number that Default Set writes becomes the one the instrument goes by only once the
+// instrument that gave the old one right before has acknowledged it.
+TEST(IdentityPerRequest, AWrittenSerialNumberIsExpectedOnlyOnceAcknowledged) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the write refused" : "the write acknowledged");
+        Host host;
+        host.instrument.setSerialNo("SN999999");
+        if (refused) host.fake.refusedWrites << "IN";
+        InstrumentTarget target(host.link, host.link.Identity());
+        EXPECT_EQ(host.link.SetInitValue(host.instrument), !refused);
+        EXPECT_FALSE(target.refused());
+        EXPECT_EQ(host.link.Identity().serialNo, refused ? "SN000001" : "SN999999");
+        EXPECT_EQ(host.fake.intervals.empty(), !refused);
+        // After a refused write, nothing more of the command went out.
+        if (refused) {
+            EXPECT_TRUE(host.sent().last().startsWith("IN,W,"));
+        }
+    }
+}
+
+// An instrument that answers the question without a serial number, garbled, too late or only
+// every other time does not identify itself: the command ends at that question, nothing of it is
+// sent after, not even again, and the user is told as much, never that it was taken away.
+TEST(IdentityPerRequest, AnInstrumentThatDoesNotIdentifyItselfEndsTheCommandThere) {
+    struct Case {
+        const char* name;
+        // Applied to each answer of the question, counted from 1.
+        std::function<void(EndToEndHost&, int)> answer;
+        CradleAnswer::Kind found;
+        QString told;
+    };
+    const QString noSerial =
+        "\"Erase\" was not carried out: asked for its serial number right before, the instrument "
+        "in the cradle answered without one that could be read, so it does not identify itself. "
+        "Nothing was sent. Switch the instrument off and on again, or try another cradle, and "
+        "ask again once it has connected.";
+    const QString notInTime =
+        "\"Erase\" was not carried out: asked for its serial number right before, the instrument "
+        "in the cradle did not answer in time. Nothing was sent. Check that the instrument is "
+        "switched on and sits well in its cradle, and ask again once it has connected.";
+    const std::vector<Case> cases = {
+        {"no serial number", [](EndToEndHost& h, int) { h.fake.serial.clear(); },
+         CradleAnswer::NoSerial, noSerial},
+        {"garbled",
+         [](EndToEndHost& h, int) { h.port.engine.faults.push_front({Fault::BadChecksum}); },
+         CradleAnswer::NoSerial, noSerial},
+        {"late by 9 s",
+         [](EndToEndHost& h, int) {
+             h.port.engine.faults.push_front({Fault::Late, 90});
+         },
+         CradleAnswer::NotInTime, notInTime},
+        {"every other time",
+         [](EndToEndHost& h, int n) {
+             if (n % 2 == 1) h.port.engine.faults.push_front({Fault::Silence});
+         },
+         CradleAnswer::NotInTime, notInTime},
+    };
+    for (const Command& command : commands()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(command.name) + ", " + c.name);
+            Host host;
+            InstrumentTarget target(host.link, host.link.Identity());
+            int questions = 0;
+            host.onRequest([&](const QString& body) {
+                if (body == "IN,R,") c.answer(host, ++questions);
+            });
+            EXPECT_FALSE(command.run(host));
+            EXPECT_TRUE(target.refused());
+            EXPECT_EQ(host.link.LastAnswer().kind, c.found);
+            // A while later, whatever answers came late: no request was sent twice, none after
+            // the question that failed.
+            host.pump.waitWhile([&, n = 0]() mutable { return ++n < 300; });
+            const QStringList sent = host.sent();
+            const QStringList changing = changeRequests(sent);
+            for (const QString& r : changing)
+                EXPECT_EQ(changing.count(r), 1) << r.toStdString();
+            const qsizetype failed =
+                sent.indexOf("IN,R,", sent.lastIndexOf(QRegularExpression("^..,[WC],.*")));
+            ASSERT_GE(failed, 0);
+            for (const QString& r : sent.mid(failed))
+                EXPECT_TRUE(r == "IN,R," || r == "RC,R,") << r.toStdString();
+            if (!target.cutShort()) {
+                EXPECT_EQ(target.refusal("Erase", 1), c.told);
+            } else {
+                EXPECT_TRUE(target.refusal("Erase", 1).contains("was cut short"));
+            }
+            EXPECT_FALSE(host.fake.poweredOff);
+        }
+    }
+}
