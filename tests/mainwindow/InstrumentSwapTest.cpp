@@ -94,6 +94,10 @@ const QStringList ToldDoneOrFailed = {
     "QM-73 Initialize Failed.",     "QM-73 Auto Power OFF Complete.",
 };
 
+// What a command tells as it starts: never before its refusal.
+const QStringList ToldStarting = {"QM-73 Instrument Information Upload.",
+                                  "QM-73 Start Data Removal.", "QM-73 Auto Power OFF."};
+
 // The texts of the boxes that told a command was not carried out.
 QStringList refusalBoxes(const SwapWindow& w) {
     QStringList texts;
@@ -291,7 +295,7 @@ TEST(InstrumentSwap, ACommandAnsweredAfterTheInstrumentChangedSendsNothingAndSay
                 EXPECT_NE(m.icon, platform::MsgIcon::Information) << m.text.toStdString();
             const auto boxes = refusalBoxes(w);
             EXPECT_EQ(boxes, c.setPage ? QStringList{refusal(c, kind)} : QStringList());
-            for (const QString& told : ToldDoneOrFailed)
+            for (const QString& told : ToldDoneOrFailed + ToldStarting)
                 EXPECT_FALSE(w.statusTexts().contains(told)) << told.toStdString();
             EXPECT_EQ(w.statusTexts().filter("was not carried out").size(), 1);
             EXPECT_FALSE(w.window->busy.busy());

@@ -237,6 +237,7 @@ std::optional<QStringList> FakeQM73::read(const QString& body) const {
 
 std::optional<QStringList> FakeQM73::answer(const QString& body) {
     if (poweredOff || unanswered.contains(body)) return std::nullopt;
+    if (refusedReads.contains(body)) return QStringList{body.left(5) + comm::NAK};
     if (body.size() >= 5 && body.mid(2, 3) == ",W,") {
         const QString command = body.left(2);
         if (refusedWrites.contains(command)) return QStringList{body.left(5) + comm::NAK};

@@ -90,7 +90,8 @@ class FakeQM73 {
     int clearPolls = 2;
     // A write whose command is listed here is answered with NAK.
     QStringList refusedWrites;
-    QStringList unanswered;  // request bodies it leaves unanswered ("IN,R,")
+    QStringList unanswered;    // request bodies it leaves unanswered ("IN,R,")
+    QStringList refusedReads;  // read request bodies it answers with NAK ("SO,R,")
     // Live reading of channel 4, raw count.
     QString liveGas4 = "123";
     // Flash memory read by the dump commands, in blocks of 128 bytes.

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "core/ModMain.h"
+#include "tests/mainwindow/ReadWindow.h"
+
+// The commands of the Download and Set pages ask the instrument in the cradle for its serial
+// number right before each request that changes it. Another instrument put in its place (the
+// cradle's lines on) part-way receives nothing; the user is told exactly what the instrument
+// meant received. An instrument that answers badly is told as it is, and nothing is sent twice.
+
+using namespace downloadtest;
+
+namespace {
+
+const QString SerialA = "SN000001";
+const QString SerialB = "QM73-000456";
+
+// The Default Set of either page, with its questions answered Yes.
+struct DefaultSet {
+    const char* name;
+    const char* caption;
+    bool setPage;
+    void press(ReadWindow& w) const {
+        w.rig.dialogs.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+        if (setPage)
+            w.window->settingsCommands->cmdOption_Click(3);
+        else
+            w.window->downloadCommands->cmdDown_Click(9);
+    }
+};
+
+const DefaultSet defaultSets[] = {{"Download page", "Initialize", false},
+                                  {"Set page", "Default Set", true}};
+
+// Every text the command told: its status lines and its boxes.
+QStringList told(ReadWindow& w, size_t from) {
+    QStringList texts = w.statusTexts(from);
+    for (const auto& m : w.rig.dialogs.messages)
+        texts << m.text;
+    return texts;
+}
+
+}  // namespace
+
+// Default Set writes the whole configuration, the serial number among it, then erases. Another
+// instrument put in the cradle before the serial number's write, or right after it, gets none of
+// it: not the first one's serial number, not its clock, and its data stay. Nothing is told done.
+TEST(RequestIdentity, DefaultSetNeverReachesAnInstrumentPutInPartWay) {
+    const struct {
+        const char* name;
+        QString after;  // the write after which the other instrument is in the cradle
+        QString received;
+    } moments[] = {
+        {"before the serial number's write", "XZ,W,", "the user ID"},
+        {"right after the serial number's write", "IN,W,", "the user ID and the serial number"},
+    };
+    for (const DefaultSet& command : defaultSets) {
+        for (const auto& moment : moments) {
+            SCOPED_TRACE(std::string(command.name) + ", " + moment.name);
+            ReadWindow w;
+            w.rig.dialogs.messages.clear();
+            const size_t from = w.statusLines().size();
+            bool changed = false;
+            w.onRequest = [&](const QString& body) {
+                const QStringList& sent = w.rig.serial.engine.requests;
+                if (changed || body != "IN,R," || sent.size() < 2 ||
+                    !sent[sent.size() - 2].startsWith(moment.after))
+                    return;
+                changed = true;
+                FakeQM73 next = FakeQM73::Another();
+                next.clock = "240101000000";
+                w.fake = next;
+            };
+            command.press(w);
+            w.settle();
+            ASSERT_TRUE(changed);
+            // The instrument in the cradle holds what it held.
+            EXPECT_EQ(w.fake.serial, SerialB);
+            EXPECT_EQ(w.fake.user, "USER-B");
+            EXPECT_EQ(w.fake.clock, "240101000000");
+            EXPECT_EQ(w.fake.intervals.size(), 1u);
+            EXPECT_FALSE(w.rig.serial.engine.requests.contains("XC,W,"));
+            const QStringList texts = told(w, from);
+            EXPECT_FALSE(texts.contains("Upload Complete."));
+            EXPECT_FALSE(texts.contains("QM-73 Upload Complete."));
+            for (const auto& m : w.rig.dialogs.messages)
+                EXPECT_NE(m.icon, platform::MsgIcon::Information) << m.text.toStdString();
+            const QString cutShort =
+                QStringLiteral(
+                    "\"%1\" was cut short: asked for its serial number before the next "
+                    "request, the instrument in the cradle gave another one (%2) than "
+                    "the instrument it was meant for (serial number %3). That "
+                    "instrument received %4; the rest was not sent, to it or to any "
+                    "other instrument. ")
+                    .arg(command.caption, SerialB, SerialA, moment.received);
+            EXPECT_EQ(texts.filter(cutShort).size(), command.setPage ? 2 : 1)
+                << texts.join('\n').toStdString();
+            // The one in the cradle connects as a new instrument, under its own serial number.
+            EXPECT_TRUE(w.connect());
+            EXPECT_EQ(w.window->uclVY5103.Identity().serialNo, SerialB);
+        }
+    }
+}
+
+// An instrument that answers the question late, without a serial number, or not at all is told as
+// one that does not identify itself (or did not answer in time), not as one taken away; the erase
+// is never sent, let alone sent again, and no failure of it is told.
+TEST(RequestIdentity, AnInstrumentThatDoesNotIdentifyItselfIsToldSoAndNotErased) {
+    const QString noSerial =
+        "\"Clear Logger Data\" was not carried out: asked for its serial number right before, the "
+        "instrument in the cradle answered without one that could be read, so it does not "
+        "identify itself. Nothing was sent. Switch the instrument off and on again, or try "
+        "another cradle, and ask again once it has connected.";
+    const QString notInTime =
+        "\"Clear Logger Data\" was not carried out: asked for its serial number right before, the "
+        "instrument in the cradle did not answer in time. Nothing was sent. Check that the "
+        "instrument is switched on and sits well in its cradle, and ask again once it has "
+        "connected.";
+    const struct {
+        const char* name;
+        std::function<void(ReadWindow&)> answer;  // to each question
+        QString refusal;
+    } cases[] = {
+        {"late by 9 s",
+         [](ReadWindow& w) {
+             w.rig.serial.engine.faults.push_front({Fault::Late, 90});
+         },
+         notInTime},
+        {"without a serial number", [](ReadWindow& w) { w.fake.serial.clear(); }, noSerial},
+        {"not at all",
+         [](ReadWindow& w) { w.rig.serial.engine.faults.push_front({Fault::Silence}); }, notInTime},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadWindow w;
+        const size_t from = w.statusLines().size();
+        w.onRequest = [&](const QString& body) {
+            if (body == "IN,R,") c.answer(w);
+        };
+        w.rig.dialogs.answers = {MsgAnswer::Yes};
+        w.window->downloadCommands->cmdDown_Click(7);
+        w.tick(200);
+        const QStringList texts = w.statusTexts(from);
+        EXPECT_TRUE(texts.contains(c.refusal)) << texts.join('\n').toStdString();
+        EXPECT_EQ(texts.filter("no longer connected").size(), 0);
+        EXPECT_FALSE(texts.contains("QM-73 Start Data Removal."));
+        EXPECT_FALSE(texts.contains("QM-73 Data Removal Failed."));
+        EXPECT_FALSE(w.rig.serial.engine.requests.contains("XC,W,"));
+        EXPECT_FALSE(w.fake.intervals.empty());
+    }
+}
+
+// An erase the instrument accepted but never confirmed is told as such, not as failed: its data
+// may be gone in part or whole.
+TEST(RequestIdentity, AnEraseAcceptedButNotConfirmedIsNotToldFailed) {
+    ReadWindow w;
+    w.fake.clearPolls = 1 << 20;
+    const size_t from = w.statusLines().size();
+    w.rig.dialogs.answers = {MsgAnswer::Yes};
+    w.window->downloadCommands->cmdDown_Click(7);
+    const Lines lines = ownLines(w.statusLines(from));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::make_pair(QString("QM-73 Start Data Removal."), Green));
+    EXPECT_EQ(lines[1],
+              std::make_pair(QString("QM-73 accepted the data removal, but did not confirm that "
+                                     "it was done: its data may be erased in part or whole. "
+                                     "Download it again to see what it still holds."),
+                             Red));
+    EXPECT_FALSE(w.statusTexts(from).contains("QM-73 Data Removal Failed."));
+    EXPECT_EQ(w.rig.serial.engine.requests.count("XC,W,"), 1);
+}
