@@ -2,6 +2,8 @@
 // left, waited for through the event pump, and the polls that confirm a service.
 #include "link/Exchange.h"
 
+#include <QScopeGuard>
+
 #include "core/ModMain.h"
 #include "link/AnswerKeys.h"
 #include "link/Frame.h"
@@ -44,9 +46,8 @@ int32_t Exchange::sendAndWait(const QString& body, int32_t waiting,
 
 int32_t Exchange::askOnce(const QString& body, int32_t waiting) {
     once_ = true;
-    sendAndWait(body, waiting);
-    once_ = false;
-    return status_;
+    const auto asked = qScopeGuard([this] { once_ = false; });
+    return sendAndWait(body, waiting);
 }
 
 int32_t Exchange::write(const QString& body) {

@@ -240,3 +240,21 @@ TEST(ExchangeConfirm, APauseEndsWithTheConnection) {
 }
 
 }  // namespace
+
+// A request asked once fails as its time-out runs out, however many retries the link allows:
+// no second copy of it goes out, so no second answer can follow it into the next request's wait.
+// The next request is asked for again as ever.
+TEST(ExchangeAskOnce, ALateAnswerIsNotAskedForAgain) {
+    Rig rig;
+    rig.exchange.setTimeoutTicks(3);
+    rig.exchange.setRetries(3);
+    rig.pump.step = [&] { rig.tick(); };
+    EXPECT_EQ(rig.exchange.askOnce(QStringLiteral("IN,R,"), Exchange::StatusSingleRead),
+              Exchange::StatusFailed);
+    ASSERT_EQ(rig.sent.size(), 1u);
+    EXPECT_EQ(rig.sent[0].tick, 0);
+    EXPECT_EQ(rig.reasked, 0);
+    EXPECT_EQ(rig.exchange.sendAndWait(QStringLiteral("VP,R,"), Exchange::StatusSingleRead),
+              Exchange::StatusFailed);
+    EXPECT_EQ(rig.sent.size(), 1u + 1 + 3);
+}

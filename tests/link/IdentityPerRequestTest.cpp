@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "link/InstrumentTarget.h"
+#include "tests/link/IdentityTexts.h"
 #include "tests/support/EndToEndHost.h"
 
 // Each request that changes the instrument is asked for right before it: the instrument in the
@@ -246,31 +247,22 @@ TEST(IdentityPerRequest, AnInstrumentThatDoesNotIdentifyItselfEndsTheCommandTher
         CradleAnswer::Kind found;
         QString told;
     };
-    const QString noSerial =
-        "\"Erase\" was not carried out: asked for its serial number right before, the instrument "
-        "in the cradle answered without one that could be read, so it does not identify itself. "
-        "Nothing was sent. Switch the instrument off and on again, or try another cradle, and "
-        "ask again once it has connected.";
-    const QString notInTime =
-        "\"Erase\" was not carried out: asked for its serial number right before, the instrument "
-        "in the cradle did not answer in time. Nothing was sent. Check that the instrument is "
-        "switched on and sits well in its cradle, and ask again once it has connected.";
     const std::vector<Case> cases = {
         {"no serial number", [](EndToEndHost& h, int) { h.fake.serial.clear(); },
-         CradleAnswer::NoSerial, noSerial},
+         CradleAnswer::NoSerial, identitytest::EraseNoSerial},
         {"garbled",
          [](EndToEndHost& h, int) { h.port.engine.faults.push_front({Fault::BadChecksum}); },
-         CradleAnswer::NoSerial, noSerial},
+         CradleAnswer::NoSerial, identitytest::EraseNoSerial},
         {"late by 9 s",
          [](EndToEndHost& h, int) {
              h.port.engine.faults.push_front({Fault::Late, 90});
          },
-         CradleAnswer::NotInTime, notInTime},
+         CradleAnswer::NotInTime, identitytest::EraseNotInTime},
         {"every other time",
          [](EndToEndHost& h, int n) {
              if (n % 2 == 1) h.port.engine.faults.push_front({Fault::Silence});
          },
-         CradleAnswer::NotInTime, notInTime},
+         CradleAnswer::NotInTime, identitytest::EraseNotInTime},
     };
     for (const Command& command : commands()) {
         for (const Case& c : cases) {

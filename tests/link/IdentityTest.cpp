@@ -6,6 +6,7 @@
 
 #include "link/InstrumentTarget.h"
 #include "link/ShownSerialNo.h"
+#include "tests/link/IdentityTexts.h"
 #include "tests/support/EndToEndHost.h"
 
 using comm::InstrumentIdentity;
@@ -193,17 +194,6 @@ TEST(Identity, AnInstrumentChangedInTheCradleWithItsLinesOnGetsNoCommandMeantFor
         "\"Erase\" was not carried out: the instrument it was meant for (serial number SN000001) "
         "is no longer connected. Nothing was sent. Once the instrument in the cradle has "
         "connected, ask again if it is meant for that one.";
-    // An instrument that answers but does not say which it is, or does not answer, is told so:
-    // never as one taken away.
-    const QString noSerial =
-        "\"Erase\" was not carried out: asked for its serial number right before, the instrument "
-        "in the cradle answered without one that could be read, so it does not identify itself. "
-        "Nothing was sent. Switch the instrument off and on again, or try another cradle, and "
-        "ask again once it has connected.";
-    const QString notInTime =
-        "\"Erase\" was not carried out: asked for its serial number right before, the instrument "
-        "in the cradle did not answer in time. Nothing was sent. Check that the instrument is "
-        "switched on and sits well in its cradle, and ask again once it has connected.";
     const struct {
         const char* name;
         std::function<void(FakeQM73&)> change;
@@ -218,9 +208,9 @@ TEST(Identity, AnInstrumentChangedInTheCradleWithItsLinesOnGetsNoCommandMeantFor
              f = FakeQM73::Another();
              f.serial.clear();
          },
-         false, "", noSerial},
+         false, "", identitytest::EraseNoSerial},
         {"one that does not answer its serial number", [](FakeQM73& f) { f.unanswered << "IN,R,"; },
-         false, "", notInTime},
+         false, "", identitytest::EraseNotInTime},
         {"the same instrument", [](FakeQM73&) {}, true, "", ""},
         {"a clone with the same serial number",
          [](FakeQM73& f) {
