@@ -5,12 +5,14 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -217,23 +219,91 @@ void RetryWhile(const std::function<bool()>& again) {
         wait.pass(false);
 }
 
+namespace {
+
+// What a piece of work run off the window thread shares with the wait for it. Held by both:
+// the thread that ran the work may still be on its way out of it when the wait has ended.
+struct OffWindowWork {
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+};
+
+// The waits off the window thread that have lasted long enough to be shown, and whom to tell.
+struct LongWaits {
+    int shown = 0;
+    WaitObserver observer;
+};
+
+LongWaits& longWaits() {
+    static LongWaits waits;
+    return waits;
+}
+
+// Shows a wait once it has lasted LongWaitMs, for as long as it lasts after that: the first of
+// several nested ones is told as it begins to show, the last as it ends.
+class LongWaitShown {
+  public:
+    LongWaitShown() {
+        timer_.setSingleShot(true);
+        timer_.setInterval(LongWaitMs);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { show(); });
+        timer_.start();
+    }
+    ~LongWaitShown() {
+        if (!shown_) return;
+        LongWaits& waits = longWaits();
+        if (--waits.shown == 0 && waits.observer) {
+            const WaitObserver observer = waits.observer;
+            observer(false);
+        }
+    }
+    LongWaitShown(const LongWaitShown&) = delete;
+    LongWaitShown& operator=(const LongWaitShown&) = delete;
+
+  private:
+    void show() {
+        shown_ = true;
+        LongWaits& waits = longWaits();
+        if (waits.shown++ == 0 && waits.observer) {
+            const WaitObserver observer = waits.observer;
+            observer(true);
+        }
+    }
+    QTimer timer_;
+    bool shown_ = false;
+};
+
+}  // namespace
+
 void RunOffWindowThread(const std::function<void()>& work) {
+    // A thread of its own, ended before the caller goes on, however the work ended.
+    std::thread worker;
+    const auto joined = qScopeGuard([&worker] {
+        if (worker.joinable()) worker.join();
+    });
+    RunOffWindowThreadVia(
+        [&worker](std::function<void()> task) { worker = std::thread(std::move(task)); }, work);
+}
+
+void RunOffWindowThreadVia(const std::function<void(std::function<void()>)>& post,
+                           const std::function<void()>& work) {
     if (!onWindowThread()) {
         work();
         return;
     }
     watchBoxes();
     QCoreApplication* app = QCoreApplication::instance();
-    std::exception_ptr error;
-    std::atomic<bool> done{false};
+    const auto shared = std::make_shared<OffWindowWork>();
     const Wait wait(UserInput::Held, true);
-    std::thread worker([&] {
+    const LongWaitShown shown;
+    post([shared, app, &work] {
         try {
             work();
         } catch (...) {
-            error = std::current_exception();
+            shared->error = std::current_exception();
         }
-        done = true;
+        // From here on nothing of the caller's is touched: its wait may end at once.
+        shared->done = true;
         // Wakes the wait below, which sleeps until an event comes.
         QMetaObject::invokeMethod(
             app, [] {}, Qt::QueuedConnection);
@@ -243,15 +313,14 @@ void RunOffWindowThread(const std::function<void()>& work) {
     // ended, and only then is the handler's failure raised. The work's own failure comes first:
     // it is what the caller asked for.
     std::exception_ptr handlerError;
-    while (!done) {
+    while (!shared->done) {
         try {
             wait.pass(true);
         } catch (...) {
             if (!handlerError) handlerError = std::current_exception();
         }
     }
-    worker.join();
-    if (error) {
+    if (shared->error) {
         if (handlerError) {
             try {
                 std::rethrow_exception(handlerError);
@@ -261,9 +330,13 @@ void RunOffWindowThread(const std::function<void()>& work) {
                 qWarning("A handler failed while the work it waited for failed");
             }
         }
-        std::rethrow_exception(error);
+        std::rethrow_exception(shared->error);
     }
     if (handlerError) std::rethrow_exception(handlerError);
+}
+
+void setLongWaitObserver(WaitObserver observer) {
+    longWaits().observer = std::move(observer);
 }
 
 Breather::Breather(int intervalMs) : intervalMs_(intervalMs) {
@@ -271,7 +344,8 @@ Breather::Breather(int intervalMs) : intervalMs_(intervalMs) {
 }
 
 void Breather::operator()() {
-    if (since_.elapsed() < intervalMs_) return;
+    // Work run off the window thread has no window to keep drawn.
+    if (!onWindowThread() || since_.elapsed() < intervalMs_) return;
     {
         const Wait wait(UserInput::Allowed, false);
         wait.pass(false);

@@ -63,6 +63,11 @@ void RetryWhile(const std::function<bool()>& again);
 // window thread, `work` runs at once on the calling thread. `work` must not touch the window's
 // objects.
 void RunOffWindowThread(const std::function<void()>& work);
+// The same, but `work` is handed to `post`, which runs it on a thread of its choosing (one that
+// owns what the work uses, such as a database's connection) and returns at once; the work must
+// not wait for the window thread there.
+void RunOffWindowThreadVia(const std::function<void(std::function<void()>)>& post,
+                           const std::function<void()>& work);
 
 // Lets the window's events through now and then while a long piece of work runs on the window
 // thread: often enough to keep the window drawn and the timers running, seldom enough not to
@@ -83,5 +88,12 @@ class Breather {
 // (an automatic download, its close) begins inside one. Empty to remove.
 using WaitObserver = std::function<void(bool begins)>;
 void setWaitObserver(WaitObserver observer);
+
+// A wait for work off the window thread (RunOffWindowThread) that lasts longer than a moment is
+// shown to the user: told once it has lasted LongWaitMs (true), and again as it ends (false);
+// of waits nested in one another, the first to be shown and the last to end. The window shows
+// then that it works (its title, the wait cursor). Empty to remove.
+constexpr int LongWaitMs = 300;
+void setLongWaitObserver(WaitObserver observer);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "core/SerialLog.h"
 #include "core/trendstore/NothingKeptAside.h"
 #include "core/trendstore/TrendWriteThread.h"
+#include "platform/database/DatabaseThread.h"
 #include "records/ClsAlarms.h"
 #include "records/ClsHistorys.h"
 #include "records/ClsIntervals.h"
@@ -36,12 +37,14 @@ bool knowsUndecoded(core::LogKind kind) {
     return kind != core::LogKind::AlarmEvents && kind != core::LogKind::TroubleEvents;
 }
 
+// A record's store is many statements (a row a sample): they run together on the database
+// thread, the window waiting for them once.
 void storeRecord(clsHistory& record) {
-    record.HistoryUpdate();
+    platform::RunOnDatabaseThread([&record] { record.HistoryUpdate(); });
 }
 template <class Record>
 void storeRecord(Record& record) {
-    record.Update();
+    platform::RunOnDatabaseThread([&record] { record.Update(); });
 }
 
 }  // namespace
@@ -104,7 +107,7 @@ DownloadStore::Result DownloadStore::store(core::RecordLines& collection,
 DownloadStore::Result DownloadStore::storeLatest(const core::clsInstrument& instrument) const {
     Result result;
     try {
-        instrument.HistoryUpdate();
+        platform::RunOnDatabaseThread([&instrument] { instrument.HistoryUpdate(); });
     } catch (const std::exception& e) {
         const StoreRefusal refusal = RefusalOf(e);
         result.reason = refusal.reason;

@@ -9,6 +9,8 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 #include <sqlite3.h>
 
@@ -19,6 +21,7 @@
 #include "platform/database/DatabaseEngine.h"
 #include "platform/database/DatabaseFileCheck.h"
 #include "platform/database/DatabaseStatements.h"
+#include "platform/database/DatabaseThread.h"
 #include "platform/database/DatabaseTransaction.h"
 #include "platform/database/DatabaseVfs.h"
 #include "runtime/RuntimeError.h"
@@ -31,10 +34,34 @@ enum Text : int {
     TextLinkLeadsNowhere = 5880,
 };
 
-// The connection of each open file, by its absolute path.
-QHash<QString, QString>& connections() {
-    static QHash<QString, QString> byPath;
-    return byPath;
+// The connection of each open file, by its absolute path. Changed on the database thread only;
+// read by a caller too, to refuse a close while the COMMIT runs.
+struct Connections {
+    std::mutex lock;
+    QHash<QString, QString> byPath;
+};
+
+Connections& connectionList() {
+    static Connections c;
+    return c;
+}
+
+QString connectionOf(const QString& key) {
+    Connections& c = connectionList();
+    const std::lock_guard<std::mutex> held(c.lock);
+    return c.byPath.value(key);
+}
+
+void keepConnection(const QString& key, const QString& name) {
+    Connections& c = connectionList();
+    const std::lock_guard<std::mutex> held(c.lock);
+    c.byPath.insert(key, name);
+}
+
+void forgetConnection(const QString& key) {
+    Connections& c = connectionList();
+    const std::lock_guard<std::mutex> held(c.lock);
+    c.byPath.remove(key);
 }
 
 QString keyOf(const QString& path) {
@@ -58,7 +85,7 @@ QSqlDatabase connect(const QString& key, const QString& mode) {
         QSqlDatabase::removeDatabase(name);
         RaiseEngineError(key, key, error);
     }
-    connections().insert(key, name);
+    keepConnection(key, name);
     return db;
 }
 
@@ -97,9 +124,13 @@ std::vector<std::vector<QVariant>> rowsOf(QSqlQuery& q, const QStringList& colum
 }  // namespace
 
 Database Database::open(const QString& path) {
+    return OnDatabaseThread([&path] { return openHere(path); });
+}
+
+Database Database::openHere(const QString& path) {
     const QString key = keyOf(path);
-    if (const auto it = connections().constFind(key); it != connections().constEnd()) {
-        if (QFileInfo::exists(key)) return Database(key, *it);
+    if (const QString name = connectionOf(key); !name.isEmpty()) {
+        if (QFileInfo::exists(key)) return Database(key, name);
         close(key);  // the file went away under the connection
     }
     if (QFileInfo(key).isDir())
@@ -108,7 +139,7 @@ Database Database::open(const QString& path) {
     if (isLinkLeadingNowhere(key)) throw linkLeadingNowhere(key);
     if (!QFileInfo(key).isFile()) throw MissingDatabase(key);
     connect(key, QStringLiteral("rw"));
-    Database db(key, connections().value(key));
+    Database db(key, connectionOf(key));
     // A file of that name that holds something else is refused at once, not at its first use.
     bool ours = false;
     try {
@@ -133,6 +164,10 @@ Database Database::open(const QString& path) {
 }
 
 Database Database::create(const QString& path) {
+    return OnDatabaseThread([&path] { return createHere(path); });
+}
+
+Database Database::createHere(const QString& path) {
     const QString key = keyOf(path);
     // The engine would make the file a link leads to: a link stays the user's, whatever it
     // leads to.
@@ -142,18 +177,26 @@ Database Database::create(const QString& path) {
                                QStringLiteral("The database %1 exists already").arg(key));
     close(key);
     connect(key, QStringLiteral("rwc"));
-    Database db(key, connections().value(key));
+    Database db(key, connectionOf(key));
     SetUpDurableCommits(db.connectionName());
     return db;
 }
 
 void Database::close(const QString& path) {
+    // Refused while its COMMIT runs, at once: the connection stays the file's one, closed later.
+    const QString name = connectionOf(keyOf(path));
+    if (name.isEmpty()) return;
+    const ChangeRuns closing(name);
+    RunOnDatabaseThread([&path] { closeHere(path); });
+}
+
+void Database::closeHere(const QString& path) {
     const QString key = keyOf(path);
-    const QString name = connections().value(key);
+    const QString name = connectionOf(key);
     if (name.isEmpty()) return;
     // Refused while its COMMIT runs: the connection stays the file's one, closed later.
-    if (CommitRunsOn(name)) RaiseStoreRunning();
-    connections().remove(key);
+    RefuseWhileCommitRuns(name);
+    forgetConnection(key);
     // However the wait below ends (a handler run from it may fail), the connection is closed:
     // no longer the file's, it must not stay open behind a later one.
     const auto closed = qScopeGuard([&name] {
@@ -179,12 +222,17 @@ void Database::exec(const QString& sql, std::initializer_list<DbParam> params) c
 }
 
 void Database::exec(const QString& sql, const std::vector<DbParam>& params) const {
-    RunStatement(path_, connection_, sql, params);
+    // A change may be committed on its own: work asked meanwhile is refused as during any
+    // COMMIT.
+    const ChangeRuns changing(connection_);
+    RunOnDatabaseThread([&] { RunStatement(path_, connection_, sql, params); });
 }
 
 bool Database::readOnly() const {
-    sqlite3* handle = EngineHandleOf(connection_);
-    return handle && sqlite3_db_readonly(handle, "main") == 1;
+    return OnDatabaseThread([this] {
+        sqlite3* handle = EngineHandleOf(connection_);
+        return handle && sqlite3_db_readonly(handle, "main") == 1;
+    });
 }
 
 ResultSet Database::query(const QString& sql, std::initializer_list<DbParam> params) const {
@@ -192,34 +240,68 @@ ResultSet Database::query(const QString& sql, std::initializer_list<DbParam> par
 }
 
 ResultSet Database::query(const QString& sql, const std::vector<DbParam>& params) const {
-    QSqlQuery q = RunStatement(path_, connection_, sql, params);
-    const QStringList columns = columnsOf(q.record());
-    std::vector<std::vector<QVariant>> rows = rowsOf(q, columns);
-    if (q.lastError().isValid()) RaiseEngineError(path_, sql, q.lastError(), LastStepSystemError());
-    return ResultSet(columns, std::move(rows));
+    RefuseWhileCommitRuns(connection_);
+    return OnDatabaseThread([&] {
+        QSqlQuery q = RunStatement(path_, connection_, sql, params);
+        const QStringList columns = columnsOf(q.record());
+        std::vector<std::vector<QVariant>> rows = rowsOf(q, columns);
+        if (q.lastError().isValid())
+            RaiseEngineError(path_, sql, q.lastError(), LastStepSystemError());
+        return ResultSet(columns, std::move(rows));
+    });
 }
 
 void Database::forEachRow(const QString& sql, const std::vector<DbParam>& params, bool lenient,
                           const std::function<void(const ResultSet& row)>& each) const {
-    QSqlQuery q = RunStatement(path_, connection_, sql, params);
-    const QStringList columns = columnsOf(q.record());
+    // The query lives on the database thread, its connection's; its rows come to the caller a
+    // slice at a time, so that `each` runs where it was asked for and no copy of a large table
+    // is kept.
+    std::unique_ptr<QSqlQuery> q;
+    QStringList columns;
+    RefuseWhileCommitRuns(connection_);
+    RunOnDatabaseThread([&] {
+        q = std::make_unique<QSqlQuery>(RunStatement(path_, connection_, sql, params));
+        columns = columnsOf(q->record());
+    });
+    const auto ended = qScopeGuard([&q] {
+        try {
+            RunOnDatabaseThread([&q] { q.reset(); });
+        } catch (const std::exception& e) {
+            qWarning("A query could not be ended: %s", e.what());
+        }
+    });
     // One result set for all the rows: each takes the place of the one before.
     ResultSet row(columns, {std::vector<QVariant>(columns.size())});
     row.lenient_ = lenient;
     std::vector<QVariant>& values = row.rows_.front();
-    while (q.next()) {
-        for (int i = 0; i < columns.size(); ++i)
-            values[i] = q.value(i);
-        row.unreadable_.clear();
-        each(row);
+    for (bool more = true; more;) {
+        std::vector<std::vector<QVariant>> slice;
+        RunOnDatabaseThread([&] {
+            while (slice.size() < RowsASlice && q->next()) {
+                std::vector<QVariant> read(columns.size());
+                for (int i = 0; i < columns.size(); ++i)
+                    read[i] = q->value(i);
+                slice.push_back(std::move(read));
+            }
+            more = slice.size() == RowsASlice;
+            if (!more && q->lastError().isValid())
+                RaiseEngineError(path_, sql, q->lastError(), LastStepSystemError());
+        });
+        for (std::vector<QVariant>& read : slice) {
+            values = std::move(read);
+            row.unreadable_.clear();
+            each(row);
+        }
     }
-    if (q.lastError().isValid()) RaiseEngineError(path_, sql, q.lastError(), LastStepSystemError());
 }
 
 bool Database::readOffWindowThread(const QString& sql,
                                    const std::function<void(const ResultSet& rows)>& use) const {
-    sqlite3* handle = EngineHandleOf(connection_);
-    if (!handle || !sqlite3_get_autocommit(handle)) return false;
+    const bool readable = OnDatabaseThread([this] {
+        sqlite3* handle = EngineHandleOf(connection_);
+        return handle && sqlite3_get_autocommit(handle);
+    });
+    if (!readable) return false;
     const QString uri =
         QUrl::fromLocalFile(path_).toString(QUrl::FullyEncoded) +
         QStringLiteral("?mode=ro&vfs=%1").arg(QString::fromLatin1(DatabaseVfsName()));
@@ -253,13 +335,16 @@ bool Database::readOffWindowThread(const QString& sql,
 }
 
 bool Database::probe(const QString& sql) const {
-    RefuseInsideAnothersTransaction(connection_);
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    return TryStatement(q, sql, {}, MayWaitOn(connection_));
+    RefuseWhileCommitRuns(connection_);
+    return OnDatabaseThread([&] {
+        RefuseInsideAnothersTransaction(connection_);
+        QSqlQuery q(QSqlDatabase::database(connection_, false));
+        return TryStatement(q, sql, {}, MayWaitOn(connection_));
+    });
 }
 
 int32_t Database::MaxSeq(const QString& table) const {
-    return NewKeys(*this, table).next();
+    return OnDatabaseThread([&] { return NewKeys(*this, table).next(); });
 }
 
 }  // namespace platform

@@ -12,8 +12,10 @@
 #include "platform/database/DatabaseValues.h"
 
 // Every handle of a database file shares one connection, opened only for a database of this
-// program and set up for durable COMMITs (platform/database/DatabaseEngine.h). Its statements run
-// as platform/database/DatabaseStatements.h has them: they wait for another program's lock, and
+// program and set up for durable COMMITs (platform/database/DatabaseEngine.h). Every step of it
+// runs on the database thread, the window waiting with its events going on
+// (platform/database/DatabaseThread.h). Its statements run as
+// platform/database/DatabaseStatements.h has them: they wait for another program's lock, and
 // work that is not the open transaction's own is refused (platform/database/DatabaseTransaction.h).
 namespace platform {
 
@@ -69,6 +71,13 @@ class Database {
     bool readOnly() const;
 
   private:
+    // The same steps, on the database thread (platform/database/DatabaseThread.h).
+    static Database openHere(const QString& path);
+    static Database createHere(const QString& path);
+    static void closeHere(const QString& path);
+    // The rows forEachRow reads on the database thread before it hands them on.
+    static constexpr size_t RowsASlice = 512;
+
     Database(QString path, QString connection)
         : path_(std::move(path)), connection_(std::move(connection)) {}
     QString path_;

@@ -10,8 +10,13 @@
 #include "platform/Causes.h"
 #include "platform/RegularFile.h"
 #include "platform/database/DatabaseErrors.h"
+#include "platform/database/DatabaseThread.h"
 
 namespace platform {
+
+namespace {
+DatabaseFileCheck checkHere(const QString& path);
+}  // namespace
 
 QString OwnTableQuery() {
     return QStringLiteral(
@@ -20,6 +25,12 @@ QString OwnTableQuery() {
 }
 
 DatabaseFileCheck CheckDatabaseFile(const QString& path) {
+    return OnDatabaseThread([&path] { return checkHere(path); });
+}
+
+namespace {
+
+DatabaseFileCheck checkHere(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) return {DatabaseFile::Folder, {}};
     if (!info.exists()) return {DatabaseFile::Missing, {}};
@@ -69,5 +80,7 @@ DatabaseFileCheck CheckDatabaseFile(const QString& path) {
     QSqlDatabase::removeDatabase(name);
     return result;
 }
+
+}  // namespace
 
 }  // namespace platform

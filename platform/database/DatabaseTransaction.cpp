@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <mutex>
 
 #include <sqlite3.h>
 
@@ -14,6 +15,7 @@
 #include "platform/database/DatabaseEngine.h"
 #include "platform/database/DatabaseErrors.h"
 #include "platform/database/DatabaseStatements.h"
+#include "platform/database/DatabaseThread.h"
 #include "platform/database/DatabaseVfs.h"
 #include "runtime/RuntimeError.h"
 
@@ -22,16 +24,34 @@ namespace platform {
 namespace {
 
 // The transactions this program began, by connection: how deep in waits the code that began
-// each one ran, and whether its COMMIT runs now (off the window thread, which then must not
-// touch the connection). Whether a transaction is open at all, the engine tells.
+// each one ran. Whether a transaction is open at all, the engine tells. Only the database
+// thread touches it.
 struct Owner {
     int depth = 0;
-    bool committing = false;
 };
 
 QHash<QString, Owner>& owners() {
     static QHash<QString, Owner> byConnection;
     return byConnection;
+}
+
+// The connections whose change, COMMIT or close runs now, with how deep in waits the code that
+// asked for it ran: work asked of one from deeper (from the window's events while it runs) is
+// refused, on whichever thread it is asked, before it would wait behind it.
+struct Committing {
+    std::mutex lock;
+    QHash<QString, int> depthOf;
+};
+
+Committing& committing() {
+    static Committing c;
+    return c;
+}
+
+void endRefusingWork(const QString& connection) {
+    Committing& c = committing();
+    const std::lock_guard<std::mutex> held(c.lock);
+    c.depthOf.remove(connection);
 }
 
 // Commits the open transaction of a connection: the COMMIT writes and syncs the file, which a
@@ -48,10 +68,7 @@ void commitOffWindowThread(const QString& path, const QString& connection) {
     int code = SQLITE_OK;
     int systemError = 0;
     QString message;
-    const auto committed = qScopeGuard([connection] {
-        if (const auto owner = owners().find(connection); owner != owners().end())
-            owner->committing = false;
-    });
+    const auto committed = qScopeGuard([connection] { endRefusingWork(connection); });
     const std::atomic<int>* logged = LogFramesOf(connection);
     RunOffWindowThread([&] {
         // The COMMIT is a step of the disk's like any other: watched, and slow, off the window.
@@ -82,14 +99,24 @@ void commitOffWindowThread(const QString& path, const QString& connection) {
 // transaction's waits (a click let through, a timer) would join it silently and be stored or
 // rolled back with it: it is refused instead, and told. So is any work while its COMMIT runs.
 void RefuseInsideAnothersTransaction(const QString& connection) {
+    RefuseWhileCommitRuns(connection);
     const auto owner = owners().constFind(connection);
-    const bool committing = owner != owners().constEnd() && owner->committing;
-    if (!committing) {
-        sqlite3* handle = EngineHandleOf(connection);
-        if (!handle || sqlite3_get_autocommit(handle)) return;
-        if (WaitDepth() <= (owner != owners().constEnd() ? owner->depth : 0)) return;
-    }
+    sqlite3* handle = EngineHandleOf(connection);
+    if (!handle || sqlite3_get_autocommit(handle)) return;
+    if (CallerWaitDepth() <= (owner != owners().constEnd() ? owner->depth : 0)) return;
     RaiseStoreRunning();
+}
+
+void RefuseWhileCommitRuns(const QString& connection) {
+    int depth = 0;
+    {
+        Committing& c = committing();
+        const std::lock_guard<std::mutex> held(c.lock);
+        const auto at = c.depthOf.constFind(connection);
+        if (at == c.depthOf.constEnd()) return;
+        depth = *at;
+    }
+    if (CallerWaitDepth() > depth) RaiseStoreRunning();
 }
 
 bool MayWaitOn(const QString& connection) {
@@ -98,15 +125,30 @@ bool MayWaitOn(const QString& connection) {
 }
 
 bool CommitRunsOn(const QString& connection) {
-    return owners().value(connection).committing;
+    Committing& c = committing();
+    const std::lock_guard<std::mutex> held(c.lock);
+    return c.depthOf.contains(connection);
 }
 
 void RefuseWorkOn(const QString& connection) {
-    owners()[connection].committing = true;
+    const int depth = CallerWaitDepth();
+    Committing& c = committing();
+    const std::lock_guard<std::mutex> held(c.lock);
+    c.depthOf.insert(connection, depth);
+}
+
+ChangeRuns::ChangeRuns(QString connection) : connection_(std::move(connection)) {
+    RefuseWhileCommitRuns(connection_);
+    RefuseWorkOn(connection_);
+}
+
+ChangeRuns::~ChangeRuns() {
+    endRefusingWork(connection_);
 }
 
 void ForgetTransactionOf(const QString& connection) {
     owners().remove(connection);
+    endRefusingWork(connection);
 }
 
 // The statement on the calling thread (the engine keeps what it changes in memory until the
@@ -120,7 +162,7 @@ void RunAsItsOwnTransaction(QSqlQuery& q, const QString& path, const QString& co
                      [&] { return begin.exec(QStringLiteral("BEGIN IMMEDIATE")); }))
         RaiseEngineError(path, sql, begin.lastError(), LastStepSystemError());
     begin.finish();
-    owners().insert(connection, Owner{WaitDepth(), false});
+    owners().insert(connection, Owner{CallerWaitDepth()});
     sqlite3* handle = EngineHandleOf(connection);
     auto rollBack = qScopeGuard([&] {
         if (handle && !sqlite3_get_autocommit(handle) &&
@@ -137,26 +179,39 @@ void RunAsItsOwnTransaction(QSqlQuery& q, const QString& path, const QString& co
 }
 
 Transaction::Transaction(const Database& db) : db_(db) {
-    db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    owners().insert(db_.connectionName(), Owner{WaitDepth(), false});
+    RefuseWhileCommitRuns(db_.connectionName());
+    RunOnDatabaseThread([this] {
+        db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        owners().insert(db_.connectionName(), Owner{CallerWaitDepth()});
+    });
 }
 
 Transaction::~Transaction() {
     if (done_) return;
     try {
-        db_.exec(QStringLiteral("ROLLBACK"));
-    } catch (const rt::RuntimeError& e) {
-        qWarning("Rollback failed: %s", qPrintable(e.description()));
+        RunOnDatabaseThread([this] {
+            try {
+                db_.exec(QStringLiteral("ROLLBACK"));
+            } catch (const rt::RuntimeError& e) {
+                qWarning("Rollback failed: %s", qPrintable(e.description()));
+            }
+            owners().remove(db_.connectionName());
+        });
+    } catch (const std::exception& e) {
+        // A handler run while the rollback waited failed: the rollback itself is done.
+        qWarning("While a transaction was rolled back: %s", e.what());
     }
-    owners().remove(db_.connectionName());
 }
 
 void Transaction::commit() {
-    const QString connection = db_.connectionName();
-    RefuseInsideAnothersTransaction(connection);
-    commitOffWindowThread(db_.path(), connection);
-    owners().remove(connection);
-    done_ = true;
+    const ChangeRuns committing(db_.connectionName());
+    RunOnDatabaseThread([this] {
+        const QString connection = db_.connectionName();
+        RefuseInsideAnothersTransaction(connection);
+        commitOffWindowThread(db_.path(), connection);
+        owners().remove(connection);
+        done_ = true;
+    });
 }
 
 }  // namespace platform

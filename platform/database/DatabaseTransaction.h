@@ -36,8 +36,12 @@ class Transaction {
 // ---- for the database layer's own files ---------------------------------------------------
 
 // Refuses (kind Busy) work asked of a connection that is not its open transaction's own: from
-// a wait deeper than the code that began it, or while its COMMIT runs.
+// a wait deeper than the code that began it, or while its COMMIT runs. On the database thread.
 void RefuseInsideAnothersTransaction(const QString& connection);
+// Refuses (kind Busy) work asked of a connection while its COMMIT (or its close) runs, on any
+// thread: asked from the window's events meanwhile, it is refused at once rather than waiting
+// behind it.
+void RefuseWhileCommitRuns(const QString& connection);
 // Whether a statement of the connection may wait for another program's lock: not inside a
 // transaction, where the engine asks for it to be rolled back instead.
 bool MayWaitOn(const QString& connection);
@@ -49,11 +53,25 @@ void RunAsItsOwnTransaction(QSqlQuery& q, const QString& path, const QString& co
                             const QString& sql, const std::vector<DbParam>& params,
                             QElapsedTimer& waited);
 
-// Whether the COMMIT of a connection runs now, off the window thread.
+// Whether a change, COMMIT or close of a connection runs now (any thread may ask).
 bool CommitRunsOn(const QString& connection);
-// Refuses work asked of a connection from now on, as during a COMMIT, until the COMMIT ends or
-// ForgetTransactionOf (the last work of a connection that closes).
+// Refuses work asked of a connection from deeper in waits than the caller from now on, as
+// during a COMMIT, until the COMMIT ends or ForgetTransactionOf (the last work of a connection
+// that closes).
 void RefuseWorkOn(const QString& connection);
+// While one lives, a change, a COMMIT or a close asked of a connection runs on the database
+// thread: work asked of the same connection from the window's events meanwhile is refused at
+// once (the caller's own, refused before it is asked for, when another runs).
+class ChangeRuns {
+  public:
+    explicit ChangeRuns(QString connection);
+    ~ChangeRuns();
+    ChangeRuns(const ChangeRuns&) = delete;
+    ChangeRuns& operator=(const ChangeRuns&) = delete;
+
+  private:
+    QString connection_;
+};
 // Forgets the transaction this program began on a connection that closes.
 void ForgetTransactionOf(const QString& connection);
 

@@ -4,6 +4,7 @@
 
 #include "platform/FileReplacement.h"
 #include "platform/database/DatabaseConnection.h"
+#include "platform/database/DatabaseThread.h"
 #include "platform/database/DatabaseTransaction.h"
 #include "runtime/RuntimeError.h"
 
@@ -27,11 +28,22 @@ bool standsAt(const QString& path) {
 
 }  // namespace
 
+namespace {
+void removeUnfinishedHere(const QString& path);
+void createWholeHere(const QString& path, const QStringList& statements);
+}  // namespace
+
 QString UnfinishedDatabasePath(const QString& path) {
     return path + QStringLiteral(".tmp");
 }
 
 void RemoveUnfinishedDatabase(const QString& path) {
+    RunOnDatabaseThread([&path] { removeUnfinishedHere(path); });
+}
+
+namespace {
+
+void removeUnfinishedHere(const QString& path) {
     const QString unfinished = UnfinishedDatabasePath(path);
     Database::close(unfinished);
     QStringList files = {unfinished};
@@ -47,7 +59,15 @@ void RemoveUnfinishedDatabase(const QString& path) {
     }
 }
 
+}  // namespace
+
 void CreateWholeDatabase(const QString& path, const QStringList& statements) {
+    RunOnDatabaseThread([&] { createWholeHere(path, statements); });
+}
+
+namespace {
+
+void createWholeHere(const QString& path, const QStringList& statements) {
     // Whatever stands there (a file, a folder, the user's link even when it leads nowhere) is
     // left as it is.
     if (standsAt(path)) return;
@@ -91,5 +111,7 @@ void CreateWholeDatabase(const QString& path, const QStringList& statements) {
     }
     SyncFolder(QFileInfo(path).absolutePath());
 }
+
+}  // namespace
 
 }  // namespace platform

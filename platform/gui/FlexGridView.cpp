@@ -277,6 +277,9 @@ QList<QWidget*> FlexGridView::mouseSurfaces() const {
 }
 
 void FlexGridView::paintFixedRows(QPainter& painter, int col) const {
+    // The header may still paint a batch's old shape (the window's events go on while a grid
+    // is filled): a column no longer there has nothing to paint.
+    if (col >= model_->cols()) return;
     const QHeaderView* header = horizontalHeader();
     for (int row = 0; row < model_->fixedRows(); ++row) {
         // A merged cell is painted whole from each of its columns, so that it looks the same
@@ -293,6 +296,8 @@ void FlexGridView::paintFixedRows(QPainter& painter, int col) const {
 }
 
 void FlexGridView::paintFixedCols(QPainter& painter, int row, int top, int height) const {
+    // As above: a row no longer there has nothing to paint.
+    if (row >= model_->rows()) return;
     for (int col = 0; col < model_->fixedCols(); ++col) {
         if (model_->colHidden(col)) continue;
         const auto [first, last] = model_->mergedColumns(row, col);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/database/Database.h"
+#include "platform/database/DatabaseStatements.h"
 #include "runtime/RuntimeError.h"
 #include "tests/platform/DatabaseFixture.h"
 #include "tests/support/OtherConnection.h"
@@ -175,13 +176,15 @@ TEST_F(DatabaseFile, ALockHeldPastTheWaitFailsTheStatement) {
 TEST_F(DatabaseFile, AnErrorOtherThanALockIsNotWaitedFor) {
     const Database db = Database::open(path());
     db.exec("Insert Into Log_head (SeqNo) Values (1)");
-    // (A change that succeeds lets events through while its COMMIT runs: counted from here.)
-    CountingWaiter waiter;
+    // Each fails at its first attempt: none waits out the lock's wait (about 5 s), though the
+    // window's events go through while each runs on the database thread.
+    QElapsedTimer took;
+    took.start();
     EXPECT_EQ(errorOf([&] { db.exec("Insert Into Log_head (SeqNo) Values (1)"); }),
               rt::ErrDatabase);
     EXPECT_EQ(errorOf([&] { db.query("Select Nothing From Log_head"); }), rt::ErrDatabase);
     EXPECT_FALSE(db.probe("Select count(*) From SensorHistory"));
-    EXPECT_EQ(waiter.retries, 0);
+    EXPECT_LT(took.elapsed(), platform::LockWaitMs / 2);
 }
 
 TEST_F(DatabaseFile, ProbeTellsMissingObjects) {

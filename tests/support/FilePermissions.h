@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/database/DatabaseThread.h"
+
 namespace testsupport {
 
 // While it lives, the calling thread is held to the permissions of files and folders as any
@@ -15,25 +17,40 @@ namespace testsupport {
 // begin with, nothing changes. Capabilities belong to each thread: the others keep theirs.
 class FilePermissionsEnforced {
   public:
+    // The database thread, which takes the database's steps for the calling thread, is held to
+    // them as well (a thread started later inherits what its starter holds).
     FilePermissionsEnforced() {
-        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
-        dropped[0].effective &= ~(bit(CAP_DAC_OVERRIDE) | bit(CAP_DAC_READ_SEARCH));
-        changed_ = ::syscall(SYS_capset, &header_, dropped) == 0;
+        calling_.drop();
+        platform::RunOnDatabaseThread([this] { database_.drop(); });
     }
     ~FilePermissionsEnforced() {
-        // What was let go comes back: it was kept among the thread's permitted capabilities.
-        if (changed_) ::syscall(SYS_capset, &header_, saved_);
+        calling_.restore();
+        platform::RunOnDatabaseThread([this] { database_.restore(); });
     }
     FilePermissionsEnforced(const FilePermissionsEnforced&) = delete;
     FilePermissionsEnforced& operator=(const FilePermissionsEnforced&) = delete;
 
   private:
+    // One thread's capabilities, let go and given back.
+    struct Held {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct saved[2]{};
+        bool changed = false;
+
+        void drop() {
+            if (::syscall(SYS_capget, &header, saved) != 0) return;
+            __user_cap_data_struct dropped[2] = {saved[0], saved[1]};
+            dropped[0].effective &= ~(bit(CAP_DAC_OVERRIDE) | bit(CAP_DAC_READ_SEARCH));
+            changed = ::syscall(SYS_capset, &header, dropped) == 0;
+        }
+        // What was let go comes back: it was kept among the thread's permitted capabilities.
+        void restore() {
+            if (changed) ::syscall(SYS_capset, &header, saved);
+        }
+    };
     static uint32_t bit(int capability) { return uint32_t(1) << capability; }
 
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool changed_ = false;
+    Held calling_, database_;
 };
 
 }  // namespace testsupport
