@@ -26,6 +26,22 @@ void writeQueuedAtTheEnd() {
             LogWriter::EndDrainMs);
 }
 
+// The line told in the place of the lines lost, in the style of the log's own notes.
+QByteArray lostLine(std::uint64_t lines, const QTime& first) {
+    const QString text = lines == 1
+                             ? QStringLiteral(
+                                   "<<< 1 line of this log was not kept: the disk did not "
+                                   "take it in time >>>")
+                             : QStringLiteral(
+                                   "<<< %1 lines of this log were not kept: the disk did not "
+                                   "take them in time >>>")
+                                   .arg(lines);
+    // The time of the first line lost, as a line carries the time it was handed on.
+    return (first.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text +
+            QStringLiteral("\r\n"))
+        .toUtf8();
+}
+
 }  // namespace
 
 LogWriter& LogWriter::instance() {
@@ -46,21 +62,53 @@ LogWriter::LogWriter() {
 
 void LogWriter::append(const QString& path, QByteArray bytes) {
     const std::lock_guard<std::mutex> held(lock_);
-    queue_.push_back({path, std::move(bytes), {}});
+    // A line is lost only while the writer is behind: one longer than the bound alone still
+    // goes out when nothing else waits.
+    if (queued_ > 0 && queued_ + bytes.size() > QueueBoundBytes) {
+        Lost& lost = lost_[path];
+        if (lost.lines++ == 0) lost.first = QTime::currentTime();
+        return;
+    }
+    // Those lost before it are told before it.
+    tellLost();
+    const qsizetype size = bytes.size();
+    queue_.push_back({path, std::move(bytes), {}, size});
+    queued_ += size;
     ++handedOn_;
     work_.notify_one();
 }
 
 void LogWriter::run(Job job) {
     const std::lock_guard<std::mutex> held(lock_);
+    // A job may move the file they were meant for: they are told there first.
+    tellLost();
     queue_.push_back({QString(), QByteArray(), std::move(job)});
     ++handedOn_;
     work_.notify_one();
 }
 
-std::uint64_t LogWriter::handedOn() const {
+std::uint64_t LogWriter::handedOn() {
     const std::lock_guard<std::mutex> held(lock_);
+    // Whoever waits for the lines handed on (a reader of the log, the program's end) finds the
+    // lost ones told.
+    tellLost();
     return handedOn_;
+}
+
+qsizetype LogWriter::queuedBytes() const {
+    const std::lock_guard<std::mutex> held(lock_);
+    return queued_;
+}
+
+void LogWriter::tellLost() {
+    // Not counted against the bound: there is one for each file at most between two lines or
+    // jobs kept, and it must not be lost in its turn.
+    for (const auto& [path, lost] : lost_) {
+        queue_.push_back({path, lostLine(lost.lines, lost.first), {}});
+        ++handedOn_;
+    }
+    if (!lost_.empty()) work_.notify_one();
+    lost_.clear();
 }
 
 bool LogWriter::waitFor(std::uint64_t mark, int mostMs) const {
@@ -96,9 +144,14 @@ void LogWriter::loop() {
         } else {
             write(entry.path, entry.bytes);
         }
+        const qsizetype counted = entry.counted;
         entry = Entry();
         held.lock();
+        queued_ -= counted;
         ++written_;
+        // The disk takes writes again and the queue has room: the lines lost are told now,
+        // not only with the next line of their file.
+        if (!lost_.empty() && queued_ < QueueBoundBytes) tellLost();
         done_.notify_all();
     }
 }

@@ -13,8 +13,10 @@ namespace core {
 
 // Hands on one line for the communication log: the present time as "hh:nn:ss", a blank, the
 // text and CR LF, in UTF-8. It returns at once, from any thread (the link's handlers included);
-// the writer appends the line after those handed on before. The file is opened and closed for
-// every line, so other writers can add lines between two and the file is complete after each.
+// the writer appends the line after those handed on before (one handed on while the writer is
+// a bound behind is counted, and told, not kept: core/LogWriter). The file is opened and closed
+// for every line, so other writers can add lines between two and the file is complete after
+// each.
 void AppendLogLine(const QString& path, const QString& text);
 // Hands on the text as one line (CR LF) without a time: the record decoders' notes.
 void AppendRawLogLine(const QString& path, const QString& text);

@@ -1,6 +1,7 @@
 // The communication log is written by its one writer, off the threads that log: in the order
 // handed on, every step through the disk layer; a line that cannot be written is told once and
-// stops nothing; a link that leads nowhere gets nothing.
+// stops nothing; a link that leads nowhere gets nothing; a hung disk holds no more than the
+// queue's bound, and each file tells how many of its lines were not kept.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,11 +13,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "core/LogWriter.h"
 #include "core/SerialLog.h"
 #include "platform/Disk.h"
 #include "platform/FileSteps.h"
@@ -84,6 +87,43 @@ struct WatchedSteps {
     std::vector<FileStep> steps;
     std::set<std::thread::id> threads;
     std::atomic<bool> refuse{false};
+};
+
+// A log's disk that takes nothing: the writer's first step on a path of the folder lasts until
+// the test lets it go, as a hung disk would.
+class HeldDisk {
+  public:
+    explicit HeldDisk(const QString& folder) {
+        platform::setFileStepDelay([this, folder](FileStep, const QString& path) {
+            if (!path.startsWith(folder)) return;
+            std::unique_lock<std::mutex> held(lock_);
+            reached_ = true;
+            changed_.notify_all();
+            changed_.wait(held, [this] { return released_; });
+        });
+    }
+    ~HeldDisk() {
+        release();
+        platform::setFileStepDelay({});
+    }
+    HeldDisk(const HeldDisk&) = delete;
+    HeldDisk& operator=(const HeldDisk&) = delete;
+
+    // Until the writer is in a step of the folder.
+    void waitTillReached() {
+        std::unique_lock<std::mutex> held(lock_);
+        changed_.wait(held, [this] { return reached_; });
+    }
+    void release() {
+        const std::lock_guard<std::mutex> held(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool reached_ = false, released_ = false;
 };
 
 QStringList linesOf(const QString& path) {
@@ -214,5 +254,101 @@ TEST(SerialLogWriter, ALinkIsWrittenWhereItLeadsAndOneThatLeadsNowhereGetsNothin
             ASSERT_EQ(warnings.told().size(), 1);
             EXPECT_TRUE(warnings.told()[0].contains("which is not there"));
         }
+    }
+}
+
+namespace {
+
+// The first line where two files differ, or nothing when they are the same.
+std::string firstDifference(const QStringList& file, const QStringList& expected) {
+    for (qsizetype n = 0; n < std::max(file.size(), expected.size()); ++n) {
+        const QString is = n < file.size() ? file[n] : "(no line)";
+        const QString was = n < expected.size() ? expected[n] : "(no line)";
+        if (is != was)
+            return QStringLiteral("line %1 of %2: \"%3\", expected \"%4\" (of %5)")
+                .arg(n + 1)
+                .arg(file.size())
+                .arg(is.left(60), was.left(60))
+                .arg(expected.size())
+                .toStdString();
+    }
+    return {};
+}
+
+// A line of the file's own that tells how many lines were lost in its place.
+QString lostLine(qsizetype lines) {
+    return QStringLiteral(
+               "<<< %1 lines of this log were not kept: the disk did not take them in "
+               "time >>>")
+        .arg(lines);
+}
+
+}  // namespace
+
+TEST(SerialLogWriter, BeyondTheBoundALineIsCountedNotKeptAndEachFileTellsItsLossInItsPlace) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("SerialLog.log"), other = dir.filePath("Other.log");
+    const QString moved = dir.filePath("SerialLog1.log");
+    core::LogWriter& writer = core::LogWriter::instance();
+    // Lines of 1000 bytes each (CR LF included), one in four to the other file.
+    constexpr int Before = 7000, After = 500;
+    static_assert(Before * 1000 > core::LogWriter::QueueBoundBytes * 3 / 2);
+    const auto line = [](const char* name, int n) {
+        return QStringLiteral("%1 %2 ").arg(name).arg(n).leftJustified(998, '.');
+    };
+    const auto pathOf = [&](int n) { return n % 4 == 3 ? other : log; };
+    qsizetype mostQueued = 0;
+    {
+        HeldDisk held(dir.path());
+        core::AppendRawLogLine(log, "held");
+        held.waitTillReached();
+        for (int n = 0; n < Before; ++n) {
+            core::AppendRawLogLine(pathOf(n), line("before", n));
+            mostQueued = std::max(mostQueued, writer.queuedBytes());
+        }
+        core::QueueLogJob([&] { platform::RenameFile(log, moved); });
+        for (int n = 0; n < After; ++n) {
+            core::AppendRawLogLine(log, line("after", n));
+            mostQueued = std::max(mostQueued, writer.queuedBytes());
+        }
+    }
+    core::FlushLog();
+    EXPECT_LE(mostQueued, core::LogWriter::QueueBoundBytes);
+
+    // The lines kept are the first ones handed on, in both files; each file's lost ones are
+    // told in it, after them: before the job for those handed on before it.
+    const QStringList movedLines = linesOf(moved), otherLines = linesOf(other);
+    const qsizetype kept = movedLines.size() - 2 + otherLines.size() - 1;
+    ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, Before);
+    EXPECT_LE(kept * 1000, core::LogWriter::QueueBoundBytes);
+    QStringList expectedMoved = {"held"}, expectedOther;
+    qsizetype lostMoved = 0, lostOther = 0;
+    for (int n = 0; n < Before; ++n) {
+        const bool toOther = pathOf(n) == other;
+        if (n < kept)
+            (toOther ? expectedOther : expectedMoved) << line("before", n);
+        else
+            ++(toOther ? lostOther : lostMoved);
+    }
+    const QRegularExpression timed("^\\d\\d:\\d\\d:\\d\\d ");
+    const struct {
+        const char* what;
+        QStringList file;
+        QStringList expected;
+        qsizetype lost;
+    } files[] = {
+        {"the log moved aside by the job", movedLines, expectedMoved, lostMoved},
+        {"the other file", otherLines, expectedOther, lostOther},
+        {"the log begun after the job", linesOf(log), {}, After},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        ASSERT_FALSE(f.file.isEmpty());
+        QString told = f.file.last();
+        EXPECT_TRUE(timed.match(told).hasMatch()) << told.left(80).toStdString();
+        told.remove(timed);
+        EXPECT_EQ(told, lostLine(f.lost));
+        EXPECT_EQ(firstDifference(f.file.mid(0, f.file.size() - 1), f.expected), "");
     }
 }
