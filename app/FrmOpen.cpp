@@ -7,6 +7,8 @@
 #include "app/BrandPicture.h"
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
+#include "core/SerialLog.h"
+#include "platform/SingleInstance.h"
 #include "platform/Twips.h"
 #include "platform/Waiting.h"
 #include "platform/gui/Fonts.h"
@@ -103,7 +105,10 @@ bool FrmOpen::Form_Load() {
         anotherInstance = hooks_.anotherInstanceRunning && hooks_.anotherInstanceRunning();
     } catch (const rt::RuntimeError& e) {
         // No lock could be made: that is no other running copy, and without a lock the program
-        // cannot keep a second one out. The reason is shown and the program ends.
+        // cannot keep a second one out. The reason is shown and the program ends; the system's
+        // own words of it are the serial log's.
+        if (const auto* lock = dynamic_cast<const platform::LockFileError*>(&e))
+            core::LogDetail(lock->systemWords());
         dialogs_.message(e.description(), platform::LoadResText(5001), platform::MsgIcon::Critical,
                          platform::MsgButtons::OK);
         return false;

@@ -58,7 +58,8 @@ class FrmOpen : public QWidget {
     ~FrmOpen() override;
 
     // False when the program must end: another instance runs, or the check for one failed
-    // (the hook raised rt::RuntimeError; its text is shown).
+    // (the hook raised rt::RuntimeError; its text is shown, and a refused lock file's system
+    // words go to the serial log).
     bool Form_Load();
     // The timed sequence; runs once after the first show.
     void Form_Activate();

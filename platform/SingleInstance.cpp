@@ -6,11 +6,46 @@
 #include <QFileInfo>
 #include <cerrno>
 
+#include "platform/Causes.h"
 #include "platform/Disk.h"
+#include "platform/StringTable.h"
 #include "platform/Waiting.h"
-#include "runtime/RuntimeError.h"
 
 namespace platform {
+
+namespace {
+
+enum Text : int {
+    TextCannotBeMade = 5988,
+    TextRemoveWhatStands = 5989,
+    TextAllowWriting = 5998,
+    TextPutRight = 5999,
+};
+
+// What makes the next start take the lock file: whatever stands in its place goes, or this
+// user may write where it is made; any other cause is put right as its words say.
+QString nextStep(Cause cause, const QString& lockPath) {
+    switch (cause) {
+        case Cause::NotRegularFile:
+            return LoadResText(TextRemoveWhatStands, {QDir::toNativeSeparators(lockPath)});
+        case Cause::Permission:
+            return LoadResText(TextAllowWriting,
+                               {QDir::toNativeSeparators(QFileInfo(lockPath).absolutePath())});
+        default:
+            return LoadResText(TextPutRight);
+    }
+}
+
+LockFileError cannotBeMade(const QString& lockPath, int systemError) {
+    const Cause cause = CauseOfSystemError(systemError);
+    return LockFileError(
+        LoadResText(TextCannotBeMade, {QDir::toNativeSeparators(lockPath), CauseText(cause),
+                                       nextStep(cause, lockPath)}),
+        QStringLiteral("The lock file %1 cannot be created: %2")
+            .arg(QDir::toNativeSeparators(lockPath), qt_error_string(systemError)));
+}
+
+}  // namespace
 
 SingleInstance::SingleInstance(const QString& lockPath) : lockPath_(lockPath) {}
 
@@ -30,13 +65,7 @@ bool SingleInstance::acquire() {
         }
         lockError = LockFile(fd, lockPath_);
     });
-    if (fd < 0) {
-        const QString folder = QFileInfo(lockPath_).absolutePath();
-        throw rt::RuntimeError(
-            rt::ErrPathAccess,
-            QStringLiteral("The lock file of the program cannot be created in %1: %2")
-                .arg(QDir::toNativeSeparators(folder), qt_error_string(openError)));
-    }
+    if (fd < 0) throw cannotBeMade(lockPath_, openError);
     if (lockError == EWOULDBLOCK) {
         ::close(fd);
         return false;

@@ -9,10 +9,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
+#include <functional>
 #include <tuple>
 
 #include "platform/AppPaths.h"
 #include "platform/EventPump.h"
+#include "platform/FileSteps.h"
 #include "platform/SingleInstance.h"
 #include "platform/Twips.h"
 #include "platform/UsbPortFinder.h"
@@ -76,20 +79,58 @@ TEST(SingleInstance, SecondHolderIsRefusedAndStaleLockIsTakenOver) {
     EXPECT_TRUE(third.acquire());
 }
 
+// A lock file that cannot be made is no other running copy: the failure names the lock file,
+// its cause in the user's words and the next step that fits the cause, and nothing is made.
 TEST(SingleInstance, ALockThatCannotBeMadeIsNoOtherInstance) {
-    testsupport::TempProgramFolder folder;
-    const QString missing = folder.path() + "/missing";
-    SingleInstance instance(missing + "/QM73.lock");
-    try {
-        instance.acquire();
-        FAIL() << "no error";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.number(), rt::ErrPathAccess);
-        EXPECT_TRUE(e.description().contains(missing)) << e.description().toStdString();
-        EXPECT_TRUE(e.description().contains("No such file or directory"))
-            << e.description().toStdString();
+    const QString putRight = QStringLiteral("Put that right, then start the program again.");
+    const struct {
+        const char* name;
+        // Sets the trouble up in the program folder; the lock file's path.
+        std::function<QString(const QString& folder)> make;
+        // The cause the user is told, and the next step.
+        QString cause;
+        std::function<QString(const QString& lock)> step;
+    } cases[] = {
+        {"its folder is not there",
+         [](const QString& folder) { return folder + "/missing/QM73.lock"; }, "it is not there",
+         [&putRight](const QString&) { return putRight; }},
+        {"a folder stands at its path",
+         [](const QString& folder) {
+             EXPECT_TRUE(QDir().mkpath(folder + "/QM73.lock/inside"));
+             return folder + "/QM73.lock";
+         },
+         "it is not a regular file",
+         [](const QString& lock) {
+             return "Remove or rename what stands at " + lock + ", then start the program again.";
+         }},
+        {"its file system is mounted read-only",
+         [](const QString& folder) {
+             setFileStepWatcher([](FileStep step, const QString& path) {
+                 return step == FileStep::Create && path.endsWith("QM73.lock") ? EROFS : 0;
+             });
+             return folder + "/QM73.lock";
+         },
+         "its file system is read-only", [&putRight](const QString&) { return putRight; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempProgramFolder folder;
+        const QString lock = c.make(folder.path());
+        SingleInstance instance(lock);
+        try {
+            instance.acquire();
+            ADD_FAILURE() << "no error";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), rt::ErrPathAccess);
+            EXPECT_EQ(e.description(),
+                      QStringLiteral("The lock file %1, which keeps a second copy of the program "
+                                     "from running, cannot be made: %2. The program cannot run "
+                                     "without it and ends.\r\n%3")
+                          .arg(lock, c.cause, c.step(lock)));
+        }
+        setFileStepWatcher({});
+        EXPECT_FALSE(QFileInfo(lock).isFile());
     }
-    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 TEST(Twips, FifteenTwipsPerPixel) {

@@ -254,7 +254,7 @@ TEST(StringTable, AnInsertedCauseNestsNoBrackets) {
         {5791, 2, false}, {5793, 2, false}, {5796, 2, false}, {5847, 2, false}, {5861, 2, false},
         {5863, 1, true},  {5884, 2, false}, {5885, 2, false}, {5919, 2, false}, {5940, 3, false},
         {5951, 2, false}, {5952, 1, false}, {5953, 2, false}, {5954, 2, false}, {5955, 3, false},
-        {5956, 2, false}, {5980, 3, false},
+        {5956, 2, false}, {5980, 3, false}, {5988, 2, false},
     };
     const auto depth = [](const QString& text) {
         int deepest = 0, open = 0;
