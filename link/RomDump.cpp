@@ -1,6 +1,7 @@
 // The memory dump read: its request sent and its answer blocks handed to the dump list as they
-// arrive, the list's pages written to the list file on a thread of their own. A list file that
-// cannot be written ends the read, and the caller is told why.
+// arrive, the list's pages written to the list file on a thread of their own, which syncs and
+// closes it before the read is told done. A list file that cannot be written, synced or closed
+// ends the read, and the caller is told why.
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -37,8 +38,9 @@ bool uclVyif::GetRomDump(const QString& fileName, const QString& cmd) {
     platform::OffWindowFile<DumpListWriter> list;
     list.make(fileName);
     const auto release = qScopeGuard([this] { romDump_.end(); });
-    // Every page handed on is written, or one was refused; the window waits with its events.
-    // A list that could not be written whole fails the read, however far it had come.
+    // Every page handed on is written and the file synced and closed, or one of them was
+    // refused; the window waits with its events. A list that could not be written whole, or
+    // kept on the disk, fails the read, however far it had come.
     const auto written = [this, &list] {
         platform::RunOffWindowThread([&list] { list->finish(); });
         if (const QString failed = list->failure(); !failed.isEmpty()) {

@@ -136,6 +136,15 @@ void SyncFile(const QString& path) {
          QStringLiteral("Cannot sync %1 to the disk").arg(path));
 }
 
+int CloseFile(int fd, const QString& path) {
+    const int refused = FileStepRefusal(FileStep::Close, path);
+    if (fd < 0) return refused ? refused : EBADF;
+    // Not tried again after an interruption: the descriptor has gone all the same, and its
+    // number may already be another file's.
+    const int error = ::close(fd) == 0 ? 0 : errno;
+    return refused ? refused : error;
+}
+
 void SyncFolder(const QString& folder) {
     sync(FileStep::SyncFolder, folder, O_DIRECTORY,
          QStringLiteral("Cannot sync the folder %1 to the disk").arg(folder));

@@ -7,7 +7,8 @@
 
 // The one disk layer: every step by which the program changes what the disk keeps is taken here,
 // and nowhere else. A file made, opened for writing, written (at its end or at a position),
-// given its mode, synced, renamed, removed; a folder made, synced or removed; a file locked.
+// given its mode, synced, renamed, removed; a folder made, synced or removed; a file locked. A
+// written file's close passes here too, for a writer that must hear what the close tells.
 // Each step first passes the file-step watcher (platform/FileSteps.h), so that tests see every
 // step by construction, and may refuse or delay it; then it makes the system's call. A step that
 // fails carries the system's error number, which platform/Causes turns into the cause the user
@@ -48,6 +49,11 @@ void WriteAll(int fd, const QString& path, const QByteArray& bytes);
 int WriteAt(int fd, const QString& path, const char* bytes, qint64 size, qint64 position);
 // Syncs a file's content to the disk. Raises error 75 with the system's reason.
 void SyncFile(const QString& path);
+// Closes a file opened for writing: 0, or the system's error number. A file system may tell of
+// a write it could not keep only here (a network disk, a quota), so a writer that must know its
+// file is whole looks at the answer. The descriptor is let go whatever the answer, as the system
+// lets it go: it is never closed again.
+int CloseFile(int fd, const QString& path);
 // Syncs a folder's entries (the names created, renamed and removed in it) to the disk. Raises
 // error 75 with the system's reason.
 void SyncFolder(const QString& folder);

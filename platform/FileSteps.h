@@ -9,11 +9,12 @@ namespace platform {
 
 // The steps by which the program changes what the disk keeps: the making or opening of a file
 // for writing (a replacement's new content, a printer's spool file, a log), a write, the mode
-// given to a file, the sync of a file or of a folder, a rename, a removal, a folder made or
-// removed, a file's lock taken, a database COMMIT. Each goes through this one place (the disk
-// layer, platform/Disk.h, announces them), so that the order of the steps can be watched, the
-// thread that takes each seen, and every state a kill or a failure leaves between two of them
-// can be tried.
+// given to a file, the sync of a file or of a folder, the close of a file whose writer hears
+// what the close tells (a write the file system could not keep), a rename, a removal, a folder
+// made or removed, a file's lock taken, a database COMMIT. Each goes through this one place
+// (the disk layer, platform/Disk.h, announces them), so that the order of the steps can be
+// watched, the thread that takes each seen, and every state a kill or a failure leaves between
+// two of them can be tried.
 enum class FileStep {
     Create,
     Write,
@@ -26,6 +27,7 @@ enum class FileStep {
     MakeFolder,
     RemoveFolder,
     Lock,
+    Close,
 };
 
 // Sees a step before it is taken, with the path it changes (a making's: the new file; a

@@ -102,6 +102,8 @@ inline const char* stepName(FileStep step) {
             return "remove folder";
         case FileStep::Lock:
             return "lock";
+        case FileStep::Close:
+            return "close";
     }
     return "?";
 }

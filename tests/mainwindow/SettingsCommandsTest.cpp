@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "mainwindow/settings/SettingsRecord.h"
@@ -269,6 +270,38 @@ TEST(DumpLists, ASlowDiskNeverHoldsTheWindow) {
         EXPECT_EQ(steps->onWindowThread(), 0);
         EXPECT_EQ(steps->windowHeld(), 0);
         EXPECT_EQ(list, quick);
+        EXPECT_FALSE(w.window->busy.busy());
+    }
+}
+
+// A list the disk does not keep, a page of it refused, its sync or its close, is told in a box
+// with the system's reason, and nothing is told finished.
+TEST(DumpLists, AListTheDiskDoesNotKeepIsToldWithItsReasonNeverAsFinished) {
+    for (const platform::FileStep refused :
+         {platform::FileStep::Write, platform::FileStep::SyncFile, platform::FileStep::Close}) {
+        SCOPED_TRACE(static_cast<int>(refused));
+        CommandsWindow w(true);
+        w.fake.flash = QByteArray(256, '\x5A');
+        const QString path = w.rig.folder.paths().file("DumpEF.dat");
+        const testsupport::SlowSteps steps(
+            [&path](platform::FileStep, const QString& at) { return at == path; }, 0, refused);
+        const size_t from = w.statusLines().size();
+        w.rig.dialogs.answers.push_back(MsgAnswer::Yes);
+        w.page().cmdOptionDisp[8]->click();
+        w.settle();
+        const QStringList texts = w.messageTexts();
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts[1].contains(path) && texts[1].contains(qt_error_string(EIO)))
+            << texts[1].toStdString();
+        EXPECT_EQ(w.rig.dialogs.messages[1].icon, platform::MsgIcon::Critical);
+        EXPECT_EQ(steps.onWindowThread(), 0);
+        for (const auto& line : w.statusLines(from))
+            EXPECT_FALSE(line.first.contains("Finished.")) << line.first.toStdString();
+        EXPECT_TRUE(testsupport::serialLines(w.serialLog())
+                        .filter("Dump List Download Finished")
+                        .isEmpty());
+        EXPECT_EQ(download::ActivityCode, 0);
+        EXPECT_FALSE(w.window->frmUpload->isLoaded());
         EXPECT_FALSE(w.window->busy.busy());
     }
 }

@@ -123,6 +123,11 @@ std::vector<Step> steps() {
              ::close(fd);
              return error;
          }},
+        {"close", FileStep::Close, "file",
+         [at](const QString& f) {
+             return CloseFile(::open(QFile::encodeName(at(f, "file")).constData(), O_RDONLY),
+                              at(f, "file"));
+         }},
         {"sync a file", FileStep::SyncFile, "file",
          [at](const QString& f) { return thrown([&] { SyncFile(at(f, "file")); }); }},
         {"sync a folder", FileStep::SyncFolder, "",
