@@ -95,6 +95,14 @@ class DelayedDisk {
                 return QStringLiteral("RemoveFolder");
             case S::Lock:
                 return QStringLiteral("Lock");
+            case S::Close:
+                return QStringLiteral("Close");
+            case S::EngineOpen:
+                return QStringLiteral("EngineOpen");
+            case S::EngineWrite:
+                return QStringLiteral("EngineWrite");
+            case S::EngineRead:
+                return QStringLiteral("EngineRead");
         }
         return QStringLiteral("?");
     }

@@ -28,6 +28,13 @@ enum class FileStep {
     RemoveFolder,
     Lock,
     Close,
+    // The database engine's own: the opening of its file, its log or its journal (or the index
+    // of its log) for writing, a write into one, and a read of one. Steps to be seen and timed,
+    // as a slow disk makes them last; none of them puts anything on the disk for good before the
+    // engine's next sync, which is a step of its own.
+    EngineOpen,
+    EngineWrite,
+    EngineRead,
 };
 
 // Sees a step before it is taken, with the path it changes (a making's: the new file; a

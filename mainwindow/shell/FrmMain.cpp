@@ -23,7 +23,6 @@
 #include "platform/Twips.h"
 #include "platform/Waiting.h"
 #include "platform/gui/Fonts.h"
-#include "platform/gui/WaitCursor.h"
 #include "runtime/Format.h"
 #include "trendview/BrowseControls.h"
 
@@ -479,10 +478,7 @@ WindowClosing::Events FrmMain::closingEvents() {
             uclVY5103.setTimerEnabled(false);
             // The save goes on with the window's events: the window shows that it saves, until
             // the save has ended.
-            const platform::WaitCursor hourglass;
-            const QString title = windowTitle();
-            setWindowTitle(platform::LoadResText(TextSavingSettings, {title}));
-            const auto titleBack = qScopeGuard([this, title] { setWindowTitle(title); });
+            const WorkingShown::Told saving(working_, TextSavingSettings);
             SaveDisplaySettings();
         },
         // A settings file that could not be read was told at the start, and that the settings

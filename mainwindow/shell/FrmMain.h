@@ -35,6 +35,7 @@
 #include "mainwindow/shell/WindowClosing.h"
 #include "mainwindow/shell/WindowServices.h"
 #include "mainwindow/shell/WindowStart.h"
+#include "mainwindow/shell/WorkingShown.h"
 #include "platform/gui/CommandButton.h"
 
 class QSessionManager;
@@ -260,6 +261,8 @@ class FrmMain : public QMainWindow,
     WindowStart start_;
     InstrumentPort port_;
     WindowClosing closing_;
+    // The window shows that it works while it waits long for the disk.
+    WorkingShown working_{*this};
 };
 
 }  // namespace shell

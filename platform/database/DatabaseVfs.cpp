@@ -34,6 +34,8 @@ struct StepFile {
     // The first sync of a journal or a log just made syncs its folder as well, so that the
     // file's name is on the disk with what it holds: a step of its own.
     bool folderSyncPending;
+    // Whether the index of the log beside the database has been mapped (opened) yet.
+    bool indexOpened;
 };
 
 constexpr size_t RealOffset = (sizeof(StepFile) + 7) & ~size_t(7);
@@ -93,11 +95,21 @@ int stepClose(sqlite3_file* file) {
 }
 
 int stepRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    StepFile* step = stepOf(file);
+    if (step->watched) {
+        if (const int refused = FileStepRefusal(FileStep::EngineRead, pathOf(step->name)))
+            return refusedWith(refused, SQLITE_IOERR_READ);
+    }
     sqlite3_file* real = realOf(file);
     return kept(real->pMethods->xRead(real, buffer, amount, offset));
 }
 
 int stepWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+    StepFile* step = stepOf(file);
+    if (step->watched) {
+        if (const int refused = FileStepRefusal(FileStep::EngineWrite, pathOf(step->name)))
+            return refusedWith(refused, SQLITE_IOERR_WRITE);
+    }
     sqlite3_file* real = realOf(file);
     return kept(real->pMethods->xWrite(real, buffer, amount, offset));
 }
@@ -163,6 +175,15 @@ int stepDeviceCharacteristics(sqlite3_file* file) {
 int stepShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** mapped) {
     sqlite3_file* real = realOf(file);
     if (real->pMethods->iVersion < 2) return SQLITE_IOERR_SHMMAP;
+    // The index of the log is a file beside the database: opened at its first mapping, written
+    // as it grows.
+    StepFile* step = stepOf(file);
+    if (step->watched && (!step->indexOpened || extend)) {
+        const FileStep kind = step->indexOpened ? FileStep::EngineWrite : FileStep::EngineOpen;
+        step->indexOpened = true;
+        if (const int refused = FileStepRefusal(kind, pathOf(step->name) + QStringLiteral("-shm")))
+            return refusedWith(refused, SQLITE_IOERR_SHMMAP);
+    }
     return real->pMethods->xShmMap(real, region, size, extend, mapped);
 }
 
@@ -233,8 +254,13 @@ int stepOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
     // sync, so that the file's name is on the disk with what it holds.
     step->folderSyncPending =
         step->watched && (flags & SQLITE_OPEN_CREATE) && kind != SQLITE_OPEN_MAIN_DB;
+    step->indexOpened = false;
     sqlite3_file* real = realOf(file);
     real->pMethods = nullptr;
+    if (step->watched && (flags & SQLITE_OPEN_READWRITE)) {
+        if (const int refused = FileStepRefusal(FileStep::EngineOpen, pathOf(name)))
+            return refusedWith(refused, SQLITE_CANTOPEN);
+    }
     const int result = kept(realVfs->xOpen(realVfs, name, real, flags, outFlags));
     // A file the real layer set up is closed through this layer, whatever the open returned.
     if (real->pMethods) step->base.pMethods = &stepMethods;

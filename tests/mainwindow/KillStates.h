@@ -104,6 +104,12 @@ inline const char* stepName(FileStep step) {
             return "lock";
         case FileStep::Close:
             return "close";
+        case FileStep::EngineOpen:
+            return "engine open";
+        case FileStep::EngineWrite:
+            return "engine write";
+        case FileStep::EngineRead:
+            return "engine read";
     }
     return "?";
 }

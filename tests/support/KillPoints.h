@@ -89,8 +89,12 @@ class KillPoints {
         });
         platform::setFileStepWatcher([this](platform::FileStep step, const QString& path) {
             // The communication log is a diagnostic record, written by a thread of its own
-            // line by line: no state of what the program keeps lies between its steps.
-            if (QFileInfo(path).fileName().startsWith(QLatin1String("SerialLog")))
+            // line by line: no state of what the program keeps lies between its steps. Nor
+            // does one lie between the engine's own opens and writes: what they put down
+            // counts only from its next sync, a point of its own.
+            if (QFileInfo(path).fileName().startsWith(QLatin1String("SerialLog")) ||
+                step == platform::FileStep::EngineOpen || step == platform::FileStep::EngineWrite ||
+                step == platform::FileStep::EngineRead)
                 return refuse_ ? refuse_(step, path) : 0;
             const std::lock_guard<std::recursive_mutex> held(lock_);
             const QString copy = copies_.filePath(QString::number(points_.size()));
