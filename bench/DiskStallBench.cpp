@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <exception>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "bench/DelayedDisk.h"
 #include "bench/FrameWatch.h"
 #include "bench/StallWindow.h"
+#include "core/ModMain.h"
 #include "mainwindow/library/LibraryKeys.h"
 #include "platform/database/Database.h"
 
@@ -315,6 +317,76 @@ void BM_DiskStallExportText(benchmark::State& state) {
     });
 }
 
+// "Instrument Information" on the Download page, until it has ended: the settings read, the
+// latest calibration and the calibration history stored.
+void BM_DiskStallInformationDownload(benchmark::State& state) {
+    runPath(
+        state, [] { return connectedWindow(); },
+        [](StallWindow& w, int delayMs, Measured& m) {
+            const size_t from = w.statusLineCount();
+            m = measure(
+                programFolder(w), delayMs, [&w] { w.window->downloadPage->cmdDown[1]->click(); },
+                [&w] { return !w.window->busy.busy(); });
+            if (!m.failure.isEmpty()) return m.failure;
+            if (w.failedLines(from) > 0) return QStringLiteral("the download failed");
+            return w.rows(QStringLiteral("cLatestHist")) > 0 ? QString()
+                                                             : QStringLiteral("nothing stored");
+        });
+}
+
+// An automatic run with the data removal: every log downloaded and stored, the instrument's
+// data erased, and the instrument switched off.
+void BM_DiskStallAutomaticRun(benchmark::State& state) {
+    runPath(
+        state, [] { return connectedWindow(); },
+        [](StallWindow& w, int delayMs, Measured& m) {
+            core::AutoRemoveData = true;
+            const auto removal = qScopeGuard([] { core::AutoRemoveData = false; });
+            const QString complete = platform::LoadResText(5410).trimmed();
+            m = measure(
+                programFolder(w), delayMs,
+                [&w] { w.window->downloadCommands->RunAutomaticDownload(); },
+                [&w] { return !w.window->busy.busy(); });
+            if (!m.failure.isEmpty()) return m.failure;
+            const auto& lines = w.window->downloadPage->statusLog().lines();
+            for (const auto& [text, colour] : lines)
+                if (text.trimmed() == complete) return QString();
+            return QStringLiteral("the run did not complete");
+        });
+}
+
+// The program's first start over an empty program folder: the window's start, its new
+// database made, until it has shown.
+void BM_DiskStallFirstStart(benchmark::State& state) {
+    runPath(
+        state, [] { return std::make_unique<StallWindow>(nullptr, false); },
+        [](StallWindow& w, int delayMs, Measured& m) {
+            m = measure(
+                programFolder(w), delayMs, [&w] { w.start(); },
+                [&w] { return w.window && w.window->isLoaded() && !w.window->busy.busy(); });
+            if (!m.failure.isEmpty()) return m.failure;
+            return QFileInfo::exists(w.rig.folder.paths().database())
+                       ? QString()
+                       : QStringLiteral("no database made");
+        });
+}
+
+// The Data page opened over the downloads of one complete download: its tree of stored
+// downloads read and built anew, the database opened for it.
+void BM_DiskStallOpenLibrary(benchmark::State& state) {
+    runPath(state, storedWindow, [](StallWindow& w, int delayMs, Measured& m) {
+        w.window->fields.LogTreeDirty = true;
+        platform::Database::close(w.rig.folder.paths().database());
+        m = measure(
+            programFolder(w), delayMs, [&w] { w.window->cmdInst_Click(2); },
+            [&w] { return !w.window->busy.busy(); });
+        if (!m.failure.isEmpty()) return m.failure;
+        return w.window->libraryPage->tvwLog->topLevelItemCount() > 0
+                   ? QString()
+                   : QStringLiteral("the tree is empty");
+    });
+}
+
 // 400 ms a step (a hung or very slow disk) and 20 ms a step (a slow one). Which thread gets
 // the disk first varies from run to run: the worst of three runs is reported.
 void Delays(benchmark::internal::Benchmark* b) {
@@ -323,6 +395,10 @@ void Delays(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_DiskStallCompleteDownload)->Apply(Delays);
+BENCHMARK(BM_DiskStallInformationDownload)->Apply(Delays);
+BENCHMARK(BM_DiskStallAutomaticRun)->Apply(Delays);
+BENCHMARK(BM_DiskStallFirstStart)->Apply(Delays);
+BENCHMARK(BM_DiskStallOpenLibrary)->Apply(Delays);
 BENCHMARK(BM_DiskStallCloseWithTheSave)->Apply(Delays);
 BENCHMARK(BM_DiskStallSettingsBackup)->Apply(Delays);
 BENCHMARK(BM_DiskStallDeleteAll)->Apply(Delays);

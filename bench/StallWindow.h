@@ -28,8 +28,10 @@ struct StallWindow {
     testsupport::FakeQM73 fake = testsupport::FakeQM73::Typical();
     std::unique_ptr<shell::FrmMain> window;
 
-    // `prepare` fills the program folder before the start (a settings file there).
-    explicit StallWindow(const std::function<void(testsupport::WindowRig&)>& prepare = {}) {
+    // `prepare` fills the program folder before the start (a settings file there); the window
+    // starts at once, or when start() is called (`started` false).
+    explicit StallWindow(const std::function<void(testsupport::WindowRig&)>& prepare = {},
+                         bool started = true) {
         download::ActivityCode = 0;
         fake.clock = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
         rig.finder.ports = {{"/dev/ttyUSB0", "CP2102", "COM1"}};
@@ -41,6 +43,10 @@ struct StallWindow {
         // A wait that slow steps draw out takes far more passes than the tests' limit.
         rig.pump.limit = 1'000'000'000;
         if (prepare) prepare(rig);
+        if (started) start();
+    }
+    // Makes the window and shows it: the start, its database made when there is none.
+    void start() {
         window = std::make_unique<shell::FrmMain>(rig.services());
         window->uclVY5103.setTimerEnabled(false);
         rig.pump.tick = [this] { tickOnce(); };

@@ -113,17 +113,23 @@ void expectFirstEnd(const ProgramEnds& log, bool byTheLimit, int status, qint64 
     EXPECT_LT(first->msAfterSignal, withinMs);
 }
 
-// A disk whose syncs are slow from the first COMMIT's sync of the database log on, which the
-// signal comes from inside: each lasts `slowMs`, or that first one lasts until the limit has
-// ended the program. Once the limit has ended it (the test records it only) the disk is fast
-// again, so that the test ends.
+// The step of the database the signal comes from inside: the first COMMIT's sync of its log,
+// or the first open of its file.
+enum class HeldAt { Commit, Open };
+
+// A disk whose syncs are slow from the step `at` on, which the signal comes from inside: each
+// lasts `slowMs`, or that first one lasts until the limit has ended the program. Once the limit
+// has ended it (the test records it only) the disk is fast again, so that the test ends.
 class SlowDisk {
   public:
-    SlowDisk(ProgramEnds& log, int slowMs) : log_(log) {
-        platform::setFileStepWatcher([this, slowMs](FileStep step, const QString& path) {
-            if (step != FileStep::SyncFile && step != FileStep::SyncFolder) return 0;
-            if (!signalled_ && step == FileStep::SyncFile && path.contains("QM73.mdb") &&
-                path.endsWith("-wal")) {
+    SlowDisk(ProgramEnds& log, int slowMs, HeldAt at = HeldAt::Commit) : log_(log) {
+        platform::setFileStepWatcher([this, slowMs, at](FileStep step, const QString& path) {
+            const bool first = at == HeldAt::Commit
+                                   ? step == FileStep::SyncFile && path.contains("QM73.mdb") &&
+                                         path.endsWith("-wal")
+                                   : step == FileStep::EngineOpen && path.contains("QM73.mdb");
+            if (!first && step != FileStep::SyncFile && step != FileStep::SyncFolder) return 0;
+            if (!signalled_ && first) {
                 signalled_ = true;
                 log_.signalSent();
                 raise(SIGTERM);
@@ -175,21 +181,24 @@ void runEndlessWork(shell::FrmMain& window, const ProgramEnds& log,
 
 }  // namespace
 
-// The signal comes while a COMMIT waits on a slow disk, the window thread letting its events
-// through: during the window's own start (the database made at a first start) or during a
-// download. On a disk whose every sync lasts 3 s the end's grace passes first; a sync of 30 s
-// outlasts the limit. Either way the end saves the settings before the limit or tells them lost:
-// the start's end neither writes settings it has not read yet nor says nothing.
+// The signal comes while a COMMIT, or the open of the database, waits on a slow disk, the window
+// thread letting its events through: during the window's own start (the database made at a
+// first start) or during a download. On a disk whose every sync lasts 3 s the end's grace passes
+// first; a sync of 30 s, or an open that hangs, outlasts the limit. Either way the end saves the
+// settings before the limit or tells them lost: the start's end neither writes settings it has
+// not read yet nor says nothing.
 TEST(TerminationLimits, AnEndHeldByASlowCommitSavesTheSettingsOrTellsThemLost) {
     // The program's proportions, the limit 2 s instead of 10.
     constexpr int LimitMs = 2000, GraceMs = 1200, SlowSyncMs = 600;
     const struct {
         const char* name;
         bool duringTheStart;
-        int slowMs;  // 0: the first sync lasts until the limit
+        int slowMs;  // 0: the first step lasts until the limit
+        HeldAt at = HeldAt::Commit;
     } cases[] = {
         {"the start, every sync 3 s", true, SlowSyncMs},
         {"the start, a sync of 30 s", true, 0},
+        {"the start, the open of its new database hangs", true, 0, HeldAt::Open},
         {"a download, every sync 3 s", false, SlowSyncMs},
         {"a download, a sync of 30 s", false, 0},
     };
@@ -200,7 +209,7 @@ TEST(TerminationLimits, AnEndHeldByASlowCommitSavesTheSettingsOrTellsThemLost) {
             program.limitMs = LimitMs;
             program.graceMs = GraceMs;
             {
-                SlowDisk disk(program.log, c.slowMs);
+                SlowDisk disk(program.log, c.slowMs, c.at);
                 program.run();
                 EXPECT_TRUE(disk.signalled());
             }
@@ -213,7 +222,7 @@ TEST(TerminationLimits, AnEndHeldByASlowCommitSavesTheSettingsOrTellsThemLost) {
                 return testsupport::readFile(settings).contains(SessionSettings);
             };
             {
-                SlowDisk disk(w.log, c.slowMs);
+                SlowDisk disk(w.log, c.slowMs, c.at);
                 const QDeadlineTimer deadline(15000);
                 while (!w.log.windowEnded() && !deadline.hasExpired())
                     w.tick();
