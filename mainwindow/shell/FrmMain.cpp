@@ -314,13 +314,15 @@ void FrmMain::placeOnScreen() {
     if (!screen) return;
     const QRect area = screen->geometry();
     const QSize frame = frameGeometry().size() - size();
-    const QSize outer = frameGeometry().size();
+    // The size the settings file asked for is the outer one, read before the frame was known.
+    const QSize outer = outerSize_.toPlace(frameGeometry().size());
     const WindowPlace place =
         PlaceWindow({twips(area.width()), twips(area.height())},
                     {twips(outer.width()), twips(outer.height())}, core::ExecuteCount);
     resize(platform::toPixels(place.width) - frame.width(),
            platform::toPixels(place.height) - frame.height());
     move(area.left() + platform::toPixels(place.left), area.top() + platform::toPixels(place.top));
+    outerSize_.placed(frame);
 }
 
 // ---- layout -------------------------------------------------------------------------------
@@ -385,7 +387,20 @@ void FrmMain::enforceMinimumSize() {
 
 void FrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    keepOuterSize();
     layOut();
+}
+
+void FrmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    keepOuterSize();
+}
+
+void FrmMain::keepOuterSize() {
+    // A frame drawn late, or another one, takes its room from the window's own size.
+    if (isMaximized() || isMinimized() || isFullScreen()) return;
+    if (const auto size = outerSize_.keep(this->size(), frameGeometry().size() - this->size()))
+        resize(*size);
 }
 
 void FrmMain::layOut() {
@@ -416,6 +431,7 @@ float FrmMain::Width() const {
 }
 
 void FrmMain::setWidth(float twipsWidth) {
+    if (!isVisible()) outerSize_.askWidth(platform::toPixels(twipsWidth));
     const int frame = isVisible() ? frameGeometry().width() - width() : 0;
     resize(platform::toPixels(twipsWidth) - frame, height());
 }
@@ -425,6 +441,7 @@ float FrmMain::Height() const {
 }
 
 void FrmMain::setHeight(float twipsHeight) {
+    if (!isVisible()) outerSize_.askHeight(platform::toPixels(twipsHeight));
     const int frame = isVisible() ? frameGeometry().height() - height() : 0;
     resize(width(), platform::toPixels(twipsHeight) - frame);
 }

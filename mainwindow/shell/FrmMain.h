@@ -31,6 +31,7 @@
 #include "mainwindow/settings/SettingsCommands.h"
 #include "mainwindow/shell/InstrumentPort.h"
 #include "mainwindow/shell/Layout.h"
+#include "mainwindow/shell/OuterSize.h"
 #include "mainwindow/shell/UserActions.h"
 #include "mainwindow/shell/WindowClosing.h"
 #include "mainwindow/shell/WindowServices.h"
@@ -203,6 +204,9 @@ class FrmMain : public QMainWindow,
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    // The window keeps its outer size when its frame comes or changes (see OuterSize).
+    void keepOuterSize();
     // Form_Resize from an event: a failure is logged, never raised into Qt.
     void layOut();
     void showEvent(QShowEvent* event) override;
@@ -256,6 +260,7 @@ class FrmMain : public QMainWindow,
     bool layingOut_ = false;
     bool relayoutPending_ = false;
     bool placed_ = false;
+    OuterSize outerSize_;
     UserActions actions_;
     // The start, the link's port and the end: each owns its state.
     WindowStart start_;
