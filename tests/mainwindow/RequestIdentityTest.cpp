@@ -171,3 +171,35 @@ TEST(RequestIdentity, AnEraseAcceptedButNotConfirmedIsNotToldFailed) {
     EXPECT_FALSE(w.statusTexts(from).contains("QM-73 Data Removal Failed."));
     EXPECT_EQ(w.rig.serial.engine.requests.count("XC,W,"), 1);
 }
+
+// A Cancel pressed while the question before a write waits for its answer ends the write, and
+// that is all: it is no answer of the instrument's, so the instrument is neither taken for
+// another one nor told gone, and its connection stays.
+TEST(RequestIdentity, ACancelWhileTheQuestionWaitsIsNoChangeOfInstrument) {
+    ReadWindow w;
+    w.rig.dialogs.messages.clear();
+    const comm::InstrumentIdentity before = w.window->uclVY5103.Identity();
+    const qsizetype from = w.rig.serial.engine.requests.size();
+    const size_t lines = w.statusLines().size();
+    w.onRequest = [&w](const QString& body) {
+        if (body != "IN,R,") return;
+        w.rig.serial.engine.faults.push_front({Fault::Late, 20});
+        QMetaObject::invokeMethod(
+            w.window->frmUpload.get(), [&w] { w.window->frmUpload->cmdUpload->click(); },
+            Qt::QueuedConnection);
+    };
+    w.window->instrument().setUserID("NEWUSER");
+    w.rig.dialogs.answers = {MsgAnswer::Yes};
+    w.window->settingsCommands->cmdOption_Click(0);
+    w.onRequest = nullptr;
+    w.tick(40);
+    EXPECT_EQ(w.rig.serial.engine.requests.mid(from).filter(",W,"), QStringList());
+    EXPECT_EQ(w.fake.user, "USER01");
+    EXPECT_TRUE(w.window->uclVY5103.Identity().sameAs(before));
+    const QStringList told = w.statusTexts(lines);
+    EXPECT_EQ(told.filter("was not carried out").size(), 0) << told.join('\n').toStdString();
+    EXPECT_EQ(told.filter("cut short").size(), 0);
+    EXPECT_EQ(told.filter("no longer connected").size(), 0);
+    for (const auto& m : w.rig.dialogs.messages)
+        EXPECT_NE(m.title, platform::LoadResText(5910)) << m.text.toStdString();
+}
