@@ -47,9 +47,17 @@ struct StallWindow {
     }
     // Makes the window and shows it: the start, its database made when there is none.
     void start() {
+        make();
+        show();
+    }
+    // The window made, its controls built: nothing of its start has run yet.
+    void make() {
         window = std::make_unique<shell::FrmMain>(rig.services());
         window->uclVY5103.setTimerEnabled(false);
         rig.pump.tick = [this] { tickOnce(); };
+    }
+    // The window's start and its first show.
+    void show() {
         window->Show();
         for (int i = 0; i < 100 && window->fields.ActivationPending; ++i)
             QApplication::processEvents();
