@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "platform/Causes.h"
 #include "platform/FileSteps.h"
 #include "tests/core/TrendTestFolder.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempProgramFolder.h"
 
 using namespace core;
@@ -142,4 +146,90 @@ TEST(EmptyDataFolder, RefusesEveryOtherFolder) {
     EXPECT_TRUE(QFileInfo::exists(program + "/QM73.mdb"));
     EXPECT_TRUE(QFileInfo::exists(program + "/Real/x.Dat"));
     EXPECT_TRUE(QFileInfo::exists(elsewhere.path() + "/Data/y.Dat"));
+}
+
+// Every change the emptying makes is a step of the disk layer, taken off the window thread, on
+// an entry of the folder it empties: each entry goes by a step the watcher sees, a link as the
+// link, and nothing a link leads to is touched. A missing data folder is made again the same way.
+TEST(EmptyDataFolder, EachChangeIsADiskStepOffTheWindowThreadInsideTheFolder) {
+    enum class Way { Emptied, EmptiedThroughALink, DeletedWhole, MadeAgain };
+    const struct {
+        const char* what;
+        Way way;
+    } cases[] = {
+        {"the data folder emptied", Way::Emptied},
+        {"the data folder kept elsewhere through a link", Way::EmptiedThroughALink},
+        {"a folder deleted whole", Way::DeletedWhole},
+        {"a missing data folder made again", Way::MadeAgain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempProgramFolder folder;
+        testsupport::TempProgramFolder otherDisk;
+        const QString program = folder.path();
+        const QString data = program + "/Data";
+        const QString outside = otherDisk.path() + "/outside";
+        touch(outside + "/kept.Dat", "outside");
+        QDir(data).removeRecursively();
+        const QString real = c.way == Way::EmptiedThroughALink ? otherDisk.path() + "/away" : data;
+        if (c.way != Way::MadeAgain) {
+            touch(real + "/26/05/a.Dat");
+            touch(real + "/.hidden");
+            ASSERT_TRUE(QFile::link(outside, real + "/26/linked"));
+            ASSERT_TRUE(QFile::link(outside + "/kept.Dat", real + "/file-link"));
+        }
+        if (c.way == Way::EmptiedThroughALink) {
+            ASSERT_TRUE(QFile::link(real, data));
+        }
+        // The folder the steps name: the one emptied as the emptying finds it, links resolved.
+        const QString at = c.way == Way::DeletedWhole || c.way == Way::MadeAgain
+                               ? real
+                               : QFileInfo(real).canonicalFilePath();
+
+        // Only this case's folders: a step another thread takes elsewhere is none of its own.
+        const QStringList ours = {program, otherDisk.path(), QFileInfo(program).canonicalFilePath(),
+                                  QFileInfo(otherDisk.path()).canonicalFilePath()};
+        QStringList steps;
+        int onWindowThread = 0;
+        platform::setFileStepWatcher([&](platform::FileStep step, const QString& path) {
+            if (path.endsWith(".log") ||
+                std::none_of(ours.begin(), ours.end(),
+                             [&path](const QString& root) { return path.startsWith(root + "/"); }))
+                return 0;
+            if (QThread::currentThread() == qApp->thread()) ++onWindowThread;
+            const char* kind = step == platform::FileStep::Remove         ? "remove "
+                               : step == platform::FileStep::RemoveFolder ? "remove folder "
+                               : step == platform::FileStep::MakeFolder   ? "make folder "
+                                                                          : "other ";
+            steps << kind + path;
+            return 0;
+        });
+        if (c.way == Way::DeletedWhole) {
+            DeleteFolder(real);
+        } else {
+            EXPECT_TRUE(EmptyDataFolder(data, program));
+        }
+        platform::setFileStepWatcher({});
+
+        QStringList expected;
+        if (c.way == Way::MadeAgain) {
+            expected = {"make folder " + at};
+        } else {
+            expected = {"remove " + at + "/26/05/a.Dat", "remove folder " + at + "/26/05",
+                        "remove " + at + "/26/linked",   "remove folder " + at + "/26",
+                        "remove " + at + "/.hidden",     "remove " + at + "/file-link"};
+            if (c.way == Way::DeletedWhole) expected << "remove folder " + at;
+        }
+        steps.sort();
+        expected.sort();
+        EXPECT_EQ(steps, expected);
+        EXPECT_EQ(onWindowThread, 0);
+        if (c.way == Way::DeletedWhole) {
+            EXPECT_FALSE(QFileInfo::exists(real));
+        } else {
+            EXPECT_EQ(filesIn(real), QStringList());
+        }
+        EXPECT_EQ(filesIn(outside), QStringList{"kept.Dat"});
+        EXPECT_EQ(testsupport::readFile(outside + "/kept.Dat"), "outside");
+    }
 }
