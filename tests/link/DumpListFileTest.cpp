@@ -1,11 +1,16 @@
 // A memory dump list counts as written only once its file is synced to the disk and closed,
-// both off the window thread: a read whose list the disk refuses to keep fails with the reason.
+// both off the window thread, every page handed on written before: a read whose list the disk
+// refuses to keep fails with the reason, and leaves no page after the one refused.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -51,6 +56,76 @@ struct DumpHost : EndToEndHost {
     }
 };
 
+// A host whose list file lies on a slow disk: each write of the list lasts SlowWriteMs, so that
+// the instrument's answers are all in, and the list's pages all handed on, long before the
+// writer has written the first of them. The writes are counted: the header is the first, a page
+// of sixteen lines each after it, the total time the last; the one numbered `refused` fails with
+// EIO, as the system would refuse it.
+struct SlowDiskHost : EndToEndHost {
+    static constexpr unsigned long SlowWriteMs = 100;
+    static constexpr int Pages = 4;  // eight answer blocks
+
+    QString path;
+    std::mutex lock;
+    std::condition_variable changed;
+    int writes = 0;
+    bool closed = false;
+
+    explicit SlowDiskHost(int refused) : EndToEndHost(withFlash()) {
+        EXPECT_TRUE(connect());
+        path = folder.path() + "/Dump.dat";
+        platform::setFileStepDelay([this](FileStep step, const QString& at) {
+            if (at == path && step == FileStep::Write) QThread::msleep(SlowWriteMs);
+        });
+        platform::setFileStepWatcher([this, refused](FileStep step, const QString& at) {
+            if (at != path) return 0;
+            const std::lock_guard<std::mutex> held(lock);
+            if (step == FileStep::Close) {
+                closed = true;
+                changed.notify_all();
+            }
+            return step == FileStep::Write && ++writes == refused ? EIO : 0;
+        });
+    }
+    ~SlowDiskHost() {
+        platform::setFileStepWatcher({});
+        platform::setFileStepDelay({});
+    }
+
+    // The list as it stays, once its writer closed it: a read that failed may leave its writer
+    // to end on its own. (The bound only keeps a writer that never ends from holding the run.)
+    QString list() {
+        std::unique_lock<std::mutex> held(lock);
+        if (!changed.wait_for(held, std::chrono::minutes(1), [this] { return closed; }))
+            ADD_FAILURE() << "the list was never closed";
+        return QString::fromUtf8(testsupport::readFile(path));
+    }
+
+    static FakeQM73 withFlash() {
+        FakeQM73 fake = FakeQM73::Typical();
+        fake.flash = QByteArray(Pages * 256, '\x5A');
+        return fake;
+    }
+};
+
+// The addresses of a list's lines of bytes, in the order they stand.
+std::vector<int> addressesOf(const QString& list) {
+    std::vector<int> addresses;
+    static const QRegularExpression line(QStringLiteral("^([0-9A-F]{6}) "),
+                                         QRegularExpression::MultilineOption);
+    for (auto found = line.globalMatch(list); found.hasNext();)
+        addresses.push_back(found.next().captured(1).toInt(nullptr, 16));
+    return addresses;
+}
+
+// The addresses of the first `pages` pages, in order.
+std::vector<int> addressesOfPages(int pages) {
+    std::vector<int> addresses;
+    for (int address = 0; address < pages * 256; address += 16)
+        addresses.push_back(address);
+    return addresses;
+}
+
 }  // namespace
 
 // The list is synced to the disk after its last line and then closed, on a thread that is not
@@ -85,5 +160,42 @@ TEST(DumpListFile, ARefusedSyncOrCloseFailsTheRead) {
                                                      FileStep::SyncFile, FileStep::Close}));
         platform::setFileStepWatcher({});
         EXPECT_TRUE(host.link.GetRomDump(host.path, "EP"));
+    }
+}
+
+// The read's end waits for the pages still queued for a slow disk: the read is told done only
+// with every page and the total time written, in order. A write the disk refuses meanwhile fails
+// the read with its reason, and nothing after it is written, so that the list the read leaves
+// has no hole: what is in the file is the list up to the refused write.
+TEST(DumpListFile, PagesStillQueuedAtTheEndAreWrittenOrTheReadFails) {
+    const int totalTime = SlowDiskHost::Pages + 2;
+    const struct {
+        const char* name;
+        int refused;  // the write refused: 1 the header, then the pages, the total time last
+        int pagesKept;
+    } cases[] = {
+        {"nothing refused", 0, SlowDiskHost::Pages},
+        {"the total time refused", totalTime, SlowDiskHost::Pages},
+        {"the last page refused", totalTime - 1, SlowDiskHost::Pages - 1},
+        {"the second page refused, two more and the total time behind it", 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlowDiskHost host(c.refused);
+        bool done = false;
+        try {
+            done = host.link.GetRomDump(host.path, "EP");
+            EXPECT_EQ(c.refused, 0) << "the read was told done";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_NE(c.refused, 0) << e.description().toStdString();
+            EXPECT_EQ(e.number(), rt::ErrPathAccess);
+            EXPECT_TRUE(e.description().contains(host.path)) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(qt_error_string(EIO)))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(done, c.refused == 0);
+        const QString list = host.list();
+        EXPECT_EQ(addressesOf(list), addressesOfPages(c.pagesKept));
+        EXPECT_EQ(list.contains("Total Download Time = "), c.refused == 0);
     }
 }
