@@ -351,4 +351,10 @@ TEST(SerialLogWriter, BeyondTheBoundALineIsCountedNotKeptAndEachFileTellsItsLoss
         EXPECT_EQ(told, lostLine(f.lost));
         EXPECT_EQ(firstDifference(f.file.mid(0, f.file.size() - 1), f.expected), "");
     }
+    // Once the disk has taken what was kept, nothing stays counted as queued, and the lines
+    // handed on from then on are kept again.
+    EXPECT_EQ(writer.queuedBytes(), 0);
+    core::AppendRawLogLine(other, "kept again");
+    core::FlushLog();
+    EXPECT_TRUE(linesOf(other).last().endsWith("kept again"));
 }

@@ -548,10 +548,20 @@ TEST(Dump, NoAnswerStillCompletesTheFile) {
     EXPECT_TRUE(lines[5].startsWith(";\tTotal Download Time = "));
 }
 
+// A list file that cannot be made is told with its reason, and nothing is asked of the
+// instrument: no answer could be kept.
 TEST(Dump, UnwritableFileIsRaised) {
     ReadHost host;
-    EXPECT_THROW(host.link.GetRomDump(host.folder.path() + "/no/such/folder/Dump.dat", "EP"),
-                 rt::RuntimeError);
+    const QString path = host.folder.path() + "/no/such/folder/Dump.dat";
+    try {
+        host.link.GetRomDump(path, "EP");
+        ADD_FAILURE() << "no error raised";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(qt_error_string(ENOENT)))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(host.port.engine.requests.filter("EP,R,"), QStringList());
 }
 
 TEST(Dump, ListThatCannotBeWrittenEndsTheReadAndIsRaised) {
