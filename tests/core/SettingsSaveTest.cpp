@@ -4,16 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
+#include <vector>
 
 #include "core/ModMain.h"
 #include "core/SaveFolder.h"
 #include "core/settings/PasswordScramble.h"
 #include "core/settings/Settings.h"
+#include "platform/FileSteps.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 #include "tests/core/SettingsRig.h"
 #include "tests/support/FilePermissions.h"
+#include "tests/support/Files.h"
 #include "tests/support/KillPoints.h"
+#include "tests/support/SlowSteps.h"
 
 using namespace core;
 using testsupport::FakeWindow;
@@ -384,5 +388,61 @@ TEST_F(SettingsFile, ASaveKilledAnywhereLeavesTheOldFileOrTheNewOneWhole) {
         QStringList files = QDir(point.copy).entryList(QDir::Files | QDir::Hidden);
         files.removeAll("QM73.ini.bak");
         EXPECT_EQ(files, QStringList{"QM73.ini"});
+    }
+}
+
+// Every step of a save on the disk is taken off the window thread that asked for it, whose events
+// go on meanwhile: the temporary file's removal and making, its writes, sync and rename; before
+// them, those of the backup of a damaged file; and the removal of what a save cut short left.
+// On a disk where each of those steps lasts until the window's event loop has gone round, none is
+// taken on the window thread and none holds its events; the file is then whole.
+TEST_F(SettingsFile, EveryStepOfASaveIsTakenOffTheWindowThreadWhoseEventsGoOn) {
+    using S = platform::FileStep;
+    // A file made where none was; one replaced, which keeps its permissions.
+    const std::vector<S> made = {S::Remove, S::Create, S::Write, S::SyncFile, S::Rename};
+    const std::vector<S> replaced = {S::Remove, S::Create,   S::SetMode,
+                                     S::Write,  S::SyncFile, S::Rename};
+    std::vector<S> backupThenReplaced = made;
+    backupThenReplaced.insert(backupThenReplaced.end(), replaced.begin(), replaced.end());
+    const QByteArray damaged = "Retry\t5\r\nIrCOMM Num\t40000\r\nTimeout\t8\r\n";
+    const struct {
+        const char* name;
+        QByteArray before;  // the settings file, none when empty
+        bool cutShort;      // a save cut short left its temporary file: it is removed
+        std::vector<S> steps;
+    } cases[] = {
+        {"a first save", {}, false, made},
+        {"a file replaced", "Retry\t5\r\n", false, replaced},
+        {"a damaged file kept first", damaged, false, backupThenReplaced},
+        {"what a save cut short left", {}, true, {S::Remove}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : {path(), SettingsBackupPath(path())})
+            QFile::remove(file);
+        resetSettings();
+        if (!c.before.isEmpty()) {
+            write(c.before);
+            LoadSettings(path(), window);
+        }
+        if (c.cutShort) testsupport::writeFile(SettingsTemporaryPath(path()), "Retry\t");
+        {
+            testsupport::SlowSteps slow(
+                [this](platform::FileStep, const QString& at) { return at.startsWith(path()); },
+                400);
+            if (c.cutShort)
+                RemoveTemporarySettingsFiles(path());
+            else
+                SaveSettings(path(), window);
+            EXPECT_EQ(slow.kinds(), c.steps);
+            EXPECT_EQ(slow.onWindowThread(), 0);
+            EXPECT_EQ(slow.windowHeld(), 0);
+        }
+        EXPECT_FALSE(QFile::exists(SettingsTemporaryPath(path())));
+        if (c.cutShort) continue;
+        EXPECT_TRUE(
+            read().contains("\r\nRetry\t" + QByteArray(c.before.isEmpty() ? "3" : "5") + "\r\n"));
+        EXPECT_EQ(testsupport::readFile(SettingsBackupPath(path())),
+                  c.before == damaged ? damaged : QByteArray());
     }
 }

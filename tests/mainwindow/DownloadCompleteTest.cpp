@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+#include <atomic>
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "core/ModMain.h"
+#include "platform/FileSteps.h"
 #include "tests/mainwindow/ReadWindow.h"
 #include "tests/support/InstrumentWindow.h"
 
@@ -299,6 +304,76 @@ TEST(InstrumentDownload, FailsWhenTheLatestCalibrationIsNotRead) {
             EXPECT_EQ(w.window->logs.shown.identity().serialNo, "SN000001");
             EXPECT_EQ(download::ActivityCode, 0);
             EXPECT_FALSE(w.window->frmUpload->isVisible());
+        }
+    }
+}
+
+// The latest calibration is stored before the calibration history: when its store is refused,
+// the history stored after it does not make the information download whole. It fails with the
+// latest calibration's reason, never tells itself complete, and ends a complete download there.
+TEST(InstrumentDownload, ARefusedLatestCalibrationFailsItThoughTheHistoryIsStored) {
+    const struct {
+        const char* name;
+        // Sets the trouble up before the download; `latestStoring` tells when the download stores
+        // the latest calibration.
+        std::function<void(InstrumentWindow&, std::function<bool()> latestStoring)> trouble;
+        QString reason;  // with <db> for the database's path
+    } troubles[] = {
+        {"its table lost",
+         [](InstrumentWindow& w, std::function<bool()>) { w.db().exec("Drop Table cLatestHist"); },
+         "Reason: the database <db> could not save it (the system refused it; the details are in "
+         "the serial log)."},
+        {"its COMMIT refused for want of room",
+         [](InstrumentWindow& w, std::function<bool()> latestStoring) {
+             const QString database = w.rig.folder.paths().database();
+             platform::setFileStepWatcher(
+                 [database, latestStoring](platform::FileStep step, const QString& at) {
+                     return step == platform::FileStep::Commit && at.startsWith(database) &&
+                                    latestStoring()
+                                ? ENOSPC
+                                : 0;
+                 });
+         },
+         "Reason: the disk is full. Make room on it, then download again."},
+    };
+    for (const auto& t : troubles) {
+        for (const int button : {1, 0}) {
+            SCOPED_TRACE(std::string(t.name) + (button == 0 ? ", complete download" : ""));
+            const auto restore = qScopeGuard([] { platform::setFileStepWatcher({}); });
+            InstrumentWindow w;
+            ASSERT_TRUE(w.connect());
+            // From the read of the latest calibration to the request of the history, the
+            // download stores the latest calibration and nothing else.
+            std::atomic<bool> latestRead = false, historyAsked = false;
+            w.onRequest = [&](const QString& body) {
+                if (body == "SO,R,") latestRead = true;
+                if (body == "IH,R,4,") historyAsked = true;
+            };
+            t.trouble(w, [&] { return latestRead && !historyAsked; });
+            const size_t from = w.statusLines().size();
+            const qsizetype serialFrom = serialLines(w.serialLog()).size();
+            w.click(button);
+            w.settle();
+            platform::setFileStepWatcher({});
+
+            Lines expected = {
+                {InstrumentStart, Green},
+                {InstrumentFailed, Red},
+                {QString(t.reason).replace("<db>", w.rig.folder.paths().database()), Red}};
+            if (button == 0) expected.push_back(stoppedEnd(5, 0));
+            EXPECT_EQ(ownLines(w.statusLines(from)), expected);
+            EXPECT_FALSE(w.statusTexts(from).contains(InstrumentComplete));
+            // The history was asked for and stored whole; nothing after it was asked for.
+            EXPECT_TRUE(historyAsked);
+            EXPECT_EQ(w.rows("cHistory"), 3);
+            EXPECT_FALSE(w.rig.serial.engine.requests.contains("DR,R,"));
+            const QStringList log = serialLines(w.serialLog()).mid(serialFrom);
+            EXPECT_TRUE(
+                inOrder(log, {"---Instrument Download Start Sequence---. Date = <date>",
+                              "---Instrument Download Failed---. Date = <date>[Time = <time>]"}));
+            EXPECT_FALSE(
+                log.contains("---Instrument Download Finished---. Date = <date>[Time = <time>]"));
+            EXPECT_FALSE(w.window->downloads->RunWhole());
         }
     }
 }
