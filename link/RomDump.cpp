@@ -56,16 +56,10 @@ bool uclVyif::GetRomDump(const QString& fileName, const QString& cmd) {
     operationOk_ = true;
     exchange_.setCancel(false);
     exchange_.sendAndWait(cmd + QStringLiteral(",R,"), StatusMultiRead);
-    // The read ended when the list could not be written (Status 7); the caller learns why. A
-    // page refused meanwhile may be learnt of only as the list is ended: the read has failed
-    // then all the same.
-    try {
-        romDump_.raiseFailure();
-        romDump_.finish(ElapsedText(started.elapsed()));
-    } catch (const rt::RuntimeError&) {
-        exchange_.setStatus(StatusFailed);
-        throw;
-    }
+    // The read ended when the list could not be written (Status 7); the caller learns why.
+    romDump_.raiseFailure();
+
+    romDump_.finish(ElapsedText(started.elapsed()));
     written();
     list.end();
     if (exchange_.status() == StatusDone && operationOk_) return true;
