@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <functional>
 
 #include "core/ModMain.h"
 #include "tests/mainwindow/ReadWindow.h"
@@ -174,32 +175,46 @@ TEST(RequestIdentity, AnEraseAcceptedButNotConfirmedIsNotToldFailed) {
 
 // A Cancel pressed while the question before a write waits for its answer ends the write, and
 // that is all: it is no answer of the instrument's, so the instrument is neither taken for
-// another one nor told gone, and its connection stays.
+// another one nor told gone, its connection stays, and nothing is written to it.
 TEST(RequestIdentity, ACancelWhileTheQuestionWaitsIsNoChangeOfInstrument) {
-    ReadWindow w;
-    w.rig.dialogs.messages.clear();
-    const comm::InstrumentIdentity before = w.window->uclVY5103.Identity();
-    const qsizetype from = w.rig.serial.engine.requests.size();
-    const size_t lines = w.statusLines().size();
-    w.onRequest = [&w](const QString& body) {
-        if (body != "IN,R,") return;
-        w.rig.serial.engine.faults.push_front({Fault::Late, 20});
-        QMetaObject::invokeMethod(
-            w.window->frmUpload.get(), [&w] { w.window->frmUpload->cmdUpload->click(); },
-            Qt::QueuedConnection);
+    const struct {
+        const char* name;
+        std::function<void(ReadWindow&)> press;
+    } commands[] = {
+        {"Update on the Set page",
+         [](ReadWindow& w) {
+             w.window->instrument().setUserID("NEWUSER");
+             w.rig.dialogs.answers = {MsgAnswer::Yes};
+             w.window->settingsCommands->cmdOption_Click(0);
+         }},
+        {"Initialize on the Download page", [](ReadWindow& w) { defaultSets[0].press(w); }},
     };
-    w.window->instrument().setUserID("NEWUSER");
-    w.rig.dialogs.answers = {MsgAnswer::Yes};
-    w.window->settingsCommands->cmdOption_Click(0);
-    w.onRequest = nullptr;
-    w.tick(40);
-    EXPECT_EQ(w.rig.serial.engine.requests.mid(from).filter(",W,"), QStringList());
-    EXPECT_EQ(w.fake.user, "USER01");
-    EXPECT_TRUE(w.window->uclVY5103.Identity().sameAs(before));
-    const QStringList told = w.statusTexts(lines);
-    EXPECT_EQ(told.filter("was not carried out").size(), 0) << told.join('\n').toStdString();
-    EXPECT_EQ(told.filter("cut short").size(), 0);
-    EXPECT_EQ(told.filter("no longer connected").size(), 0);
-    for (const auto& m : w.rig.dialogs.messages)
-        EXPECT_NE(m.title, platform::LoadResText(5910)) << m.text.toStdString();
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        ReadWindow w;
+        w.rig.dialogs.messages.clear();
+        const comm::InstrumentIdentity before = w.window->uclVY5103.Identity();
+        const qsizetype from = w.rig.serial.engine.requests.size();
+        const size_t lines = w.statusLines().size();
+        w.onRequest = [&w](const QString& body) {
+            if (body != "IN,R,") return;
+            w.rig.serial.engine.faults.push_front({Fault::Late, 20});
+            QMetaObject::invokeMethod(
+                w.window->frmUpload.get(), [&w] { w.window->frmUpload->cmdUpload->click(); },
+                Qt::QueuedConnection);
+        };
+        command.press(w);
+        w.onRequest = nullptr;
+        w.tick(40);
+        EXPECT_EQ(w.rig.serial.engine.requests.mid(from).filter(",W,"), QStringList());
+        EXPECT_EQ(w.fake.user, "USER01");
+        EXPECT_FALSE(w.fake.intervals.empty());
+        EXPECT_TRUE(w.window->uclVY5103.Identity().sameAs(before));
+        const QStringList told = w.statusTexts(lines);
+        EXPECT_EQ(told.filter("was not carried out").size(), 0) << told.join('\n').toStdString();
+        EXPECT_EQ(told.filter("cut short").size(), 0);
+        EXPECT_EQ(told.filter("no longer connected").size(), 0);
+        for (const auto& m : w.rig.dialogs.messages)
+            EXPECT_NE(m.title, platform::LoadResText(5910)) << m.text.toStdString();
+    }
 }
