@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "link/Frame.h"
 #include "link/uclVyif.h"
 #include "platform/FileSteps.h"
 #include "runtime/RuntimeError.h"
@@ -198,4 +200,46 @@ TEST(DumpListFile, PagesStillQueuedAtTheEndAreWrittenOrTheReadFails) {
         EXPECT_EQ(addressesOf(list), addressesOfPages(c.pagesKept));
         EXPECT_EQ(list.contains("Total Download Time = "), c.refused == 0);
     }
+}
+
+// Answer blocks that come late, while the read's end waits for a slow disk, belong to no list:
+// the list ends with its total time, every page before it, and nothing after.
+TEST(DumpListFile, LateAnswersWhileTheEndWaitsAreNotWritten) {
+    SlowDiskHost host(0);
+    bool lateIn = false;
+    // Once the writer takes the total time, the read has ended and waits for it: then two late
+    // blocks come, a page's worth of lines, and the writer goes on only once the window has
+    // taken them in.
+    platform::setFileStepWatcher([&host, &lateIn](FileStep step, const QString& at) {
+        if (at != host.path) return 0;
+        std::unique_lock<std::mutex> held(host.lock);
+        if (step == FileStep::Close) {
+            host.closed = true;
+            host.changed.notify_all();
+        }
+        if (step != FileStep::Write || ++host.writes != SlowDiskHost::Pages + 2) return 0;
+        QMetaObject::invokeMethod(
+            &host.link,
+            [&host, &lateIn] {
+                const QString data(256, QLatin1Char('7'));
+                for (const char* number : {"9", "10"})
+                    host.port.inject(comm::FrameBytes(comm::BuildFrame(
+                        QStringLiteral("EP,R,%1,1,0,").arg(number) + data, comm::EOT)));
+                QTimer::singleShot(100, &host.link, [&host, &lateIn] {
+                    const std::lock_guard<std::mutex> taken(host.lock);
+                    lateIn = true;
+                    host.changed.notify_all();
+                });
+            },
+            Qt::QueuedConnection);
+        if (!host.changed.wait_for(held, std::chrono::seconds(10), [&lateIn] { return lateIn; }))
+            ADD_FAILURE() << "the late blocks never came";
+        return 0;
+    });
+    ASSERT_TRUE(host.link.GetRomDump(host.path, "EP"));
+    const QString list = host.list();
+    EXPECT_TRUE(lateIn);
+    EXPECT_EQ(addressesOf(list), addressesOfPages(SlowDiskHost::Pages));
+    static const QRegularExpression end(QStringLiteral("Total Download Time = [^\r\n]*\r\n$"));
+    EXPECT_TRUE(end.match(list).hasMatch()) << list.right(300).toStdString();
 }
