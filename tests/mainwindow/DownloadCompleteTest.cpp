@@ -18,6 +18,17 @@
 
 using namespace downloadtest;
 
+namespace {
+
+// The serial log of an information download that failed: started, failed, never finished.
+void expectFailedInTheSerialLog(const QStringList& log) {
+    EXPECT_TRUE(inOrder(log, {"---Instrument Download Start Sequence---. Date = <date>",
+                              "---Instrument Download Failed---. Date = <date>[Time = <time>]"}));
+    EXPECT_FALSE(log.contains("---Instrument Download Finished---. Date = <date>[Time = <time>]"));
+}
+
+}  // namespace
+
 // ---- the complete download -------------------------------------------------------------------
 
 TEST(CompleteDownload, StoresEverythingInOrderAndPowerEventsOnlyWithTheSwitch) {
@@ -288,11 +299,7 @@ TEST(InstrumentDownload, FailsWhenTheLatestCalibrationIsNotRead) {
             for (const auto& line : shown)
                 EXPECT_NE(line.first, InstrumentComplete);
             const QStringList log = serialLines(w.serialLog()).mid(serialFrom);
-            EXPECT_TRUE(
-                inOrder(log, {"---Instrument Download Start Sequence---. Date = <date>",
-                              "---Instrument Download Failed---. Date = <date>[Time = <time>]"}));
-            EXPECT_FALSE(
-                log.contains("---Instrument Download Finished---. Date = <date>[Time = <time>]"));
+            expectFailedInTheSerialLog(log);
             EXPECT_FALSE(log.contains(AllFinished));
             // Nothing of the calibrations, nor anything after them, was asked for or stored.
             for (const char* request : {"IH,R,4,", "DR,R,"})
@@ -367,12 +374,7 @@ TEST(InstrumentDownload, ARefusedLatestCalibrationFailsItThoughTheHistoryIsStore
             EXPECT_TRUE(historyAsked);
             EXPECT_EQ(w.rows("cHistory"), 3);
             EXPECT_FALSE(w.rig.serial.engine.requests.contains("DR,R,"));
-            const QStringList log = serialLines(w.serialLog()).mid(serialFrom);
-            EXPECT_TRUE(
-                inOrder(log, {"---Instrument Download Start Sequence---. Date = <date>",
-                              "---Instrument Download Failed---. Date = <date>[Time = <time>]"}));
-            EXPECT_FALSE(
-                log.contains("---Instrument Download Finished---. Date = <date>[Time = <time>]"));
+            expectFailedInTheSerialLog(serialLines(w.serialLog()).mid(serialFrom));
             EXPECT_FALSE(w.window->downloads->RunWhole());
         }
     }

@@ -58,16 +58,7 @@ class TrendFiles : public testsupport::RecordFixture {
     }
 
     // Every file under the data folder, by its path inside it.
-    QStringList dataFiles() const {
-        QStringList files;
-        QDirIterator it(core::DataFolder, QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            if (const QString path = it.next(); !testsupport::isDataFolderNote(path))
-                files << QDir(core::DataFolder).relativeFilePath(path);
-        files.sort();
-        return files;
-    }
+    QStringList dataFiles() const { return testsupport::filesUnder(core::DataFolder); }
 
     // A recording with its samples decoded (both passes, as the link feeds them).
     records::RecordBase& decodeInterval() {
