@@ -22,7 +22,7 @@
 #include "bench/FrameWatch.h"
 #include "bench/StallWindow.h"
 #include "core/ModMain.h"
-#include "mainwindow/library/LibraryKeys.h"
+#include "mainwindow/library/LibraryKey.h"
 #include "platform/database/Database.h"
 
 namespace {
@@ -250,7 +250,7 @@ void BM_DiskStallDeleteAll(benchmark::State& state) {
         m = measure(
             programFolder(w), delayMs,
             [&w, &remove] {
-                remove.setData(library::RootKey);
+                remove.setData(library::LibraryKey::root().text());
                 w.rig.dialogs.answers.push_back(platform::MsgAnswer::Yes);
                 remove.trigger();
             },

@@ -12,7 +12,7 @@
 
 #include "bench/LibraryWindow.h"
 #include "core/ModMain.h"
-#include "mainwindow/library/LibraryKeys.h"
+#include "mainwindow/library/LibraryKey.h"
 #include "mainwindow/shell/FrmMain.h"
 #include "platform/FileSteps.h"
 #include "platform/database/Database.h"
@@ -107,7 +107,7 @@ void BM_EventLogDetail(benchmark::State& state) {
         "Insert Into Alarm_Event (RelNo, GasNo, GasName, Alarm_Type, Dates) "
         "Select 4, 4, 'CO', 1, datetime('2024-01-01', '+' || i || ' seconds') From n"));
     for (auto _ : state)
-        r.lib().ShowLogDetail(QStringLiteral("4 V"));
+        r.lib().ShowLogDetail(library::LibraryKey::parse(QStringLiteral("4 V")));
     state.counters["rows"] = r.window->libraryPage->vfgLog->Rows();
 }
 BENCHMARK(BM_EventLogDetail)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -169,7 +169,7 @@ void BM_DeleteEverything(benchmark::State& state) {
         r.lib().BuildLogTree();
         r.window->askPassword = [] { return true; };
         r.rig.dialogs.answers.push_back(platform::MsgAnswer::Yes);
-        r.window->libraryPage->mnuDelete->setData(library::RootKey);
+        r.window->libraryPage->mnuDelete->setData(library::LibraryKey::root().text());
         std::atomic<int> onWindowThread{0}, syncs{0};
         platform::setFileStepWatcher([&](platform::FileStep step, const QString&) {
             if (step == platform::FileStep::SyncFile || step == platform::FileStep::SyncFolder) {

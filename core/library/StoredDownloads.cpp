@@ -192,10 +192,13 @@ std::vector<ListedDownload> StoredDownloads::downloads(const DownloadCondition& 
 }
 
 StoredKeys StoredDownloads::keys(int64_t seqNo) const {
+    return keys(open(), seqNo);
+}
+
+StoredKeys StoredDownloads::keys(const platform::Database& db, int64_t seqNo) {
     const platform::ResultSet head =
-        open()
-            .query(QStringLiteral("Select Names, Types, Sampling From Log_Head Where SeqNo = ?"),
-                   {seqNo})
+        db.query(QStringLiteral("Select Names, Types, Sampling From Log_Head Where SeqNo = ?"),
+                 {seqNo})
             .lenient();
     StoredKeys keys;
     keys.name = head.text(0, QStringLiteral("Names"));
@@ -211,17 +214,26 @@ StoredKeys StoredDownloads::keys(int64_t seqNo) const {
 
 platform::ResultSet StoredDownloads::header(std::optional<int32_t> seqNo) const {
     if (!seqNo) return {};
-    return open()
-        .query(QStringLiteral("Select * From Log_Head Where SeqNo = ?"), {*seqNo})
-        .lenient();
+    return header(open(), seqNo);
+}
+
+platform::ResultSet StoredDownloads::header(const platform::Database& db,
+                                            std::optional<int32_t> seqNo) {
+    if (!seqNo) return {};
+    return db.query(QStringLiteral("Select * From Log_Head Where SeqNo = ?"), {*seqNo}).lenient();
 }
 
 DetailRows StoredDownloads::detailRows(LogKind kind, int32_t relNo, int32_t manyAbove,
                                        int32_t shownWhenMany) const {
+    if (detailTablesOf(kind).isEmpty()) return {};
+    return detailRows(open(), kind, relNo, manyAbove, shownWhenMany);
+}
+
+DetailRows StoredDownloads::detailRows(const platform::Database& db, LogKind kind, int32_t relNo,
+                                       int32_t manyAbove, int32_t shownWhenMany) {
     const QStringList tables = detailTablesOf(kind);
     if (tables.isEmpty()) return {};
     const QString& table = tables.front();
-    const platform::Database db = open();
     // Only the number of rows and the newest ones that show are read: an event log of a
     // hundred thousand rows shows as fast as one of ten.
     DetailRows rows;

@@ -128,6 +128,15 @@ class StoredDownloads {
     DetailRows detailRows(LogKind kind, int32_t relNo, int32_t manyAbove,
                           int32_t shownWhenMany) const;
 
+    // The database's connection, for reads that share one (DownloadReads); raises the
+    // database's error when it cannot be opened.
+    platform::Database open() const;
+    // The same reads on the connection `db`.
+    static StoredKeys keys(const platform::Database& db, int64_t seqNo);
+    static platform::ResultSet header(const platform::Database& db, std::optional<int32_t> seqNo);
+    static DetailRows detailRows(const platform::Database& db, LogKind kind, int32_t relNo,
+                                 int32_t manyAbove, int32_t shownWhenMany);
+
     // ---- deletions ----
     DownloadKeys keysOf(const std::optional<DownloadCondition>& condition) const;
     // Every download of `keys` with the rows of every detail table that belong to none; the
@@ -144,7 +153,6 @@ class StoredDownloads {
   private:
     DeletionResult deleteWithTrendFiles(const platform::ResultSet& heads, const DownloadKeys& keys,
                                         const std::function<void()>& deleteRows);
-    platform::Database open() const;
 
     QString database_;
     TrendFileOf trendFileOf_;

@@ -44,22 +44,20 @@ QString storedText(const std::optional<QString>& stored) {
 }  // namespace
 
 std::optional<DownloadChoice::UnusableDownload> DownloadChoice::unusableOf(
-    const QString& key) const {
-    const QChar letter = KeyLetter(key);
-    const KindInfo* kind = KindOfDownloadLetter(letter);
-    if (!kind && letter != UnreadableKindLetter) return std::nullopt;
-    const std::optional<int64_t> seqNo = KeyWholeNumber(key);
-    if (!seqNo) return std::nullopt;
-    const core::StoredKeys head = store_.keys(*seqNo);
+    const LibraryKey& key, core::DownloadReads& reads) {
+    if (!key.isDownload()) return std::nullopt;
+    const KindInfo* kind = key.logKind();
+    const int64_t seqNo = *key.number();
+    const core::StoredKeys head = reads.keys(seqNo);
     const QString& name = head.name;
-    const QString number = QString::number(*seqNo);
-    if (!KeySeqNo(key))
-        return UnusableDownload{name, *seqNo, platform::LoadResText(TextUnusable, {name, number}),
+    const QString number = QString::number(seqNo);
+    if (!key.seqNo())
+        return UnusableDownload{name, seqNo, platform::LoadResText(TextUnusable, {name, number}),
                                 platform::LoadResText(TextCannotRead, {number})};
     if (!head.found) return std::nullopt;
     if (!head.kind || !kind) {
         const QString stored = storedText(head.types);
-        return UnusableDownload{name, *seqNo,
+        return UnusableDownload{name, seqNo,
                                 platform::LoadResText(TextKindUnreadable, {name, stored}),
                                 platform::LoadResText(TextKindState, {stored})};
     }
@@ -68,7 +66,7 @@ std::optional<DownloadChoice::UnusableDownload> DownloadChoice::unusableOf(
          kind->logKind == core::LogKind::AlarmTrend) &&
         head.sampling && !head.samplingKey) {
         const QString stored = storedText(head.sampling);
-        return UnusableDownload{name, *seqNo,
+        return UnusableDownload{name, seqNo,
                                 platform::LoadResText(TextSamplingUnreadable, {name, stored}),
                                 platform::LoadResText(TextSamplingState, {stored})};
     }
@@ -125,18 +123,22 @@ void DownloadChoice::showOnly(int frame) {
     w_.host.Form_Resize();
 }
 
-void DownloadChoice::select(const QString& key) {
-    const QChar letter = KeyLetter(key);
-    const KindInfo* kind = KindOfDownloadLetter(letter);
-    if (!kind && letter != UnreadableKindLetter) return;
+void DownloadChoice::select(const LibraryKey& key) {
+    core::DownloadReads reads(store_);
+    select(key, reads);
+}
+
+void DownloadChoice::select(const LibraryKey& key, core::DownloadReads& reads) {
+    if (!key.isDownload()) return;
     dataview::DataView& view = w_.dataView;
     view.SelectedLogType = core::TypesNumber(core::LogKind::None);
     view.SelectedLogSeqNo = 0;
-    unusable_ = unusableOf(key);
+    unusable_ = unusableOf(key, reads);
     if (unusable_) return;
     // Both halves of the selection come from this one key, or neither: never the kind of one
     // download with the number of another.
-    const std::optional<int32_t> seqNo = KeySeqNo(key);
+    const KindInfo* kind = key.logKind();
+    const std::optional<int32_t> seqNo = key.seqNo();
     if (!kind || !seqNo) return;
     view.SelectedLogType = core::TypesNumber(kind->logKind);
     view.SelectedLogSeqNo = *seqNo;

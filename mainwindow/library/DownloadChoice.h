@@ -9,8 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/library/DownloadReads.h"
 #include "core/library/StoredDownloads.h"
-#include "mainwindow/library/LibraryKeys.h"
+#include "mainwindow/library/LibraryKey.h"
 #include "mainwindow/library/LibraryWiring.h"
 
 namespace library {
@@ -28,11 +29,14 @@ class DownloadChoice {
         QString refusal;  // what its commands say
         QString state;    // what its details show
     };
-    // The download of `key`, when it is one that cannot be opened.
-    std::optional<UnusableDownload> unusableOf(const QString& key) const;
+    // The download of `key`, when it is one that cannot be opened (read through `reads`).
+    static std::optional<UnusableDownload> unusableOf(const LibraryKey& key,
+                                                      core::DownloadReads& reads);
 
-    // The selection follows a stored download's key (other keys leave it).
-    void select(const QString& key);
+    // The selection follows a stored download's key (other keys leave it), read through
+    // `reads`, or through a connection of its own.
+    void select(const LibraryKey& key, core::DownloadReads& reads);
+    void select(const LibraryKey& key);
     // A download is chosen that can be opened, or one that cannot (whose commands tell why).
     bool anyChosen() const;
     // "View Data": the selected download in the data view.

@@ -52,28 +52,26 @@ LibraryDeletion::LibraryDeletion(const LibraryWiring& wiring, core::StoredDownlo
                                  LibraryTree& tree, LibraryList& list)
     : w_(wiring), store_(store), tree_(tree), list_(list) {}
 
-void LibraryDeletion::offer(const QString& key, QWidget* where, const QPoint& point) {
-    w_.page.mnuDelete->setData(key);
+void LibraryDeletion::offer(const LibraryKey& key, QWidget* where, const QPoint& point) {
+    w_.page.mnuDelete->setData(key.text());
     w_.dialogs.popup(*w_.page.mnuDeletes, where->mapToGlobal(point));
 }
 
-QString LibraryDeletion::menuKey() const {
-    return w_.page.mnuDelete->data().toString();
+LibraryKey LibraryDeletion::menuKey() const {
+    return LibraryKey::parse(w_.page.mnuDelete->data().toString());
 }
 
 void LibraryDeletion::run() {
     if (!w_.askPassword()) return;
-    const QString key = menuKey();
-    if (key.isEmpty()) return;
-    const QChar letter = KeyLetter(key);
-    const bool everything = letter == QLatin1Char('#');
-    const bool node = IsGroupLetter(letter) || IsKindLetter(letter);
+    const LibraryKey key = menuKey();
+    const bool everything = key.isRoot();
+    const bool node = key.isNode();
     try {
         if (everything)
             deleteEverything();
         else if (node)
             deleteNode(key);
-        else if (KindOfDownloadLetter(letter) || letter == UnreadableKindLetter)
+        else if (key.isDownload())
             deleteDownload(key);
     } catch (const core::NothingDeleted& refused) {
         // A refusal the user can mend (a folder that may not be written, a file in use): under
@@ -90,31 +88,29 @@ void LibraryDeletion::deleteEverything() {
     const core::DownloadKeys keys = store_.keysOf(std::nullopt);
     if (!ask(w_.dialogs, platform::LoadResText(TextDeleteAll), TextDeleteAllTitle)) return;
     core::DeletionResult deleted;
-    rebuildingAfter(RootKey, [&] { deleted = store_.deleteAll(keys); });
+    rebuildingAfter(LibraryKey::root(), [&] { deleted = store_.deleteAll(keys); });
     store_.emptyDataFolder(deleted);
     tellKept(keptLines(deleted.stayed), TextDeleteAllTitle);
 }
 
-void LibraryDeletion::deleteNode(const QString& key) {
+void LibraryDeletion::deleteNode(const LibraryKey& key) {
     const core::DownloadCondition condition = tree_.condition(key);
     const core::DownloadKeys keys = store_.keysOf(condition);
     if (!ask(w_.dialogs, platform::LoadResText(TextDeleteNode), TextDeleteNodeTitle)) return;
-    const QString parentKey = w_.page.tvwLog->ParentKey(key);
+    const LibraryKey parentKey = LibraryKey::parse(w_.page.tvwLog->ParentKey(key.text()));
     core::DeletionResult deleted;
     rebuildingAfter(parentKey, [&] { deleted = store_.deleteNode(condition, keys); });
     tellKept(keptLines(deleted.stayed), TextDeleteNodeTitle);
 }
 
-void LibraryDeletion::deleteDownload(const QString& key) {
+void LibraryDeletion::deleteDownload(const LibraryKey& key) {
     // A download whose kind cannot be read goes by its key alone, with its rows of every kind.
-    const KindInfo* kind = KindOfDownloadLetter(KeyLetter(key));
+    const KindInfo* kind = key.logKind();
     // The row of this key, however large its number: one whose SeqNo lies beyond a Long
     // cannot be opened, but it can be deleted.
-    const std::optional<int64_t> number = KeyWholeNumber(key);
-    if (!number) return;
-    const int64_t seqNo = *number;
+    const int64_t seqNo = *key.number();
     platform::KeyedList& list = *w_.page.lvwLog;
-    QTreeWidgetItem* item = list.ItemOf(key);
+    QTreeWidgetItem* item = list.ItemOf(key.text());
     const QString name = item ? item->text(0) : QString();
     if (!ask(w_.dialogs, platform::LoadResText(TextDeleteOne, {name}), TextDeleteOneTitle)) return;
 
@@ -124,7 +120,7 @@ void LibraryDeletion::deleteDownload(const QString& key) {
         list_.listedKey(),
         [&] { deleted = store_.deleteDownload(seqNo, kind ? kind->logKind : core::LogKind::None); },
         false);
-    list.RemoveItem(key);
+    list.RemoveItem(key.text());
     list.update();
     // The tree stays as it is; the next opening of the page builds it again.
     w_.fields.LogTreeDirty = true;
@@ -137,8 +133,8 @@ void LibraryDeletion::tellKept(QStringList kept, int title) {
                        platform::MsgIcon::Exclamation);
 }
 
-void LibraryDeletion::rebuildingAfter(const QString& parentKey, const std::function<void()>& work,
-                                      bool afterSuccess) {
+void LibraryDeletion::rebuildingAfter(const LibraryKey& parentKey,
+                                      const std::function<void()>& work, bool afterSuccess) {
     try {
         work();
     } catch (...) {
@@ -154,17 +150,17 @@ void LibraryDeletion::rebuildingAfter(const QString& parentKey, const std::funct
     if (afterSuccess) showTreeAfterDeletion(parentKey);
 }
 
-void LibraryDeletion::showTreeAfterDeletion(const QString& parentKey) {
+void LibraryDeletion::showTreeAfterDeletion(const LibraryKey& parentKey) {
     w_.fields.LogTreeDirty = true;
     tree_.build();
     platform::KeyedTree& tree = *w_.page.tvwLog;
     // The former parent, found by its key: the same node again, not whatever now stands at
     // its old place in the tree.
-    if (QTreeWidgetItem* parent = tree.Node(parentKey); parent && !parentKey.isEmpty()) {
+    if (QTreeWidgetItem* parent = parentKey.isNode() ? tree.Node(parentKey.text()) : nullptr) {
         tree.SelectNode(parent);
         list_.show(parentKey);
     } else {
-        list_.show(RootKey);
+        list_.show(LibraryKey::root());
     }
 }
 

@@ -210,7 +210,7 @@ std::vector<Variant> detailRow(QChar letter, const platform::ResultSet& r, int r
     }
 }
 
-void detailRows(FlexGrid& grid, const core::StoredDownloads& store, const platform::ResultSet& h,
+void detailRows(FlexGrid& grid, core::DownloadReads& reads, const platform::ResultSet& h,
                 const DetailView& view) {
     grid.setMergeCells(2);
     grid.setCols(static_cast<int>(view.captions.size()));
@@ -223,7 +223,7 @@ void detailRows(FlexGrid& grid, const core::StoredDownloads& store, const platfo
         grid.setColAlignment(3, AlignCentre);
     }
     const int32_t relNo = h.rowCount() > 0 ? h.longValue(0, QStringLiteral("SeqNo")) : 0;
-    const core::DetailRows read = store.detailRows(KindOfDownloadLetter(view.letter)->logKind,
+    const core::DetailRows read = reads.detailRows(KindOfDownloadLetter(view.letter)->logKind,
                                                    relNo, view.manyAbove, view.shownWhenMany);
     const int32_t count = read.count;
     if (count == 0) return;
@@ -306,15 +306,16 @@ LibraryDetail::LibraryDetail(const LibraryWiring& wiring, const core::StoredDown
                              DownloadChoice& choice)
     : w_(wiring), store_(store), choice_(choice) {}
 
-void LibraryDetail::show(const QString& key) {
+void LibraryDetail::show(const LibraryKey& key) {
     // The details are a part of the list: what they show damaged is told when the user acts
     // on the download.
     const core::UntoldDamage listing;
     FlexGrid& grid = *w_.page.vfgLog;
     w_.page.cmdDetail->setEnabled(true);
     w_.page.cmdLogInst->setEnabled(true);
-    const QChar letter = KeyLetter(key);
-    if (letter != QLatin1Char('Q')) choice_.select(key);
+    core::DownloadReads reads(store_);
+    const QChar letter = key.letter();
+    if (letter != QLatin1Char('Q')) choice_.select(key, reads);
     grid.setRedraw(false);
     const auto drawn = qScopeGuard([this, &grid] {
         grid.setRedraw(true);
@@ -324,25 +325,28 @@ void LibraryDetail::show(const QString& key) {
     resetGrid(grid, 2, 2);
     FillGridRow(grid, 0, 0, false, {res(TextGridProperty), res(TextGridValue)});
 
-    if (IsGroupLetter(letter) || IsKindLetter(letter)) {
+    // Opened for a node too: a database that cannot be opened is told on every item.
+    reads.open();
+    if (key.isNode()) {
         ShowNoDetail(w_.page);
         return;
     }
-    if (const std::optional<DownloadChoice::UnusableDownload> unusable = choice_.unusableOf(key)) {
+    if (const std::optional<DownloadChoice::UnusableDownload> unusable =
+            DownloadChoice::unusableOf(key, reads)) {
         unusableView(grid, unusable->name, unusable->state);
         return;
     }
     // The download's Log_Head row, read once for all that is shown of it.
-    const std::optional<int32_t> seqNo = KeySeqNo(key);
-    const platform::ResultSet head = store_.header(seqNo);
+    const std::optional<int32_t> seqNo = key.seqNo();
+    const platform::ResultSet head = reads.header(seqNo);
     if (letter == QLatin1Char('G')) {
         trendHeader(grid, head, false, alarmPoints_);
     } else if (letter == QLatin1Char('K')) {
         if (seqNo) alarmPoints_ = alarmPointValues(head);
         trendHeader(grid, head, true, alarmPoints_);
-    } else {
+    } else if (key.isDownload()) {
         for (const DetailView& view : detailViews())
-            if (view.letter == letter) detailRows(grid, store_, head, view);
+            if (view.letter == letter) detailRows(grid, reads, head, view);
     }
 }
 

@@ -1,7 +1,5 @@
 #include "mainwindow/library/LibraryKeys.h"
 
-#include "core/ModMain.h"
-
 namespace library {
 
 namespace {
@@ -49,39 +47,6 @@ const KindInfo* KindOfDownloadLetter(QChar letter) {
     for (const KindInfo& kind : KindTable)
         if (kind.downloadLetter == letter) return &kind;
     return nullptr;
-}
-
-QChar KeyLetter(const QString& key) {
-    const QString word = core::LastWord(key);
-    return word.size() == 1 ? word.at(0) : QChar();
-}
-
-QString KeyValue(const QString& key) {
-    return core::DropLastTwoChars(key);
-}
-
-QString MakeKey(const QString& value, QChar letter) {
-    return value + QLatin1Char(' ') + letter;
-}
-
-std::optional<int32_t> KeySeqNo(const QString& key) {
-    const std::optional<int64_t> n = KeyWholeNumber(key);
-    if (!n || *n < INT32_MIN || *n > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(*n);
-}
-
-std::optional<int64_t> KeyWholeNumber(const QString& key) {
-    bool ok = false;
-    const qlonglong n = KeyValue(key).trimmed().toLongLong(&ok);
-    return ok ? std::optional<int64_t>(n) : std::nullopt;
-}
-
-bool IsGroupLetter(QChar letter) {
-    return letter == QLatin1Char('#') || LevelOfLetter(letter).has_value();
-}
-
-bool IsKindLetter(QChar letter) {
-    return KindOfLetter(letter) != nullptr;
 }
 
 }  // namespace library

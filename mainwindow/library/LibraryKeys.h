@@ -10,14 +10,9 @@
 
 namespace library {
 
-// Every node of the log tree and every item of the log list has a key "value letter": the
-// letter (after the last blank) says what it stands for, the value (the key less its last two
-// characters) which one. The root is "0 #"; a grouping node's value is its parent's value, a
-// unit separator, and its own grouping value (the first level has only its own): serial "A1"
-// with station "23" and serial "A12" with station "3" never meet in one key. A kind node takes
-// its folder node's value; a stored download its Log_Head.SeqNo, and one whose kind cannot be
-// read has a letter of its own.
-inline const QString RootKey = QStringLiteral("0 #");
+// The letters of the library's keys (see LibraryKey.h): each grouping level's and each kind's,
+// with what the list shows of them. A grouping node's value chains its parent's value and its
+// own text with a unit separator.
 inline constexpr QChar ValueSeparator = QChar(0x1F);
 
 // The grouping levels, in their order under the root.
@@ -45,20 +40,5 @@ const KindInfo* KindOfLetter(QChar letter);
 const KindInfo* KindOfDownloadLetter(QChar letter);
 // The letter of a stored download whose kind cannot be read: listed in its folder, never opened.
 inline constexpr QChar UnreadableKindLetter = QLatin1Char('Z');
-
-// The letter of a key (its last word) and its value (all but the last two characters).
-QChar KeyLetter(const QString& key);
-QString KeyValue(const QString& key);
-QString MakeKey(const QString& value, QChar letter);
-// The SeqNo a stored download's key names; nullopt when its value is no number or lies beyond
-// a Long.
-std::optional<int32_t> KeySeqNo(const QString& key);
-// The number a stored download's key names, however large: the key of a download whose
-// SeqNo lies beyond a Long, which can be listed and deleted but not opened.
-std::optional<int64_t> KeyWholeNumber(const QString& key);
-
-// The root, a grouping level or a kind: what the list shows as groups or downloads.
-bool IsGroupLetter(QChar letter);
-bool IsKindLetter(QChar letter);
 
 }  // namespace library

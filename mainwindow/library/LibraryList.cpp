@@ -31,18 +31,17 @@ LibraryList::LibraryList(LibraryPage& page, const LibraryTree& tree,
                          const core::StoredDownloads& store)
     : page_(page), tree_(tree), store_(store) {}
 
-void LibraryList::show(const QString& key) {
-    const QChar letter = KeyLetter(key);
-    if (IsGroupLetter(letter))
-        groupList(key);
-    else if (IsKindLetter(letter))
+void LibraryList::show(const LibraryKey& key) {
+    if (key.kind() == LibraryKey::Kind::LogKind)
         downloadList(key);
+    else if (key.isNode())
+        groupList(key);
     else
         return;
     listedKey_ = key;
 }
 
-void LibraryList::groupList(const QString& key) {
+void LibraryList::groupList(const LibraryKey& key) {
     platform::KeyedList& list = *page_.lvwLog;
     const platform::KeyedTree& tree = *page_.tvwLog;
     list.setUpdatesEnabled(false);
@@ -52,7 +51,7 @@ void LibraryList::groupList(const QString& key) {
     list.AddColumn(QStringLiteral("DataName"), 0.3);
     list.AddColumn(QStringLiteral("Type"), 0.25);
     list.AddColumn(QStringLiteral("Date/Time"), 0.44);
-    const QTreeWidgetItem* node = tree.Node(key);
+    const QTreeWidgetItem* node = tree.Node(key.text());
     if (!node) return;
     if (node->childCount() == 0) {
         unreadableKindList(key);
@@ -60,31 +59,31 @@ void LibraryList::groupList(const QString& key) {
     }
     list.setSorted(false);  // the items keep the tree's order
     // A node's children are all of one grouping level, or all kinds: one header over them.
-    const QChar childrenLetter = KeyLetter(tree.KeyOf(node->child(0)));
-    if (const std::optional<Level> level = LevelOfLetter(childrenLetter)) {
+    const LibraryKey firstChild = LibraryKey::parse(tree.KeyOf(node->child(0)));
+    if (const std::optional<Level> level = firstChild.level()) {
         const int header = InfoOf(*level).headerText;
         list.setColumnText(0, header ? platform::LoadResText(header) : QStringLiteral("(MM/YY)"));
-    } else if (KindOfLetter(childrenLetter)) {
+    } else if (firstChild.kind() == LibraryKey::Kind::LogKind) {
         list.setColumnText(0, platform::LoadResText(TextKindHeader));
     }
     for (int i = 0; i < node->childCount(); ++i) {
         const QTreeWidgetItem* child = node->child(i);
         const QString childKey = tree.KeyOf(child);
-        const KindInfo* kind = KindOfLetter(KeyLetter(childKey));
+        const KindInfo* kind = LibraryKey::parse(childKey).logKind();
         list.AddItem(childKey, kind ? platform::LoadResText(kind->text) : child->text(0),
                      QStringLiteral("OpenFolder"), QStringLiteral("CloseFolder"));
     }
     unreadableKindList(key);
 }
 
-void LibraryList::unreadableKindList(const QString& key) {
+void LibraryList::unreadableKindList(const LibraryKey& key) {
     const std::vector<int64_t>* unreadable = tree_.unreadableKinds(key);
     if (!unreadable) return;
     // After the kinds: the downloads whose kind cannot be read, by their names.
     platform::KeyedList& list = *page_.lvwLog;
     for (const int64_t seqNo : *unreadable) {
         QTreeWidgetItem* item =
-            list.AddItem(MakeKey(QString::number(seqNo), UnreadableKindLetter), store_.name(seqNo),
+            list.AddItem(LibraryKey::unreadableKind(seqNo).text(), store_.name(seqNo),
                          QStringLiteral("Unreadable"), QStringLiteral("Unreadable"));
         // Its name, which ends in the serial number that tells which download it is, takes the
         // whole row: the other columns have nothing to say of it.
@@ -92,9 +91,9 @@ void LibraryList::unreadableKindList(const QString& key) {
     }
 }
 
-void LibraryList::downloadList(const QString& key) {
+void LibraryList::downloadList(const LibraryKey& key) {
     platform::KeyedList& list = *page_.lvwLog;
-    const KindInfo& kind = *KindOfLetter(KeyLetter(key));
+    const KindInfo& kind = *key.logKind();
     const core::DownloadCondition condition = tree_.condition(key);
     list.setUpdatesEnabled(false);
     const auto shown = qScopeGuard([&list] { list.setUpdatesEnabled(true); });
@@ -123,8 +122,8 @@ void LibraryList::downloadList(const QString& key) {
             continue;
         const QString image = downloadImage(kind, sampling.value_or(0));
         if (image.isEmpty()) continue;
-        QTreeWidgetItem* item = list.AddItem(
-            MakeKey(QString::number(*row.seqNo), kind.downloadLetter), row.name, image, image);
+        QTreeWidgetItem* item =
+            list.AddItem(LibraryKey::download(*row.seqNo, kind).text(), row.name, image, image);
         list.setSubItem(item, 1, row.serial);
         list.setSubItem(item, 2, row.user);
         list.setSubItem(item, 3, row.date ? rt::GeneralDate(*row.date) : QString());

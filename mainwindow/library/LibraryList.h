@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "core/library/StoredDownloads.h"
-#include "mainwindow/library/LibraryKeys.h"
+#include "mainwindow/library/LibraryKey.h"
 #include "mainwindow/library/LibraryPage.h"
 #include "mainwindow/library/LibraryTree.h"
 
@@ -17,22 +17,22 @@ class LibraryList {
     LibraryList(LibraryPage& page, const LibraryTree& tree, const core::StoredDownloads& store);
 
     // Lists what is under the node of `key` (a key of no node is not listed).
-    void show(const QString& key);
+    void show(const LibraryKey& key);
     // A click on a column header: sorted by it, or the other way round.
     void sortByColumn();
     // The node the list shows.
-    const QString& listedKey() const { return listedKey_; }
+    const LibraryKey& listedKey() const { return listedKey_; }
 
   private:
-    void groupList(const QString& key);
-    void downloadList(const QString& key);
+    void groupList(const LibraryKey& key);
+    void downloadList(const LibraryKey& key);
     // The downloads of a folder node whose kind cannot be read, after its kinds in its list.
-    void unreadableKindList(const QString& key);
+    void unreadableKindList(const LibraryKey& key);
 
     LibraryPage& page_;
     const LibraryTree& tree_;
     const core::StoredDownloads& store_;
-    QString listedKey_ = RootKey;
+    LibraryKey listedKey_ = LibraryKey::root();
 };
 
 }  // namespace library

@@ -1,8 +1,8 @@
 #include <QHash>
 #include <algorithm>
 
-#include "core/ModMain.h"
 #include "mainwindow/library/LibraryTree.h"
+#include "platform/StringTable.h"
 #include "runtime/RuntimeError.h"
 
 namespace library {
@@ -47,43 +47,44 @@ void LibraryTree::build() {
     tree.ClearNodes();
     unreadableKinds_.clear();
     tree.setIndentationTwips(100);
-    tree.AddNode(QString(), RootKey, platform::LoadResText(5107), QStringLiteral("QM-73"),
+    const LibraryKey root = LibraryKey::root();
+    tree.AddNode(QString(), root.text(), platform::LoadResText(5107), QStringLiteral("QM-73"),
                  QStringLiteral("QM-73"));
     const core::DownloadIndex db = store_.index();
     std::vector<int> all(db.entries.size());
     for (size_t i = 0; i < all.size(); ++i)
         all[i] = static_cast<int>(i);
-    addChildren(db, RootKey, all, chosenLevels());
-    tree.Node(RootKey)->setExpanded(true);
+    addChildren(db, root, all, chosenLevels());
+    tree.Node(root.text())->setExpanded(true);
     fields_.LogTreeDirty = false;
     tree.update();
 }
 
-void LibraryTree::addChildren(const core::DownloadIndex& db, const QString& key,
+void LibraryTree::addChildren(const core::DownloadIndex& db, const LibraryKey& key,
                               const std::vector<int>& rows, const std::vector<Level>& levels) {
     platform::KeyedTree& tree = *page_.tvwLog;
-    const QChar letter = KeyLetter(key);
-    const QString value = KeyValue(key);
-    if (letter == InfoOf(Level::Folder).letter) {
+    const QString text = key.text();
+    if (key.level() == Level::Folder) {
         for (int row : rows)
             if (const core::DownloadIndex::Entry& entry = db.entries[static_cast<size_t>(row)];
                 !entry.kindRead)
-                unreadableKinds_[key].push_back(entry.seqNo);
+                unreadableKinds_[text].push_back(entry.seqNo);
         // One node per kind that has downloads in this folder, in the kinds' order.
         for (const KindInfo& kind : Kinds()) {
             const bool present = std::any_of(rows.begin(), rows.end(), [&](int row) {
                 return db.entries[static_cast<size_t>(row)].logKind == kind.logKind;
             });
             if (present)
-                tree.AddNode(key, MakeKey(value, kind.letter), platform::LoadResText(kind.text),
-                             QStringLiteral("CloseFolder"), QStringLiteral("OpenFolder"));
+                tree.AddNode(text, LibraryKey::kindNode(key, kind).text(),
+                             platform::LoadResText(kind.text), QStringLiteral("CloseFolder"),
+                             QStringLiteral("OpenFolder"));
         }
         return;
     }
     // The next grouping level below this node's.
     auto next = levels.begin();
-    if (letter != QLatin1Char('#')) {
-        const std::optional<Level> own = LevelOfLetter(letter);
+    if (!key.isRoot()) {
+        const std::optional<Level> own = key.level();
         if (!own) return;
         next = std::find(levels.begin(), levels.end(), *own);
         if (next == levels.end()) return;
@@ -113,45 +114,39 @@ void LibraryTree::addChildren(const core::DownloadIndex& db, const QString& key,
     std::sort(groups.begin(), groups.end(),
               [](const Group& a, const Group& b) { return a.folded < b.folded; });
 
-    const QChar childLetter = InfoOf(*next).letter;
-    const QString prefix = letter == QLatin1Char('#') ? QString() : value + ValueSeparator;
     for (const Group& group : groups) {
-        const QString childKey = MakeKey(prefix + group.text, childLetter);
-        if (tree.AddNode(key, childKey, group.text, QStringLiteral("CloseFolder"),
+        const LibraryKey childKey = LibraryKey::grouping(key, *next, group.text);
+        if (tree.AddNode(text, childKey.text(), group.text, QStringLiteral("CloseFolder"),
                          QStringLiteral("OpenFolder")))
             addChildren(db, childKey, group.rows, levels);
     }
 }
 
-core::DownloadCondition LibraryTree::condition(const QString& key) const {
-    const QChar letter = KeyLetter(key);
-    if (KindOfDownloadLetter(letter)) {
-        // However large the number: a download beyond a Long is found by its key too.
-        if (const std::optional<int64_t> seqNo = KeyWholeNumber(key))
-            return core::ConditionOfDownload(platform::DbParam(*seqNo));
-        return core::ConditionOfDownload(core::LeadingNumber(key));
-    }
+core::DownloadCondition LibraryTree::condition(const LibraryKey& key) const {
+    // However large the number: a download beyond a Long is found by its key too.
+    if (key.kind() == LibraryKey::Kind::Download)
+        return core::ConditionOfDownload(platform::DbParam(*key.number()));
     const platform::KeyedTree& tree = *page_.tvwLog;
-    const QTreeWidgetItem* node = tree.Node(key);
-    if (!node) throw rt::RuntimeError(rt::ErrDuplicateKey, QStringLiteral("No node ") + key);
+    const QTreeWidgetItem* node = key.isNode() ? tree.Node(key.text()) : nullptr;
+    if (!node) throw rt::RuntimeError(rt::ErrDuplicateKey, QStringLiteral("No node ") + key.text());
 
     // One step per node from this one up to the root, each put in front of the others.
     std::vector<core::NodeStep> path;
     for (; node; node = node->parent()) {
-        const QChar nodeLetter = KeyLetter(tree.KeyOf(node));
-        if (nodeLetter == QLatin1Char('#')) break;
-        if (const KindInfo* kind = KindOfLetter(nodeLetter)) {
+        const LibraryKey nodeKey = LibraryKey::parse(tree.KeyOf(node));
+        if (nodeKey.isRoot()) break;
+        if (const KindInfo* kind = nodeKey.logKind()) {
             path.insert(path.begin(), {std::nullopt, QString(), kind->logKind});
             continue;
         }
-        if (const std::optional<Level> level = LevelOfLetter(nodeLetter))
+        if (const std::optional<Level> level = nodeKey.level())
             path.insert(path.begin(), {level, node->text(0)});
     }
     return core::ConditionOf(path);
 }
 
-const std::vector<int64_t>* LibraryTree::unreadableKinds(const QString& key) const {
-    const auto found = unreadableKinds_.find(key);
+const std::vector<int64_t>* LibraryTree::unreadableKinds(const LibraryKey& key) const {
+    const auto found = unreadableKinds_.find(key.text());
     return found == unreadableKinds_.end() ? nullptr : &found->second;
 }
 

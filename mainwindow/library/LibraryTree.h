@@ -11,7 +11,7 @@
 
 #include "core/library/StoredDownloads.h"
 #include "mainwindow/common/WindowState.h"
-#include "mainwindow/library/LibraryKeys.h"
+#include "mainwindow/library/LibraryKey.h"
 #include "mainwindow/library/LibraryPage.h"
 
 namespace library {
@@ -25,14 +25,14 @@ class LibraryTree {
     void build();
     // Raises rt::RuntimeError for a group or kind key that names no node (numbered 457,
     // ErrDuplicateKey, as the keyed collections' errors are; no caller tells the number apart).
-    core::DownloadCondition condition(const QString& key) const;
+    core::DownloadCondition condition(const LibraryKey& key) const;
     // The downloads of the folder node of `key` whose kind cannot be read (none: nullptr).
-    const std::vector<int64_t>* unreadableKinds(const QString& key) const;
+    const std::vector<int64_t>* unreadableKinds(const LibraryKey& key) const;
 
   private:
     // Adds the children of the node of `key` made of the entries `rows` of `index`, and theirs,
     // grouped by `levels` (the chosen grouping levels).
-    void addChildren(const core::DownloadIndex& index, const QString& key,
+    void addChildren(const core::DownloadIndex& index, const LibraryKey& key,
                      const std::vector<int>& rows, const std::vector<Level>& levels);
     // The grouping levels the boxes choose, in their order; the folder level always last.
     std::vector<Level> chosenLevels() const;

@@ -26,7 +26,7 @@ LogLibrary::LogLibrary(LibraryWiring wiring)
     w_.page.mnuDelete->setText(platform::LoadResText(TextDelete));
 }
 
-QString LogLibrary::DeleteMenuKey() const {
+LibraryKey LogLibrary::DeleteMenuKey() const {
     return deletion_.menuKey();
 }
 
@@ -34,11 +34,11 @@ void LogLibrary::BuildLogTree() {
     tree_.build();
 }
 
-NodeCondition LogLibrary::NodeWhereClause(const QString& key) const {
+NodeCondition LogLibrary::NodeWhereClause(const LibraryKey& key) const {
     return tree_.condition(key);
 }
 
-void LogLibrary::ShowLogList(const QString& key) {
+void LogLibrary::ShowLogList(const LibraryKey& key) {
     list_.show(key);
 }
 
@@ -46,7 +46,7 @@ void LogLibrary::lvwLog_ColumnClick(int) {
     list_.sortByColumn();
 }
 
-void LogLibrary::ShowLogDetail(const QString& key) {
+void LogLibrary::ShowLogDetail(const LibraryKey& key) {
     detail_.show(key);
 }
 
@@ -66,7 +66,7 @@ void LogLibrary::tvwLog_MouseDown(int button, int, const QPoint& point) {
     platform::KeyedTree& tree = *w_.page.tvwLog;
     QTreeWidgetItem* node = tree.HitTest(point);
     if (!node) return;
-    const QString key = tree.KeyOf(node);
+    const LibraryKey key = LibraryKey::parse(tree.KeyOf(node));
     if (button == platform::RightButton) {
         tree.SelectNode(node);
         ShowLogList(key);
@@ -78,10 +78,10 @@ void LogLibrary::tvwLog_MouseDown(int button, int, const QPoint& point) {
 
 void LogLibrary::tvwLog_NodeClick(QTreeWidgetItem* node) {
     if (!node) return;
-    ShowLogList(w_.page.tvwLog->KeyOf(node));
+    ShowLogList(LibraryKey::parse(w_.page.tvwLog->KeyOf(node)));
     platform::KeyedList& list = *w_.page.lvwLog;
     if (list.Count() == 0) return;
-    const QString first = list.KeyOf(list.Item(0));
+    const LibraryKey first = LibraryKey::parse(list.KeyOf(list.Item(0)));
     ShowLogDetail(first);
     choice_.select(first);
 }
@@ -89,25 +89,24 @@ void LogLibrary::tvwLog_NodeClick(QTreeWidgetItem* node) {
 void LogLibrary::lvwLog_ItemClick(QTreeWidgetItem* item) {
     if (!item) return;
     platform::KeyedList& list = *w_.page.lvwLog;
-    const QString key = list.KeyOf(item);
+    const LibraryKey key = LibraryKey::parse(list.KeyOf(item));
     ShowLogDetail(key);
     list.SelectItem(item);
     choice_.select(key);
 }
 
 void LogLibrary::lvwLog_DblClick() {
-    const QString key = RememberedLogKey;
-    if (key.isEmpty()) return;
-    const QChar letter = KeyLetter(key);
-    if (IsGroupLetter(letter) || IsKindLetter(letter)) {
-        QTreeWidgetItem* node = w_.page.tvwLog->Node(key);
+    const LibraryKey key = RememberedLogKey;
+    if (key.kind() == LibraryKey::Kind::None) return;
+    if (key.isNode()) {
+        QTreeWidgetItem* node = w_.page.tvwLog->Node(key.text());
         if (!node) return;  // a key of a tree built before: nothing to go down to
         // The node comes into sight in the tree; what the tree selects stays.
         for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
             up->setExpanded(true);
         ShowLogList(key);
         platform::KeyedList& list = *w_.page.lvwLog;
-        if (list.Count() > 0) ShowLogDetail(list.KeyOf(list.Item(0)));
+        if (list.Count() > 0) ShowLogDetail(LibraryKey::parse(list.KeyOf(list.Item(0))));
         return;
     }
     // A download that cannot be opened is told why.
@@ -118,7 +117,7 @@ void LogLibrary::lvwLog_MouseDown(int button, int, const QPoint& point) {
     platform::KeyedList& list = *w_.page.lvwLog;
     QTreeWidgetItem* item = list.HitTest(point);
     if (!item) return;
-    const QString key = list.KeyOf(item);
+    const LibraryKey key = LibraryKey::parse(list.KeyOf(item));
     if (button == platform::LeftButton) {
         RememberedLogKey = key;
     } else if (button == platform::RightButton) {

@@ -8,7 +8,7 @@
 #include "mainwindow/library/DownloadChoice.h"
 #include "mainwindow/library/LibraryDeletion.h"
 #include "mainwindow/library/LibraryDetail.h"
-#include "mainwindow/library/LibraryKeys.h"
+#include "mainwindow/library/LibraryKey.h"
 #include "mainwindow/library/LibraryList.h"
 #include "mainwindow/library/LibraryTree.h"
 #include "mainwindow/library/LibraryWiring.h"
@@ -21,7 +21,8 @@ using NodeCondition = core::DownloadCondition;
 
 // The Data page's library: the tree of stored downloads, the list under a node, the details
 // of one item, and the command that opens the selected download in the data view. It takes the
-// page's events and hands each to the unit it concerns.
+// page's events and hands each to the unit it concerns, with the key of the node or item the
+// control names read once (LibraryKey).
 class LogLibrary {
   public:
     explicit LogLibrary(LibraryWiring wiring);
@@ -29,26 +30,26 @@ class LogLibrary {
     LogLibrary& operator=(const LogLibrary&) = delete;
 
     // The key of the node or item under the pointer at the last left-button press.
-    QString RememberedLogKey;
+    LibraryKey RememberedLogKey;
 
     // The key the delete menu was opened on (the menu item's tag).
-    QString DeleteMenuKey() const;
+    LibraryKey DeleteMenuKey() const;
 
     void BuildLogTree();
     // Raises rt::RuntimeError for a group or kind key that names no node (numbered 457,
     // ErrDuplicateKey, as the keyed collections' errors are; no caller tells the number apart).
-    NodeCondition NodeWhereClause(const QString& key) const;
+    NodeCondition NodeWhereClause(const LibraryKey& key) const;
 
     void tvwLog_MouseDown(int button, int shift, const QPoint& point);
     void tvwLog_NodeClick(QTreeWidgetItem* node);
 
-    void ShowLogList(const QString& key);
+    void ShowLogList(const LibraryKey& key);
     void lvwLog_ColumnClick(int column);
     void lvwLog_ItemClick(QTreeWidgetItem* item);
     void lvwLog_DblClick();
     void lvwLog_MouseDown(int button, int shift, const QPoint& point);
 
-    void ShowLogDetail(const QString& key);
+    void ShowLogDetail(const LibraryKey& key);
 
     // "View Data": the selected download in the data view.
     void cmdDetail_Click();

@@ -1,4 +1,5 @@
 #include "platform/database/DatabaseConnection.h"
+#include "platform/database/DatabaseOpenWatcher.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -123,7 +124,32 @@ std::vector<std::vector<QVariant>> rowsOf(QSqlQuery& q, const QStringList& colum
 
 }  // namespace
 
+namespace {
+
+struct OpenWatch {
+    std::mutex lock;
+    DatabaseOpenWatcher watcher;
+};
+
+OpenWatch& openWatch() {
+    static OpenWatch w;
+    return w;
+}
+
+}  // namespace
+
+void setDatabaseOpenWatcher(DatabaseOpenWatcher watcher) {
+    OpenWatch& w = openWatch();
+    const std::lock_guard<std::mutex> held(w.lock);
+    w.watcher = std::move(watcher);
+}
+
 Database Database::open(const QString& path) {
+    {
+        OpenWatch& w = openWatch();
+        const std::lock_guard<std::mutex> held(w.lock);
+        if (w.watcher) w.watcher(path);
+    }
     return OnDatabaseThread([&path] { return openHere(path); });
 }
 

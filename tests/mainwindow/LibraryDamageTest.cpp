@@ -112,7 +112,7 @@ struct DamageWindow : LibraryWindow {
         settle();
     }
     void doubleClick(const QString& name) {
-        lib().RememberedLogKey = keyOf(name);
+        lib().RememberedLogKey = library::LibraryKey::parse(keyOf(name));
         emit list().DblClick();
         settle();
     }

@@ -261,8 +261,7 @@ TEST(LibraryDelete, OneDownloadOfEachKind) {
         for (int i = 0; i < w.node({"A1", "05/26"})->childCount(); ++i) {
             QTreeWidgetItem* kind = w.node({"A1", "05/26"})->child(i);
             if (core::TypesNumber(
-                    library::KindOfLetter(library::KeyLetter(w.tree().KeyOf(kind)))->logKind) ==
-                c.types)
+                    library::LibraryKey::parse(w.tree().KeyOf(kind)).logKind()->logKind) == c.types)
                 w.lib().tvwLog_NodeClick(kind);
         }
         const int32_t seqNo = w.a1[c.types];

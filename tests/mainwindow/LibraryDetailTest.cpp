@@ -18,8 +18,9 @@ using testsupport::LibraryWindow;
 using testsupport::lines;
 using testsupport::StoredHead;
 
-QString key(int32_t seqNo, const char* letter) {
-    return QString::number(seqNo) + QLatin1Char(' ') + QLatin1String(letter);
+library::LibraryKey key(int32_t seqNo, const char* letter) {
+    return library::LibraryKey::parse(QString::number(seqNo) + QLatin1Char(' ') +
+                                      QLatin1String(letter));
 }
 
 TEST(LibraryDetail, AnIntervalTrendShowsItsHeader) {
@@ -266,7 +267,7 @@ TEST(LibraryDetail, ASensorHistoryLeavesTheSelectionAsItWas) {
     EXPECT_EQ(view.SelectedLogType, 5);
     EXPECT_EQ(view.SelectedLogSeqNo, alarms);
     // A group item shows the placeholder and turns the open buttons off.
-    w.lib().ShowLogDetail("05/26 M");
+    w.lib().ShowLogDetail(library::LibraryKey::parse("05/26 M"));
     EXPECT_EQ(w.grid().Rows(), 2);
     EXPECT_EQ(w.gridRow(1), lines({"Type", "Folder"}));
     EXPECT_FALSE(w.page().cmdDetail->isEnabled());

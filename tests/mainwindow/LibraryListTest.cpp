@@ -189,7 +189,7 @@ TEST(LibraryList, PressesRememberTheKeyOrOfferTheDeleteMenu) {
     QTest::mouseClick(w.tree().viewport(), Qt::LeftButton, {},
                       LibraryWindow::centreOf(w.tree(), folder));
     w.settle();
-    EXPECT_EQ(w.lib().RememberedLogKey, folderKey);
+    EXPECT_EQ(w.lib().RememberedLogKey.text(), folderKey);
     EXPECT_EQ(w.listLines(), lines({"Trouble Events |  | "}));
     EXPECT_TRUE(w.rig.dialogs.popups.empty());
 
@@ -200,8 +200,8 @@ TEST(LibraryList, PressesRememberTheKeyOrOfferTheDeleteMenu) {
                       LibraryWindow::centreOf(w.tree(), root));
     w.settle();
     EXPECT_EQ(w.tree().SelectedNode(), root);
-    EXPECT_EQ(w.lib().DeleteMenuKey(), "0 #");
-    EXPECT_EQ(w.lib().RememberedLogKey, folderKey);
+    EXPECT_EQ(w.lib().DeleteMenuKey().text(), "0 #");
+    EXPECT_EQ(w.lib().RememberedLogKey.text(), folderKey);
     ASSERT_EQ(w.rig.dialogs.popups.size(), 1u);
     EXPECT_EQ(w.rig.dialogs.popups[0], lines({"Delete"}));
     EXPECT_EQ(w.listLines(), lines({"05/26 |  | "}));
@@ -212,14 +212,14 @@ TEST(LibraryList, PressesRememberTheKeyOrOfferTheDeleteMenu) {
     QTest::mouseClick(w.list().viewport(), Qt::LeftButton, {},
                       LibraryWindow::centreOf(w.list(), item));
     w.settle();
-    EXPECT_EQ(w.lib().RememberedLogKey, QString::number(seqNo) + " W");
+    EXPECT_EQ(w.lib().RememberedLogKey.text(), QString::number(seqNo) + " W");
     w.window->dataView->SelectedLogType = 0;
     w.list().setCurrentItem(nullptr);
     QTest::mouseClick(w.list().viewport(), Qt::RightButton, {},
                       LibraryWindow::centreOf(w.list(), item));
     w.settle();
     EXPECT_EQ(w.list().SelectedItem(), item);
-    EXPECT_EQ(w.lib().DeleteMenuKey(), QString::number(seqNo) + " W");
+    EXPECT_EQ(w.lib().DeleteMenuKey().text(), QString::number(seqNo) + " W");
     EXPECT_EQ(w.window->dataView->SelectedLogType, 6);
     EXPECT_EQ(w.rig.dialogs.popups.size(), 2u);
     // Nowhere near an item: nothing.
@@ -268,9 +268,9 @@ TEST(LibraryList, ADoubleClickGoesDownALevelOrOpensTheDownload) {
     EXPECT_TRUE(w.window->fraMenu[2]->isHidden());
 
     // A remembered key of a tree built since is nothing to go down to.
-    w.lib().RememberedLogKey = QStringLiteral("gone M");
+    w.lib().RememberedLogKey = library::LibraryKey::parse(QStringLiteral("gone M"));
     EXPECT_NO_THROW(w.lib().lvwLog_DblClick());
-    w.lib().RememberedLogKey.clear();
+    w.lib().RememberedLogKey = {};
     EXPECT_NO_THROW(w.lib().lvwLog_DblClick());
 }
 

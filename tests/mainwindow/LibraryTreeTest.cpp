@@ -137,8 +137,8 @@ TEST(LibraryTree, TextsWithQuotesAreListedAndShown) {
     EXPECT_TRUE(w.listLines()[0].startsWith("it's | O'Neil | x' Or '1'='1 | "));
     EXPECT_EQ(w.window->dataView->SelectedLogSeqNo, seqNo);
     EXPECT_EQ(w.grid().TextMatrix(3, 1), "O'Neil");
-    const library::NodeCondition c = w.lib().NodeWhereClause(
-        w.tree().KeyOf(w.node({"O'Neil", "x' Or '1'='1", "05/26", "Interval Trend"})));
+    const library::NodeCondition c = w.lib().NodeWhereClause(library::LibraryKey::parse(
+        w.tree().KeyOf(w.node({"O'Neil", "x' Or '1'='1", "05/26", "Interval Trend"}))));
     EXPECT_FALSE(c.sql.contains("O'Neil"));
     EXPECT_EQ(c.values.size(), 4u);
 }
@@ -149,7 +149,9 @@ TEST(LibraryTree, TheConditionOfEveryKindOfKey) {
     w.group(true, true, true);
     w.openDataPage();
     const auto sqlOf = [&](const QStringList& path) {
-        return w.lib().NodeWhereClause(w.tree().KeyOf(w.node(path))).sql;
+        return w.lib()
+            .NodeWhereClause(library::LibraryKey::parse(w.tree().KeyOf(w.node(path))))
+            .sql;
     };
     EXPECT_EQ(sqlOf({}), "");
     EXPECT_EQ(sqlOf({"A1"}), "Trim(SerialNo) = ? COLLATE NOCASE");
@@ -157,10 +159,12 @@ TEST(LibraryTree, TheConditionOfEveryKindOfKey) {
               "Trim(SerialNo) = ? COLLATE NOCASE And Trim(StationID) = ? COLLATE NOCASE And "
               "Trim(UserID) = ? COLLATE NOCASE And Trim(FolderID) = ? COLLATE NOCASE And "
               "Types = ?");
-    const library::NodeCondition download = w.lib().NodeWhereClause("17 P");
+    const library::NodeCondition download =
+        w.lib().NodeWhereClause(library::LibraryKey::parse("17 P"));
     EXPECT_EQ(download.sql, "SeqNo = ?");
     EXPECT_EQ(download.values.at(0).value().toInt(), 17);
-    EXPECT_THROW(w.lib().NodeWhereClause("nothing M"), rt::RuntimeError);
+    EXPECT_THROW(w.lib().NodeWhereClause(library::LibraryKey::parse("nothing M")),
+                 rt::RuntimeError);
 }
 
 TEST(LibraryTree, TheTreeIsBuiltAgainOnlyAfterADownload) {

@@ -13,8 +13,8 @@
 
 namespace {
 
-using library::MakeKey;
-using library::ValueSeparator;
+using library::Level;
+using library::LibraryKey;
 
 // The Data page's tree and list on a page of their own, without the window, over a database
 // of their own.
@@ -61,28 +61,29 @@ TEST(LibraryUnits, TheTreeAndTheListWorkWithoutTheWindow) {
     t.tree.build();
     EXPECT_FALSE(t.fields.LogTreeDirty);
 
-    const QString a1 = MakeKey("A1", QLatin1Char('S'));
-    const QString intervals =
-        MakeKey(QString("A1") + ValueSeparator + "05/26", library::Kinds()[0].letter);
-    ASSERT_NE(t.page.tvwLog->Node(a1), nullptr);
-    ASSERT_NE(t.page.tvwLog->Node(intervals), nullptr);
-    EXPECT_EQ(t.page.tvwLog->Node(library::RootKey)->childCount(), 2);  // A1 and a1 are one
+    const LibraryKey a1 = LibraryKey::grouping(LibraryKey::root(), Level::Serial, "A1");
+    const LibraryKey intervals =
+        LibraryKey::kindNode(LibraryKey::grouping(a1, Level::Folder, "05/26"), library::Kinds()[0]);
+    const QString root = LibraryKey::root().text();
+    ASSERT_NE(t.page.tvwLog->Node(a1.text()), nullptr);
+    ASSERT_NE(t.page.tvwLog->Node(intervals.text()), nullptr);
+    EXPECT_EQ(t.page.tvwLog->Node(root)->childCount(), 2);  // A1 and a1 are one
     EXPECT_EQ(t.tree.condition(a1).sql, "Trim(SerialNo) = ? COLLATE NOCASE");
     EXPECT_EQ(t.store.keysOf(t.tree.condition(intervals)), (core::DownloadKeys{1, 2}));
 
     t.list.show(intervals);
     EXPECT_EQ(t.list.listedKey(), intervals);
     EXPECT_EQ(t.listed(), (QStringList{"one", "two"}));
-    t.list.show(library::RootKey);
+    t.list.show(LibraryKey::root());
     EXPECT_EQ(t.listed(), (QStringList{"A1", "B2"}));
 
     // A download stored meanwhile shows only once the tree is out of date.
     t.add(4, "four", "C3", 1);
     t.tree.build();
-    EXPECT_EQ(t.page.tvwLog->Node(library::RootKey)->childCount(), 2);
+    EXPECT_EQ(t.page.tvwLog->Node(root)->childCount(), 2);
     t.fields.LogTreeDirty = true;
     t.tree.build();
-    EXPECT_EQ(t.page.tvwLog->Node(library::RootKey)->childCount(), 3);
+    EXPECT_EQ(t.page.tvwLog->Node(root)->childCount(), 3);
 }
 
 }  // namespace
