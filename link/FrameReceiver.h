@@ -54,6 +54,11 @@ class FrameReceiver {
         QString frame;
         QChar resultChar;
         QStringList fields;
+
+        // Field i of the data; "" beyond the fields of this answer, so that a short answer
+        // never picks up a field of an earlier, longer one.
+        QString field(int i) const { return fields.value(i); }
+        int fieldCount() const { return static_cast<int>(fields.size()); }
     };
     // Text with no frame start in it is kept only up to this length.
     static constexpr qsizetype MaxUnframedText = 4096;

@@ -1,21 +1,17 @@
-// The serial log: a diagnostic record of every frame and line event, written only while the
-// host gives it a file number. A line is handed to the log writer and the link goes on at once,
-// from inside its tick and receive handlers too: a slow disk never holds an exchange, and a
-// line that cannot be written never stops the link (the writer tells the failure).
-#include "core/ModMain.h"
+// The serial log's lines: handed to the log writer while the host gives the log a file number.
+#include "link/SerialLogLines.h"
+
 #include "core/SerialLog.h"
-#include "link/Frame.h"
-#include "link/uclVyif.h"
 
 namespace comm {
 
-void uclVyif::AddLog(const QString& text) {
-    if (serialFileNo_ < 1) return;
-    core::AppendLogLine(serialLogPath(), text);
+QString SerialLogLines::path() const {
+    return path_.isEmpty() ? core::SerialLogPath() : path_;
 }
 
-void uclVyif::logLineError(int textId) {
-    AddLog(platform::LoadResText(textId, {NowText()}));
+void SerialLogLines::add(const QString& text) const {
+    if (fileNo_ < 1) return;
+    core::AppendLogLine(path(), text);
 }
 
 }  // namespace comm

@@ -18,11 +18,18 @@
 #include "link/AnswerKeys.h"
 #include "link/ConnectSequence.h"
 #include "link/CountedScope.h"
+#include "link/DumpRead.h"
 #include "link/Exchange.h"
-#include "link/FrameReceiver.h"
+#include "link/FrameIntake.h"
 #include "link/InstrumentIdentity.h"
+#include "link/InstrumentReads.h"
+#include "link/InstrumentWrites.h"
+#include "link/LiveReadings.h"
 #include "link/PortKeeper.h"
 #include "link/RomDumpList.h"
+#include "link/SerialLogLines.h"
+#include "link/ServicePolls.h"
+#include "link/SettingAnswers.h"
 #include "platform/EventPump.h"
 #include "platform/SerialPort.h"
 #include "runtime/OleDate.h"
@@ -30,9 +37,14 @@
 
 namespace comm {
 
-// The instrument link: the program's only way to the instrument. It builds and checks frames,
-// moves its request out (Exchange) and its connection (ConnectSequence) on a 100 ms tick, keeps
-// the serial log and reports to its host through queued signals.
+// The instrument link: the program's only way to the instrument. It keeps the control's
+// properties and events, moves its request out (Exchange) and its connection (ConnectSequence)
+// on a 100 ms tick, keeps the port keeper's probe and the infrared keep-alive, answers its ports'
+// notifications, and hands the rest to its objects: the received frames (FrameIntake), the
+// settings' answers (SettingAnswers), the reads and the logs' blocks (InstrumentReads,
+// LogBlocks), the writes (InstrumentWrites), the services (ServicePolls), the live readings
+// (LiveReadings), the memory dump (DumpRead) and the serial log (SerialLogLines). It reports to
+// its host through queued signals.
 class uclVyif : public QObject {
     Q_OBJECT
   public:
@@ -95,8 +107,8 @@ class uclVyif : public QObject {
     void setSystemBlock(bool) {}
     bool RTSEnable() const;
     void setRTSEnable(bool on);
-    int16_t SerialFileNo() const { return serialFileNo_; }
-    void setSerialFileNo(int16_t no) { serialFileNo_ = no; }
+    int16_t SerialFileNo() const { return serialLog_.fileNo(); }
+    void setSerialFileNo(int16_t no) { serialLog_.setFileNo(no); }
     QString Settings() const;
     void setSettings(const QString& settings);
     bool DisConnect();
@@ -138,85 +150,99 @@ class uclVyif : public QObject {
     bool TimerEnabled() const { return tmrTimer_.isActive(); }
     void setTimerEnabled(bool on);
     // Widths of the text fields of the settings writes.
-    static constexpr int UserIDField = 10;
-    static constexpr int SerialField = 12;
+    static constexpr int UserIDField = SettingAnswers::UserIDField;
+    static constexpr int SerialField = SettingAnswers::SerialField;
 
     int32_t Status() const { return exchange_.status(); }
     void setStatus(int32_t status) { exchange_.setStatus(status); }
     void DataSend(const QString& datas, bool initFlag = false) { exchange_.send(datas, initFlag); }
 
     // Where the serial log goes (written while SerialFileNo is 1 or more).
-    void setSerialLogPath(const QString& path) { serialLogPath_ = path; }
+    void setSerialLogPath(const QString& path) { serialLog_.setPath(path); }
     // SerialLog.log in the program folder unless the host chose another file.
-    QString serialLogPath() const {
-        return serialLogPath_.isEmpty() ? core::SerialLogPath() : serialLogPath_;
-    }
+    QString serialLogPath() const { return serialLog_.path(); }
 
     // The pump the operations wait through (the program's event loop unless a test sets one).
     void setEventPump(platform::EventPump* pump) { exchange_.setPump(pump); }
 
     // ---- bound objects ----
-    core::clsInstrument* Instrument() const { return instrument_; }
-    void setInstrument(core::clsInstrument* instrument) { instrument_ = instrument; }
-    core::RecordLines* Intervals() const { return intervals_; }
-    void setIntervals(core::RecordLines* intervals) { intervals_ = intervals; }
-    core::RecordLines* Alarms() const { return alarms_; }
-    void setAlarms(core::RecordLines* alarms) { alarms_ = alarms; }
-    core::RecordLines* History() const { return history_; }
-    void setHistory(core::RecordLines* history) { history_ = history; }
+    core::clsInstrument* Instrument() const { return settings_.instrument(); }
+    void setInstrument(core::clsInstrument* instrument) { settings_.setInstrument(instrument); }
+    core::RecordLines* Intervals() const { return bound(core::LogKind::IntervalTrend); }
+    void setIntervals(core::RecordLines* intervals) {
+        bind(core::LogKind::IntervalTrend, intervals);
+    }
+    core::RecordLines* Alarms() const { return bound(core::LogKind::AlarmTrend); }
+    void setAlarms(core::RecordLines* alarms) { bind(core::LogKind::AlarmTrend, alarms); }
+    core::RecordLines* History() const { return bound(core::LogKind::CalibrationHistory); }
+    void setHistory(core::RecordLines* history) {
+        bind(core::LogKind::CalibrationHistory, history);
+    }
 
-    // ---- reads and downloads ----
+    // ---- reads and downloads (see InstrumentReads) ----
     // Reads every setting into `inst` (cleared first); False when an answer failed.
-    bool GetInstrument(core::clsInstrument& inst);
-    bool GetInterval(core::RecordLines& intervals);
-    bool GetHistory(core::RecordLines& history);
-    bool GetLatestHistory(core::clsInstrument& inst);
-    bool GetAlarm(core::RecordLines& alarms);
-    bool GetAlarmEvent(core::RecordLines& events);
-    bool GetTroubleEvent(core::RecordLines& events);
-    bool GetPowerEvent(core::RecordLines& events);
+    bool GetInstrument(core::clsInstrument& inst) { return reads_.instrument(inst); }
+    bool GetInterval(core::RecordLines& intervals) {
+        return reads_.download(intervals, keys::Intervals, false);
+    }
+    bool GetHistory(core::RecordLines& history) { return reads_.history(history); }
+    bool GetLatestHistory(core::clsInstrument& inst) { return reads_.latestHistory(inst); }
+    bool GetAlarm(core::RecordLines& alarms) { return reads_.download(alarms, keys::Alarms, true); }
+    bool GetAlarmEvent(core::RecordLines& events) {
+        return reads_.download(events, keys::AlarmEvents, true);
+    }
+    bool GetTroubleEvent(core::RecordLines& events) {
+        return reads_.download(events, keys::TroubleEvents, true);
+    }
+    bool GetPowerEvent(core::RecordLines& events) {
+        return reads_.download(events, keys::PowerEvents, true);
+    }
 
-    // ---- writes ----
+    // ---- writes (see InstrumentWrites) ----
     // Sends every changed setting group in the fixed order, lowering each group's flags once
     // accepted, then "DW,W,"; True when at least one was sent and all were accepted.
-    bool SetInstrument(core::clsInstrument& inst);
-    bool SetDateTime(rt::OleDate date);
+    bool SetInstrument(core::clsInstrument& inst) { return writes_.settings(inst); }
+    bool SetDateTime(rt::OleDate date) { return writes_.dateTime(date); }
     // Writes every setting, the present time and clears the instrument's memory.
-    bool SetInitValue(core::clsInstrument& inst);
+    bool SetInitValue(core::clsInstrument& inst) { return writes_.initValue(inst); }
 
-    // ---- calibration, clear, power off, live readings ----
-    bool ZeroCal(const QString& gasFlag);
-    bool SpanCal(const QString& gasFlag);
-    bool ZeroStatus(int index) const;
-    bool SpanStatus(int index) const;
-    bool BodyDataClear();
-    bool BodyPowerOff();
-    bool RunDensty() const { return tmrDenst_.isActive(); }
-    void setRunDensty(bool run);
+    // ---- calibration, clear, power off (see ServicePolls), live readings (LiveReadings) ----
+    bool ZeroCal(const QString& gasFlag) { return services_.zeroCal(gasFlag); }
+    bool SpanCal(const QString& gasFlag) { return services_.spanCal(gasFlag); }
+    bool ZeroStatus(int index) const { return services_.zeroStatus(index); }
+    bool SpanStatus(int index) const { return services_.spanStatus(index); }
+    bool BodyDataClear() { return services_.dataClear(); }
+    bool BodyPowerOff() { return services_.powerOff(); }
+    bool RunDensty() const { return live_.running(); }
+    void setRunDensty(bool run) { live_.setRunning(run); }
     // The 1 s live-reading tick; tests call it directly.
-    void tmrDenst_Timer();
+    void tmrDenst_Timer() {
+        const CountedScope handling(handlerDepth_);
+        live_.poll();
+    }
 
-    // ---- memory dump list ----
+    // ---- memory dump list (see DumpRead) ----
     // Reads memory area `cmd` ("EP", "EF", "ES") into the list file `fileName`.
-    bool GetRomDump(const QString& fileName, const QString& cmd);
+    bool GetRomDump(const QString& fileName, const QString& cmd) {
+        return dump_.read(fileName, cmd);
+    }
     // The part of a dump line after its address: the 16 bytes in hex and as characters.
-    static QString FormatDumpLine(const QString& digits);
+    static QString FormatDumpLine(const QString& digits) { return RomDumpList::FormatLine(digits); }
 
     // Results of calibration and clear answers.
-    QString ZeroResult() const { return zeroResult_; }
-    QString SpanResult() const { return spanResult_; }
-    bool ClearDone() const { return clearDone_; }
+    QString ZeroResult() const { return services_.zeroResult(); }
+    QString SpanResult() const { return services_.spanResult(); }
+    bool ClearDone() const { return services_.clearDone(); }
     // Whether the instrument accepted the last erase ("XC,W" acknowledged): from then on it
     // erases its data whether or not the polls that confirm it are answered.
-    bool EraseAcknowledged() const { return eraseAcknowledged_; }
+    bool EraseAcknowledged() const { return services_.eraseAcknowledged(); }
     bool OperationOk() const { return operationOk_; }
 
     // The read commands of GetInstrument, in their order ("" for an unused entry).
-    struct ReadCommand {
-        QString command;
-        int32_t minimumRom = -1;
-    };
-    static const std::array<ReadCommand, 40>& ReadCommandTable();
+    using ReadCommand = InstrumentReads::ReadCommand;
+    static const std::array<ReadCommand, 40>& ReadCommandTable() {
+        return InstrumentReads::ReadCommandTable();
+    }
 
     int32_t LinkState() const { return connect_.state(); }
     int16_t RetryCount() const { return exchange_.retryCount(); }
@@ -251,23 +277,29 @@ class uclVyif : public QObject {
     void Unidentified();
 
   private:
-    using Verdict = FrameReceiver::Verdict;
-
     bool infraredCarriesLink() const;
     // Puts a frame on the port that carries the link (the exchange's way to the line).
     void transmit(const QString& frame, bool first);
-    // What the connect sequence tells the link and asks of its port.
+    // What the link's objects tell it and ask of its ports.
+    Exchange::Events exchangeEvents();
     ConnectSequence::Events connectEvents();
+    PortKeeper::Events keeperEvents();
+    SettingAnswers::Events settingsEvents();
+    ServicePolls::Events servicesEvents();
+    InstrumentReads::Events readsEvents();
+    InstrumentWrites::Events writesEvents();
+    DumpRead::Events dumpEvents();
+    LiveReadings::Events liveEvents();
+    FrameIntake::Events intakeEvents();
     // The port whose properties the pass-through members reach.
     platform::LinePort& activePort() const;
     // An operation needs the instrument: without a connection, or with another one than the
     // target, it fails at once (Status 7), before it sends or empties anything.
     bool linkReady() { return connect_.ready(); }
     void logLineError(int textId);
-    void receive(const QString& text, bool infrared);
-    // Cuts the complete frames out of the received text and answers each, while an exchange
-    // runs.
-    void takeFrames();
+    // The collection a download of `log` goes into.
+    core::RecordLines* bound(core::LogKind log) const { return reads_.blocks().bound(log); }
+    void bind(core::LogKind log, core::RecordLines* lines) { reads_.blocks().binding(log) = lines; }
     // The serial port is gone: the connection with it, and whatever exchange ran.
     void serialPortLost();
     // The steps of the link tick (the connect sequence and the time-out of the request waiting
@@ -279,34 +311,6 @@ class uclVyif : public QObject {
     static constexpr int16_t KeepAliveTicks = 5;
     // One tick of the wait for the answer to the keeper's probe of a connected instrument.
     void awaitProbe();
-    Verdict ParseResponse(const QString& frame);
-    bool parseAnswer(const QString& key, const QString& frame, QChar resultChar);
-    bool parseSetting(const QString& key);
-    // The steps of parseSetting, one a kind of settings answer: each takes the answer into the
-    // instrument being read and tells whether it was sound.
-    bool parseLiveReading(core::clsInstrument& inst);
-    bool parseTextSetting(const QString& command, core::clsInstrument& inst);
-    bool parseFlagSetting(const QString& command, core::clsInstrument& inst);
-    bool parseClock(core::clsInstrument& inst);
-    bool parseAnalogValues(core::clsInstrument& inst);
-    bool parseTemperatures(core::clsInstrument& inst);
-    bool parseGasTable(core::clsInstrument& inst);
-    bool parseCalibrationDates(core::clsInstrument& inst);
-    bool parseWrite(const QString& key, const QString& frame, QChar resultChar);
-    bool parseBlock(core::RecordLines* lines, int firstToken, bool historyBlock);
-    // The collection a download of `log` goes into.
-    core::RecordLines*& logBinding(core::LogKind log);
-    // Field i of the answer data; "" beyond the fields of this answer.
-    QString token(int i) const;
-    int fieldCount() const { return static_cast<int>(answer_.fields.size()); }
-    // Sends one read request (when the link is ready) and waits while Status keeps `waiting`,
-    // passing the messages of `message` on through `emitMessage`.
-    void exchange(const QString& command, int32_t waiting, const std::function<QString()>& message,
-                  const std::function<void(const QString&)>& emitMessage);
-    // The download of the log of `key` into `lines`.
-    bool download(core::RecordLines& lines, const AnswerKey& key, bool alarmMessages);
-    bool calibrate(const QString& command, const QString& gasFlag, QString& result);
-    bool parseDump();
     // Events reach the host from the event loop, never from inside a tick or a receive.
     template <class F>
     void raise(F&& emitter) {
@@ -321,37 +325,28 @@ class uclVyif : public QObject {
     bool serialComm_ = false;
     int16_t keepAliveCountdown_ = 0;
     std::array<float, 5> factCal_{};
-    int16_t serialFileNo_ = 0;
+    SerialLogLines serialLog_;
     int16_t dumpListFileNo_ = 0;
     // The keeper's probe: waiting for its answer, for how many ticks, and the status before it.
     bool probing_ = false;
     int probeTicks_ = 0;
     int32_t statusBeforeProbe_ = StatusNone;
+    bool linesOff_ = false;
+    bool enabled_ = true;
+    // The link's word on the last operation: raised as each starts, lowered by a service.
+    bool operationOk_ = false;
     // The request out and its status, retries and time-out.
     Exchange exchange_;
     // Where the connection stands and which instrument it is with.
     ConnectSequence connect_;
-    bool linesOff_ = false;
-    bool enabled_ = true;
-    QString serialLogPath_;
     PortKeeper keeper_;
-    FrameReceiver receiver_;
-    FrameReceiver::Answer answer_;  // of the frame being taken in
-    core::clsInstrument* instrument_ = nullptr;
-    core::RecordLines* intervals_ = nullptr;
-    core::RecordLines* alarms_ = nullptr;
-    core::RecordLines* history_ = nullptr;
-    core::RecordLines* alarmEvents_ = nullptr;
-    core::RecordLines* troubleEvents_ = nullptr;
-    core::RecordLines* powerEvents_ = nullptr;
-    int16_t historyRequestNo_ = 0;
-    QString zeroResult_, spanResult_;
-    bool clearDone_ = false;
-    bool eraseAcknowledged_ = false;
-    bool operationOk_ = false;
-    QTimer tmrDenst_;
-    bool densityInFlight_ = false;
-    RomDumpList romDump_;  // the list of the memory dump being read
+    SettingAnswers settings_;
+    ServicePolls services_;
+    InstrumentReads reads_;
+    InstrumentWrites writes_;
+    DumpRead dump_;
+    LiveReadings live_;
+    FrameIntake intake_;
 };
 
 }  // namespace comm

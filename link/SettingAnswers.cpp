@@ -1,5 +1,7 @@
 // The answers of the settings reads and of the writes: each answer's fields checked and taken
 // into the instrument being read, or compared with what was sent.
+#include "link/SettingAnswers.h"
+
 #include <QDateTime>
 #include <cmath>
 #include <limits>
@@ -7,7 +9,6 @@
 #include "core/GasCommon.h"
 #include "core/ModMain.h"
 #include "link/Frame.h"
-#include "link/uclVyif.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
@@ -75,18 +76,6 @@ const ChannelSetting ChannelSettings[] = {
     {"XX", &core::clsInstrument::setModeChange, GasFlag::Change_ModeChange},
 };
 
-// Logs an answer whose fields are not laid out as its key wants them; the answer fails.
-bool formatError(uclVyif& link) {
-    link.AddLog(QStringLiteral("<<< Format error >>>"));
-    return false;
-}
-
-// Logs an answer that does not answer what was sent; the answer fails.
-bool responseError(uclVyif& link) {
-    link.AddLog(QStringLiteral("<<< Response error >>>"));
-    return false;
-}
-
 bool isOneOf(const QString& command, std::initializer_list<const char*> commands) {
     for (const char* c : commands)
         if (command == QLatin1String(c)) return true;
@@ -123,17 +112,17 @@ void fitted(core::clsInstrument& inst, int g, const QString& name, const QString
 }  // namespace
 
 // The answers of the settings reads: each kind of answer is taken by its own step.
-bool uclVyif::parseSetting(const QString& key) {
+bool SettingAnswers::read(const QString& key, const Answer& a) {
     const QString command = key.left(2);
     if (command == QLatin1String("SZ") || command == QLatin1String("S1"))
-        return fieldCount() == 4 || formatError(*this);
+        return a.fieldCount() == 4 || formatError();
     if (!instrument_) return false;
     core::clsInstrument& inst = *instrument_;
 
-    if (command == QLatin1String("DN")) return parseLiveReading(inst);
+    if (command == QLatin1String("DN")) return liveReading(a, inst);
     for (const NumberSetting& s : NumberSettings) {
         if (command != QLatin1String(s.key)) continue;
-        const QString t0 = token(0);
+        const QString t0 = a.field(0);
         const auto value = s.hexadecimal ? hex(t0) : decimal(t0);
         if (!value) return false;
         (inst.*s.set)(rt::CInt(*value));
@@ -142,10 +131,10 @@ bool uclVyif::parseSetting(const QString& key) {
     }
     for (const ChannelSetting& s : ChannelSettings) {
         if (command != QLatin1String(s.key)) continue;
-        if (fieldCount() != 4) return false;
+        if (a.fieldCount() != 4) return false;
         bool ok = true;
         for (int g = 0; g < 4; ++g) {
-            const QString t = rt::Trim(token(g));
+            const QString t = rt::Trim(a.field(g));
             if (!channelValue(t)) {
                 ok = false;
                 continue;
@@ -156,20 +145,20 @@ bool uclVyif::parseSetting(const QString& key) {
         return ok;
     }
     if (isOneOf(command, {"VP", "VS", "IN", "HN", "XZ", "XK", "UJ", "UK"}))
-        return parseTextSetting(command, inst);
-    if (isOneOf(command, {"XI", "SD", "AO", "UZ"})) return parseFlagSetting(command, inst);
-    if (command == QLatin1String("HC")) return parseClock(inst);
-    if (command == QLatin1String("HA")) return parseAnalogValues(inst);
-    if (command == QLatin1String("CZ")) return parseTemperatures(inst);
-    if (command == QLatin1String("GJ")) return parseGasTable(inst);
-    if (command == QLatin1String("SO")) return parseCalibrationDates(inst);
+        return textSetting(command, a, inst);
+    if (isOneOf(command, {"XI", "SD", "AO", "UZ"})) return flagSetting(command, a, inst);
+    if (command == QLatin1String("HC")) return clock(a, inst);
+    if (command == QLatin1String("HA")) return analogValues(a, inst);
+    if (command == QLatin1String("CZ")) return temperatures(a, inst);
+    if (command == QLatin1String("GJ")) return gasTable(a, inst);
+    if (command == QLatin1String("SO")) return calibrationDates(a, inst);
     return false;
 }
 
-bool uclVyif::parseLiveReading(core::clsInstrument& inst) {
+bool SettingAnswers::liveReading(const Answer& a, core::clsInstrument& inst) {
     // Live readings: only channel 3 is refreshed.
-    if (fieldCount() != 5) return formatError(*this);
-    if (const auto v = rt::ParseNumber(token(3))) {
+    if (a.fieldCount() != 5) return formatError();
+    if (const auto v = rt::ParseNumber(a.field(3))) {
         // A garbled count beyond the range of a reading is no value, as on the other reading
         // paths; it must not reach the host as an infinity.
         const bool inRange = std::abs(*v) <= std::numeric_limits<float>::max();
@@ -179,12 +168,13 @@ bool uclVyif::parseLiveReading(core::clsInstrument& inst) {
     }
     const std::array<float, 5> values = {inst.LimitValue(0), inst.LimitValue(1), inst.LimitValue(2),
                                          inst.LimitValue(3), inst.LimitValue(4)};
-    raise([this, values] { emit Densty(values[0], values[1], values[2], values[3], values[4]); });
+    events_.readings(values);
     return true;
 }
 
-bool uclVyif::parseTextSetting(const QString& command, core::clsInstrument& inst) {
-    const QString t0 = token(0);
+bool SettingAnswers::textSetting(const QString& command, const Answer& a,
+                                 core::clsInstrument& inst) {
+    const QString t0 = a.field(0);
     if (command == QLatin1String("VP")) {
         const auto v = decimal(t0);
         if (!v) return false;
@@ -221,8 +211,9 @@ bool uclVyif::parseTextSetting(const QString& command, core::clsInstrument& inst
     return true;
 }
 
-bool uclVyif::parseFlagSetting(const QString& command, core::clsInstrument& inst) {
-    const QString t0 = token(0);
+bool SettingAnswers::flagSetting(const QString& command, const Answer& a,
+                                 core::clsInstrument& inst) {
+    const QString t0 = a.field(0);
     if (command == QLatin1String("XI") || command == QLatin1String("SD")) {
         if (!decimal(t0)) return false;
         const int16_t flag = rt::Trim(t0) == QLatin1String("1") ? -1 : 0;
@@ -237,7 +228,7 @@ bool uclVyif::parseFlagSetting(const QString& command, core::clsInstrument& inst
     }
     // One flag a gas: over-scale (AO) or zero (UZ).
     const QString flags = rt::Trim(t0);
-    if (flags.size() != 4) return formatError(*this);
+    if (flags.size() != 4) return formatError();
     const bool overScale = command == QLatin1String("AO");
     for (int g = 0; g < 4; ++g) {
         const QString c = flags.mid(g, 1);
@@ -254,8 +245,8 @@ bool uclVyif::parseFlagSetting(const QString& command, core::clsInstrument& inst
     return true;
 }
 
-bool uclVyif::parseClock(core::clsInstrument& inst) {
-    const QString t0 = token(0);
+bool SettingAnswers::clock(const Answer& a, core::clsInstrument& inst) {
+    const QString t0 = a.field(0);
     const QString t = rt::Trim(t0);
     std::optional<rt::OleDate> clock;
     if (t.size() == 12)
@@ -267,7 +258,7 @@ bool uclVyif::parseClock(core::clsInstrument& inst) {
         digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     if (!digits || !clock) {
         inst.setFailLine(QStringLiteral("HC,R"));
-        AddLog(QStringLiteral("<<< improper date at HC >>> ") + t0);
+        events_.log(QStringLiteral("<<< improper date at HC >>> ") + t0);
         return false;
     }
     inst.setSysDate(*clock);
@@ -275,51 +266,51 @@ bool uclVyif::parseClock(core::clsInstrument& inst) {
     return true;
 }
 
-bool uclVyif::parseAnalogValues(core::clsInstrument& inst) {
-    if (fieldCount() != 8) return responseError(*this);
+bool SettingAnswers::analogValues(const Answer& a, core::clsInstrument& inst) {
+    if (a.fieldCount() != 8) return responseError();
     for (int i = 0; i < 8; ++i)
-        if (const auto v = hex(token(i))) inst.setAnalogValue(i, static_cast<int16_t>(*v));
+        if (const auto v = hex(a.field(i))) inst.setAnalogValue(i, static_cast<int16_t>(*v));
     return true;
 }
 
-bool uclVyif::parseTemperatures(core::clsInstrument& inst) {
-    if (answer_.resultChar == NAK) {
+bool SettingAnswers::temperatures(const Answer& a, core::clsInstrument& inst) {
+    if (a.resultChar == NAK) {
         inst.setHighTemp(-101);
         inst.setLowTemp(-101);
         return true;
     }
-    const auto high = decimal(token(0)), low = decimal(token(1));
+    const auto high = decimal(a.field(0)), low = decimal(a.field(1));
     if (!high || !low) return false;
     inst.setHighTemp(rt::CInt(*high));
     inst.setLowTemp(rt::CInt(*low));
     return true;
 }
 
-bool uclVyif::parseGasTable(core::clsInstrument& inst) {
-    if (fieldCount() != 5) return formatError(*this);
+bool SettingAnswers::gasTable(const Answer& a, core::clsInstrument& inst) {
+    if (a.fieldCount() != 5) return formatError();
     for (int i = 0; i < 5; ++i)
-        if (token(i).size() != 18) return false;
+        if (a.field(i).size() != 18) return false;
     for (int g = 0; g < 3; ++g)
         notFitted(inst, g);
     inst.setChange(GasFlag::Change_GasEnable, 4, false);
-    if (token(3).contains(QLatin1Char('*'))) {
+    if (a.field(3).contains(QLatin1Char('*'))) {
         notFitted(inst, 3);
         notFitted(inst, 4);
     } else {
         QString name;
         for (int i = 0; i < 4; ++i)
-            name += rt::Trim(token(i).left(3));
-        fitted(inst, 3, name, token(3));
-        fitted(inst, 4, rt::Trim(token(4).left(4)), token(4));
+            name += rt::Trim(a.field(i).left(3));
+        fitted(inst, 3, name, a.field(3));
+        fitted(inst, 4, rt::Trim(a.field(4).left(4)), a.field(4));
     }
     return true;
 }
 
-bool uclVyif::parseCalibrationDates(core::clsInstrument& inst) {
-    if (fieldCount() != 4) return false;
+bool SettingAnswers::calibrationDates(const Answer& a, core::clsInstrument& inst) {
+    if (a.fieldCount() != 4) return false;
     bool ok = true;
     for (int g = 0; g < 4; ++g) {
-        const QString t = token(g);
+        const QString t = a.field(g);
         if (t.size() != 22) {
             ok = false;
             continue;
@@ -346,59 +337,42 @@ bool uclVyif::parseCalibrationDates(core::clsInstrument& inst) {
     return ok;
 }
 
-// The answers of live readings, calibrations, clear, power off and settings writes.
-bool uclVyif::parseWrite(const QString& key, const QString& frame, QChar resultChar) {
+// The answers of the settings writes, and of the live readings' and power off's requests.
+bool SettingAnswers::written(const QString& key, const Answer& a, const QString& request) {
     const QString command = key.left(2);
-    const QString t0 = token(0);
+    const QString t0 = a.field(0);
     if (key == QLatin1String("SZ,W") || key == QLatin1String("S2,W"))
-        return resultChar == ACK || responseError(*this);
+        return a.resultChar == ACK || responseError();
     if (key == QLatin1String("S1,W")) return rt::Trim(t0).size() == 4;
-    if (key == QLatin1String("SZ,C")) {
-        const QString t = rt::Trim(t0);
-        if (t.size() == 4) {
-            zeroResult_ = t;
-            return true;
-        }
-        if (resultChar == SUB) {
-            zeroResult_.clear();
-            return true;
-        }
-        return responseError(*this);
-    }
-    if (key == QLatin1String("S2,C")) {
-        const QString t = rt::Trim(t0);
-        spanResult_ = t.size() == 4 ? t : QString();
-        return true;
-    }
     if (key == QLatin1String("XC,W") || key == QLatin1String("RO,W") ||
         key == QLatin1String("UX,W") || key == QLatin1String("UD,W") ||
         key == QLatin1String("UP,W") || key == QLatin1String("DW,W"))
-        return resultChar == ACK || responseError(*this);
-    if (key == QLatin1String("XC,C")) {
-        clearDone_ = resultChar == ACK;
-        return true;
-    }
+        return a.resultChar == ACK || responseError();
     if (key == QLatin1String("HC,W") || key == QLatin1String("GJ,W"))
-        return frame == exchange_.lastFrame() || responseError(*this);
-    if (key == QLatin1String("UZ,W")) return rt::Trim(t0).size() == 4 || responseError(*this);
+        return a.frame == request || responseError();
+    if (key == QLatin1String("UZ,W")) return rt::Trim(t0).size() == 4 || responseError();
     if (key == QLatin1String("AO,W")) return rt::Trim(t0).size() == 4;
     for (const ChannelSetting& s : ChannelSettings) {
         if (command != QLatin1String(s.key) || !key.endsWith(QLatin1String(",W"))) continue;
-        if (fieldCount() != 4) return false;
+        if (a.fieldCount() != 4) return false;
         bool ok = true;
         for (int g = 0; g < 4; ++g)
-            ok = channelValue(rt::Trim(token(g))) && ok;
+            ok = channelValue(rt::Trim(a.field(g))) && ok;
         return ok;
     }
-
     if (!instrument_ || !key.endsWith(QLatin1String(",W"))) return false;
-    const core::clsInstrument& inst = *instrument_;
+    return echoed(command, a, *instrument_);
+}
+
+bool SettingAnswers::echoed(const QString& command, const Answer& a,
+                            const core::clsInstrument& inst) {
+    const QString t0 = a.field(0);
     const QString echo = rt::Trim(t0);
     // Compared with what was sent: the text cut to the width of its field.
     if (command == QLatin1String("IN")) {
         const bool taken = echo == rt::Trim(inst.SerialNo().left(SerialField));
         // The instrument connected is named by its serial number from now on.
-        if (taken) connect_.renamed(echo);
+        if (taken) events_.renamed(echo);
         return taken;
     }
     if (command == QLatin1String("HN"))
@@ -420,6 +394,16 @@ bool uclVyif::parseWrite(const QString& key, const QString& frame, QChar resultC
         if (command == QLatin1String("UL")) return (*value & 0xFF) == (sent & 0xFF);
         return *value == sent;
     }
+    return false;
+}
+
+bool SettingAnswers::formatError() const {
+    events_.log(QStringLiteral("<<< Format error >>>"));
+    return false;
+}
+
+bool SettingAnswers::responseError() const {
+    events_.log(QStringLiteral("<<< Response error >>>"));
     return false;
 }
 

@@ -1,7 +1,5 @@
-// The writes to the instrument: its changed settings, one command each in the write table's
-// order, then the command that keeps them; its clock; and its defaults (every setting marked
-// changed and written, then the clock set and the memory cleared). A write the instrument does
-// not acknowledge keeps its change flag, to be sent again next time, and stops the run.
+// The writes to the instrument: the write table, and the runs of settings, clock and defaults.
+#include "link/InstrumentWrites.h"
 
 #include <QElapsedTimer>
 
@@ -9,7 +7,7 @@
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "link/LinkTexts.h"
-#include "link/uclVyif.h"
+#include "platform/StringTable.h"
 #include "runtime/Format.h"
 
 namespace comm {
@@ -84,12 +82,15 @@ WriteRow gasRow(const char* command, GasFlag flag,
 const std::vector<WriteRow>& writeTable() {
     using I = core::clsInstrument;
     static const std::vector<WriteRow> rows = {
-        instrumentRow("XZ,W,", InstrumentFlag::Change_UserID,
-                      [](const I& i) { return fieldText(i.UserID(), uclVyif::UserIDField); }),
-        instrumentRow("IN,W,", InstrumentFlag::Change_SerialNo,
-                      [](const I& i) { return fieldText(i.SerialNo(), uclVyif::SerialField); }),
-        instrumentRow("HN,W,", InstrumentFlag::Change_DummySerial,
-                      [](const I& i) { return fieldText(i.DummySerial(), uclVyif::SerialField); }),
+        instrumentRow(
+            "XZ,W,", InstrumentFlag::Change_UserID,
+            [](const I& i) { return fieldText(i.UserID(), SettingAnswers::UserIDField); }),
+        instrumentRow(
+            "IN,W,", InstrumentFlag::Change_SerialNo,
+            [](const I& i) { return fieldText(i.SerialNo(), SettingAnswers::SerialField); }),
+        instrumentRow(
+            "HN,W,", InstrumentFlag::Change_DummySerial,
+            [](const I& i) { return fieldText(i.DummySerial(), SettingAnswers::SerialField); }),
         instrumentRow("AP,W,", InstrumentFlag::Change_AlarmMode,
                       [](const I& i) { return decimalText(i.AlarmMode()); }),
         instrumentRow("XI,W,", InstrumentFlag::Change_DispID,
@@ -137,22 +138,31 @@ const std::vector<WriteRow>& writeTable() {
 
 }  // namespace
 
-bool uclVyif::SetInstrument(core::clsInstrument& inst) {
-    if (!linkReady()) return false;
+InstrumentWrites::InstrumentWrites(Exchange& exchange, SettingAnswers& settings,
+                                   ServicePolls& services, bool& operationOk, Events events)
+    : exchange_(exchange),
+      settings_(settings),
+      services_(services),
+      operationOk_(operationOk),
+      events_(std::move(events)) {}
+
+bool InstrumentWrites::settings(core::clsInstrument& inst) {
+    if (!events_.ready()) return false;
     exchange_.setCancel(false);
     // Asked before the run's first line; each write asks again (the first one not, as nothing
     // went out since).
-    if (!connect_.confirmIdentity()) return false;
+    if (!events_.confirmIdentity()) return false;
     bool written = false;
     bool allWell = true;
     operationOk_ = true;
-    instrument_ = &inst;
+    settings_.setInstrument(&inst);
     QElapsedTimer started;
     started.start();
-    AddLog(platform::LoadResText(TextUploadStarted, {NowText()}));
+    events_.log(platform::LoadResText(TextUploadStarted, {NowText()}));
     for (const WriteRow& row : writeTable()) {
         if (!row.changed(inst) || !allWell) continue;
-        if (exchange_.write(QString::fromLatin1(row.command) + row.parameter(inst)) == StatusDone) {
+        if (exchange_.write(QString::fromLatin1(row.command) + row.parameter(inst)) ==
+            Exchange::StatusDone) {
             written = true;
             // A write that was not acknowledged keeps its flag, so it is sent again next time.
             row.lower(inst);
@@ -160,26 +170,27 @@ bool uclVyif::SetInstrument(core::clsInstrument& inst) {
             allWell = false;
         }
     }
-    if (written && allWell && exchange_.write(QStringLiteral("DW,W,")) != StatusDone)
+    if (written && allWell && exchange_.write(QStringLiteral("DW,W,")) != Exchange::StatusDone)
         allWell = false;
     if (allWell)
-        AddLog(
+        events_.log(
             platform::LoadResText(TextUploadFinished, {NowText(), ElapsedText(started.elapsed())}));
     else
-        AddLog(platform::LoadResText(TextUploadFailed, {NowText()}));
+        events_.log(platform::LoadResText(TextUploadFailed, {NowText()}));
     return allWell && written;
 }
 
-bool uclVyif::SetDateTime(rt::OleDate date) {
-    if (!linkReady()) return false;
-    connect_.restartWait();
+bool InstrumentWrites::dateTime(rt::OleDate date) {
+    if (!events_.ready()) return false;
+    events_.restartWait();
     exchange_.setCancel(false);
     return exchange_.write(QStringLiteral("HC,W,") +
-                           rt::FormatDate(date, QStringLiteral("yymmddhhnnss"))) == StatusDone;
+                           rt::FormatDate(date, QStringLiteral("yymmddhhnnss"))) ==
+           Exchange::StatusDone;
 }
 
-bool uclVyif::SetInitValue(core::clsInstrument& inst) {
-    if (!linkReady()) return false;
+bool InstrumentWrites::initValue(core::clsInstrument& inst) {
+    if (!events_.ready()) return false;
     inst.ClearChangeFlags();
     for (InstrumentFlag f :
          {InstrumentFlag::Change_UserID, InstrumentFlag::Change_SerialNo,
@@ -203,7 +214,7 @@ bool uclVyif::SetInitValue(core::clsInstrument& inst) {
     // instrument is in the cradle, the serial number's own write too: the number it writes is
     // the one the instrument goes by only once the instrument that answered the old one right
     // before has acknowledged it.
-    return SetInstrument(inst) && SetDateTime(rt::OleDate::now()) && BodyDataClear();
+    return settings(inst) && dateTime(rt::OleDate::now()) && services_.dataClear();
 }
 
 }  // namespace comm

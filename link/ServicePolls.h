@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "link/Exchange.h"
+#include "link/FrameReceiver.h"
+
+namespace comm {
+
+// Owns what the instrument's services found: the results of the zero and span calibrations,
+// whether the memory clear is done, and whether the instrument accepted the last erase. A
+// calibration and the clear are each written and then polled until the instrument reports them
+// done, the user cancels or a ceiling of five minutes passes (see Exchange::confirm); an erase
+// the instrument acknowledged is known as such, confirmed or not. The erase and the power off
+// ask first which instrument is in the cradle, so that only the one meant is erased or switched
+// off; after the power off the lines count as down until the port opens again.
+class ServicePolls {
+  public:
+    // What the services ask of their link.
+    struct Events {
+        std::function<void(const QString& line)> log;  // a line of the serial log
+        // Whether a request may go out (see ConnectSequence::ready).
+        std::function<bool()> ready;
+        // Whether the instrument in the cradle is the one meant (ConnectSequence's question).
+        std::function<bool()> confirmIdentity;
+        // The power off went out: the ports closed, their lines down, the connect wait anew.
+        std::function<void()> portsOff;
+        // The power-off wait is over: nothing is connected, and the ports may open again.
+        std::function<void()> linkDown;
+        std::function<void()> portsOn;
+    };
+    // The power-off wait, in link ticks.
+    static constexpr int PowerOffTicks = 50;
+
+    // `operationOk`: the link's word on the last operation (see InstrumentReads).
+    ServicePolls(Exchange& exchange, bool& operationOk, Events events);
+
+    bool zeroCal(const QString& gasFlag);
+    bool spanCal(const QString& gasFlag);
+    // Whether gas `index` passed the last zero or span calibration.
+    bool zeroStatus(int index) const;
+    bool spanStatus(int index) const;
+    bool dataClear();
+    bool powerOff();
+
+    const QString& zeroResult() const { return zeroResult_; }
+    const QString& spanResult() const { return spanResult_; }
+    bool clearDone() const { return clearDone_; }
+    bool eraseAcknowledged() const { return eraseAcknowledged_; }
+
+    // The answer of a poll ("SZ,C", "S2,C", "XC,C"): whether it was sound; nothing when `key`
+    // is not a poll's.
+    std::optional<bool> answer(const QString& key, const FrameReceiver::Answer& answer);
+
+  private:
+    bool calibrate(const QString& command, const QString& gasFlag, const QString& result);
+
+    Exchange& exchange_;
+    bool& operationOk_;
+    Events events_;
+    QString zeroResult_, spanResult_;
+    bool clearDone_ = false;
+    bool eraseAcknowledged_ = false;
+};
+
+}  // namespace comm

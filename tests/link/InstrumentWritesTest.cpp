@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "core/ClsInstrument.h"
+#include "link/Exchange.h"
+#include "link/Frame.h"
+#include "link/FrameReceiver.h"
+#include "link/InstrumentWrites.h"
+#include "link/ServicePolls.h"
+#include "link/SettingAnswers.h"
+#include "runtime/Strings.h"
+#include "tests/link/StepPump.h"
+
+// The settings writes alone, on an exchange whose instrument echoes each write (or refuses the
+// ones a test names): the groups that go out and their order, the flags lowered, and the
+// command that keeps them.
+
+using comm::Exchange;
+using core::InstrumentFlag;
+
+namespace {
+
+struct Rig {
+    std::vector<QString> sent;
+    QStringList refused;  // request keys the instrument refuses
+    int identityAsked = 0;
+    bool operationOk = false;
+    core::clsInstrument inst;
+    testsupport::StepPump pump;
+    comm::FrameReceiver receiver{{[](const QString&) {}}};
+    Exchange exchange{{[this](const QString& frame, bool) { sent.push_back(frame); },
+                       [](const QString&) {}, [] { return true; }, [] { return int64_t(1); },
+                       [] {}}};
+    comm::SettingAnswers settings{
+        {[](const QString&) {}, [](const std::array<float, 5>&) {}, [](const QString&) {}}};
+    comm::ServicePolls services{
+        exchange,
+        operationOk,
+        {[](const QString&) {}, [] { return true; }, [] { return true; }, [] {}, [] {}, [] {}}};
+    comm::InstrumentWrites writes{exchange,
+                                  settings,
+                                  services,
+                                  operationOk,
+                                  {[](const QString&) {}, [] { return true; },
+                                   [this] {
+                                       ++identityAsked;
+                                       return true;
+                                   },
+                                   [] {}}};
+
+    Rig() {
+        exchange.setPump(&pump);
+        pump.step = [this] { answer(); };
+        inst.setUserID(QStringLiteral("U1"));
+        inst.setAlarmMode(12);
+        inst.setIntervals(30);
+        // The values are the instrument's as read: nothing is to be written yet.
+        inst.ClearChangeFlags();
+    }
+    // The instrument echoes the write it was sent; the command that keeps the settings, and a
+    // refused write, it answers with its acknowledgement or refusal.
+    void answer() {
+        const QString request = exchange.lastFrame();
+        const QString key = rt::Mid(request, 6, 4);
+        QString body = request.mid(5, request.size() - 9);  // between the header and ETX
+        if (refused.contains(key))
+            body = key + QLatin1Char(',') + comm::NAK;
+        else if (key == QLatin1String("DW,W"))
+            body = key + QLatin1Char(',') + comm::ACK;
+        const comm::FrameReceiver::Answer a =
+            receiver.open(comm::BuildFrame(body, comm::EOT), request, false);
+        exchange.setStatus(settings.written(a.key, a, request) ? Exchange::StatusDone
+                                                               : Exchange::StatusFailed);
+    }
+};
+
+QString request(const QString& body) {
+    return comm::BuildFrame(body, comm::EOT);
+}
+
+struct WriteCase {
+    const char* name;
+    std::vector<InstrumentFlag> changed;
+    QStringList refused;
+    QStringList sent;  // request bodies, in order
+    bool written;
+    std::vector<InstrumentFlag> stillChanged;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingsWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(SettingsWrite, SendsTheChangedGroupsInTheTablesOrder) {
+    const WriteCase& c = GetParam();
+    Rig rig;
+    for (InstrumentFlag f : c.changed)
+        rig.inst.setChange(f, true);
+    rig.refused = c.refused;
+    EXPECT_EQ(rig.writes.settings(rig.inst), c.written);
+    // Asked once, before the run's first line.
+    EXPECT_EQ(rig.identityAsked, 1);
+    std::vector<QString> expected;
+    for (const QString& body : c.sent)
+        expected.push_back(request(body));
+    EXPECT_EQ(rig.sent, expected);
+    for (InstrumentFlag f : c.changed) {
+        const bool still =
+            std::find(c.stillChanged.begin(), c.stillChanged.end(), f) != c.stillChanged.end();
+        EXPECT_EQ(rig.inst.Change(f), still) << static_cast<int>(f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, SettingsWrite,
+    ::testing::Values(
+        WriteCase{"Nothing", {}, {}, {}, false, {}},
+        WriteCase{
+            "OneGroup", {InstrumentFlag::Change_Interval}, {}, {"XP,W,001E", "DW,W,"}, true, {}},
+        WriteCase{"InTheTablesOrder",
+                  {InstrumentFlag::Change_AlarmMode, InstrumentFlag::Change_UserID},
+                  {},
+                  {"XZ,W,U1        ", "AP,W,12", "DW,W,"},
+                  true,
+                  {}},
+        WriteCase{"ARefusalKeepsItsFlagAndStops",
+                  {InstrumentFlag::Change_AlarmMode, InstrumentFlag::Change_UserID},
+                  {"XZ,W"},
+                  {"XZ,W,U1        "},
+                  false,
+                  {InstrumentFlag::Change_AlarmMode, InstrumentFlag::Change_UserID}},
+        WriteCase{"TheKeepingRefused",
+                  {InstrumentFlag::Change_Interval},
+                  {"DW,W"},
+                  {"XP,W,001E", "DW,W,"},
+                  false,
+                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
