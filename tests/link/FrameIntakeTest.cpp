@@ -251,6 +251,8 @@ TEST(FrameIntake, TextAfterTheEndRevivesNothing) {
         EXPECT_EQ(rig.exchange.status(), status);
         EXPECT_TRUE(rig.intervals.applied.isEmpty());
         EXPECT_EQ(rig.inst.RomNumber(), 0);
+        // The serial log tells it dropped, once.
+        EXPECT_EQ(rig.log.filter(QStringLiteral("received data dropped")).size(), 1);
         // Nor is it kept for the next request.
         rig.ask(rom, single);
         rig.intake.receive(QStringLiteral("noise\r"), false);

@@ -89,7 +89,8 @@ struct Rig {
     }
     // The answer to the request that waits, routed to the taker of its key as the link does.
     void answer() {
-        if (!exchange.running()) return;
+        // A cancel ends the wait before any time-out does.
+        if (!exchange.running() || exchange.cancelled()) return;
         const QString request = exchange.lastFrame();
         const QString key = rt::Mid(request, 6, 4);
         if (silent.contains(key)) {
@@ -132,6 +133,7 @@ struct SettingsCase {
     QStringList refused, silent;
     QString lastSent;  // "" for the whole table
     bool read;
+    bool cancel = false;  // the host cancels while the unanswered read waits
 };
 
 void PrintTo(const SettingsCase& c, std::ostream* os) {
@@ -145,6 +147,11 @@ TEST_P(SettingsRead, AsksTheTableInOrderUntilOneFails) {
     Rig rig;
     rig.refused = c.refused;
     rig.silent = c.silent;
+    if (c.cancel)
+        rig.during = [&rig] {
+            if (rig.silent.contains(rt::Mid(rig.exchange.lastFrame(), 6, 4)))
+                rig.exchange.setCancel(true);
+        };
     rig.script[QStringLiteral("VP,R")] = {QStringLiteral("VP,R,0120")};
     rig.script[QStringLiteral("XZ,R")] = {QStringLiteral("XZ,R,USER01  ")};
     core::clsInstrument inst;
@@ -168,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SettingsCase{"AllAnswered", {}, {}, {}, true},
                       SettingsCase{"ARefusalStopsTheRest", {"HC,R"}, {}, "HC,R,", false},
                       SettingsCase{"AnUnansweredOneStopsTheRest", {}, {"GJ,R"}, "GJ,R,", false},
-                      SettingsCase{"TheLastOneRefused", {"UK,R"}, {}, {}, false}),
+                      SettingsCase{"TheLastOneRefused", {"UK,R"}, {}, {}, false},
+                      SettingsCase{"ACancelStopsTheRest", {}, {"HC,R"}, "HC,R,", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Disabled until the settings read ends as the other reads do: one that fails leaves the

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A poll unanswered by the next second is logged and given up; no second poll goes out in that
 // second, and the one after asks again.
-TEST(LiveReadings, AnUnansweredPollIsGivenUpBeforeTheNextGoesOut) {
+TEST(LiveReadingsAlone, AnUnansweredPollIsGivenUpBeforeTheNextGoesOut) {
     Rig rig;
     rig.exchange.setStatus(Exchange::StatusIdle);
     rig.live.poll();
@@ -112,7 +112,7 @@ TEST(LiveReadings, AnUnansweredPollIsGivenUpBeforeTheNextGoesOut) {
 }
 
 // A read of an operation holds the exchange as the poll does; the clock never gives it up.
-TEST(LiveReadings, AnOperationsReadIsNeverGivenUp) {
+TEST(LiveReadingsAlone, AnOperationsReadIsNeverGivenUp) {
     Rig rig;
     rig.exchange.setStatus(Exchange::StatusSingleRead);
     for (int i = 0; i < 3; ++i)
@@ -124,7 +124,7 @@ TEST(LiveReadings, AnOperationsReadIsNeverGivenUp) {
 
 // Disabled until the poll learns that its answer came: once answered, a read of an operation
 // that starts within the same second is given up by the next one, as if it were the poll.
-TEST(LiveReadings, DISABLED_AReadStartedAfterAnAnsweredPollIsNotGivenUp) {
+TEST(LiveReadingsAlone, DISABLED_AReadStartedAfterAnAnsweredPollIsNotGivenUp) {
     Rig rig;
     rig.exchange.setStatus(Exchange::StatusIdle);
     rig.live.poll();
@@ -136,7 +136,7 @@ TEST(LiveReadings, DISABLED_AReadStartedAfterAnAnsweredPollIsNotGivenUp) {
 }
 
 // Starting restarts the connect wait; stopping waits for the poll that is out, and only for it.
-TEST(LiveReadings, StoppingWaitsForThePollOut) {
+TEST(LiveReadingsAlone, StoppingWaitsForThePollOut) {
     Rig rig;
     rig.live.setRunning(true);
     EXPECT_TRUE(rig.live.running());
