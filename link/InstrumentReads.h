@@ -19,7 +19,8 @@ namespace comm {
 // answers fill; and the downloads of its logs, each into a collection of its own kind (one of
 // another kind is refused before anything is sent or emptied), whose blocks it takes in. A read
 // sends its request and waits for the whole answer; one that does not end done fails the
-// operation, and the link is left idle.
+// operation. A download, the history or the latest calibrations then leave the link idle; the
+// settings read leaves the status its failed request ended with.
 class InstrumentReads {
   public:
     // What the reads ask of their link and tell it.

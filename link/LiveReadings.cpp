@@ -21,16 +21,20 @@ void LiveReadings::setRunning(bool run) {
         timer_.start();
         events_.restartWait();
     } else {
-        exchange_.pump().waitWhile(
-            [this] { return inFlight_ && exchange_.status() == Exchange::StatusSingleRead; });
+        exchange_.pump().waitWhile([this] { return pollOut(); });
         timer_.stop();
         inFlight_ = false;
     }
 }
 
+bool LiveReadings::pollOut() const {
+    return inFlight_ && exchange_.status() == Exchange::StatusSingleRead &&
+           exchange_.lastFrame() == pollFrame_;
+}
+
 void LiveReadings::poll() {
     try {
-        if (inFlight_ && exchange_.status() == Exchange::StatusSingleRead) {
+        if (pollOut()) {
             events_.log(platform::LoadResText(TextLiveReadingTimeOut, {NowText()}));
             exchange_.setStatus(Exchange::StatusIdle);
             inFlight_ = false;
@@ -42,7 +46,8 @@ void LiveReadings::poll() {
             exchange_.setStatus(Exchange::StatusSingleRead);
             exchange_.resetRetries();
             inFlight_ = true;
-            exchange_.send(BuildFrame(keys::LiveReadings.request(), EOT), false);
+            pollFrame_ = BuildFrame(keys::LiveReadings.request(), EOT);
+            exchange_.send(pollFrame_, false);
         }
     } catch (const rt::RuntimeError& e) {
         qWarning("Live readings: %s", qPrintable(e.description()));

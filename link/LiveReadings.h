@@ -31,10 +31,16 @@ class LiveReadings {
     void poll();
 
   private:
+    // The last poll waits for its answer: the request that waits is still its own.
+    bool pollOut() const;
+
     Exchange& exchange_;
     Events events_;
     QTimer timer_;
     bool inFlight_ = false;
+    // The poll's request as it went out: a request sent since is another's, whose wait the
+    // poll's time-out must not end.
+    QString pollFrame_;
 };
 
 }  // namespace comm

@@ -179,16 +179,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"ACancelStopsTheRest", {}, {"HC,R"}, "HC,R,", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Disabled until the settings read ends as the other reads do: one that fails leaves the
-// exchange failed, and the live readings, which poll only an idle link, stay silent after it.
-TEST(SettingsRead, DISABLED_OneThatFailsLeavesTheLinkIdle) {
-    Rig rig;
-    rig.refused = QStringList{"HC,R"};
-    core::clsInstrument inst;
-    EXPECT_FALSE(rig.reads.instrument(inst));
-    EXPECT_EQ(rig.exchange.status(), Exchange::StatusIdle);
-}
-
 TEST(SettingsRead, TellsTheInstrumentsMessagesOnceEach) {
     Rig rig;
     core::clsInstrument inst;

@@ -122,14 +122,16 @@ TEST(LiveReadingsAlone, AnOperationsReadIsNeverGivenUp) {
     EXPECT_TRUE(rig.log.isEmpty());
 }
 
-// Disabled until the poll learns that its answer came: once answered, a read of an operation
-// that starts within the same second is given up by the next one, as if it were the poll.
-TEST(LiveReadingsAlone, DISABLED_AReadStartedAfterAnAnsweredPollIsNotGivenUp) {
+// Once the poll is answered, a read of an operation that starts within the same second is the
+// operation's: the next second neither gives it up nor logs it as the poll's time-out.
+TEST(LiveReadingsAlone, AReadStartedAfterAnAnsweredPollIsNotGivenUp) {
     Rig rig;
     rig.exchange.setStatus(Exchange::StatusIdle);
     rig.live.poll();
     rig.answered();
-    rig.exchange.setStatus(Exchange::StatusSingleRead);  // an operation's read goes out
+    // An operation's read goes out within the same second.
+    rig.exchange.setStatus(Exchange::StatusSingleRead);
+    rig.exchange.send(comm::BuildFrame("GS,R,", comm::EOT), true);
     rig.live.poll();
     EXPECT_EQ(rig.exchange.status(), Exchange::StatusSingleRead);
     EXPECT_TRUE(rig.log.isEmpty());
