@@ -148,6 +148,7 @@ void ConnectSequence::setTarget(std::optional<InstrumentIdentity> target) {
     // none of this one's requests.
     lastAnswer_ = {};
     confirmedFrames_ = confirmedTick_ = confirmedConnection_ = -1;
+    held_.reset();
 }
 
 bool ConnectSequence::onTarget() {
@@ -204,11 +205,7 @@ bool ConnectSequence::confirmIdentity() {
     if (exchange_.framesSent() == confirmedFrames_ && exchange_.ticks() == confirmedTick_ &&
         connectCount_ == confirmedConnection_)
         return true;
-    verifying_ = true;
-    pendingSerial_.clear();
-    const int64_t heardBefore = exchange_.heard();
-    const int32_t status = exchange_.askOnce(keys::SerialNo.request(), Exchange::StatusSingleRead);
-    verifying_ = false;
+    const auto [status, heardBefore] = askSerialOnce();
     if (status == Exchange::StatusCancelled) {
         lastAnswer_ = {CradleAnswer::Cancelled, {}};
         return false;
@@ -220,15 +217,108 @@ bool ConnectSequence::confirmIdentity() {
         onTarget();
         return false;
     }
-    const CradleAnswer answer = judge(status, heardBefore);
+    CradleAnswer answer = judge(status, heardBefore);
+    if (answer.kind == CradleAnswer::Meant && held_) answer = judgeDescription();
+    if (answer.kind == CradleAnswer::Cancelled) {
+        lastAnswer_ = answer;
+        return false;
+    }
+    if (!connected()) {
+        exchange_.setStatus(Exchange::StatusFailed);
+        onTarget();
+        return false;
+    }
     if (answer.kind != CradleAnswer::Meant) {
         notMeant(answer);
         return false;
     }
     lastAnswer_ = answer;
+    // Whatever went out before this answer reached the instrument meant.
+    exchange_.writesReceived();
     confirmedFrames_ = exchange_.framesSent();
     confirmedTick_ = exchange_.ticks();
     confirmedConnection_ = connectCount_;
+    return true;
+}
+
+std::pair<int32_t, int64_t> ConnectSequence::askSerialOnce() {
+    verifying_ = true;
+    pendingSerial_.clear();
+    const int64_t heardBefore = exchange_.heard();
+    const int32_t status = exchange_.askOnce(keys::SerialNo.request(), Exchange::StatusSingleRead);
+    verifying_ = false;
+    return {status, heardBefore};
+}
+
+CradleAnswer ConnectSequence::judgeDescription() {
+    const int64_t heardBefore = exchange_.heard();
+    const std::optional<Description> now = events_.describe();
+    if (exchange_.status() == Exchange::StatusCancelled) return {CradleAnswer::Cancelled, {}};
+    if (!now)
+        return {exchange_.heard() > heardBefore ? CradleAnswer::NoSerial : CradleAnswer::NotInTime,
+                {}};
+    if (*now != *held_) return {CradleAnswer::Lookalike, serialNo_};
+    return {CradleAnswer::Meant, serialNo_};
+}
+
+bool ConnectSequence::confirmAfterLast() {
+    if (!target_ || !target_->connected()) return true;
+    // Nothing is asked after a cancel, of an instrument that did not answer the request, or on
+    // a connection that has ended.
+    if (exchange_.status() == Exchange::StatusCancelled || exchange_.cancelled() ||
+        !exchange_.lastAnswered() || !connected() || refusedFor_)
+        return false;
+    const int32_t status = exchange_.status();
+    if (!confirmIdentity()) return false;
+    exchange_.setStatus(status);
+    return true;
+}
+
+ConnectSequence::AfterPowerOff ConnectSequence::askAfterPowerOff() {
+    if (!target_ || !target_->connected()) return AfterPowerOff::Off;
+    lastAnswer_ = {};
+    // Its lines dropped: switched off.
+    if (!connected() || !target_->sameAs(identity())) return AfterPowerOff::Off;
+    const auto [status, heardBefore] = askSerialOnce();
+    // Its lines dropped while it was asked, or it said nothing: switched off. A cancel leaves
+    // the power off as sent.
+    if (!connected() || status == Exchange::StatusCancelled) return AfterPowerOff::Off;
+    const CradleAnswer answer = judge(status, heardBefore);
+    if (answer.kind == CradleAnswer::NotInTime) return AfterPowerOff::Off;
+    if (answer.kind == CradleAnswer::Meant) {
+        lastAnswer_ = answer;
+        exchange_.writesReceived();
+        return AfterPowerOff::StillOn;
+    }
+    notMeant(answer);
+    return AfterPowerOff::NotMeant;
+}
+
+bool ConnectSequence::holdDescription() {
+    if (!target_ || !target_->connected()) return true;
+    lastAnswer_ = {};
+    if (!ready()) return false;
+    held_.reset();
+    const int64_t heardBefore = exchange_.heard();
+    const std::optional<Description> described = events_.describe();
+    if (exchange_.status() == Exchange::StatusCancelled) {
+        lastAnswer_ = {CradleAnswer::Cancelled, {}};
+        return false;
+    }
+    if (!connected() || !onTarget()) {
+        exchange_.setStatus(Exchange::StatusFailed);
+        onTarget();
+        return false;
+    }
+    if (!described) {
+        notMeant(
+            {exchange_.heard() > heardBefore ? CradleAnswer::NoSerial : CradleAnswer::NotInTime,
+             {}});
+        return false;
+    }
+    // Whose description it was, the question right after tells.
+    if (!confirmIdentity()) return false;
+    held_ = described;
     return true;
 }
 
@@ -247,10 +337,22 @@ CradleAnswer ConnectSequence::judge(int32_t status, int64_t heardBefore) const {
 }
 
 void ConnectSequence::notMeant(CradleAnswer answer) {
-    static const char* const found[] = {"gives the serial number meant", "gives the serial number ",
-                                        "gives no serial number", "does not answer in time"};
-    const QString what = QString::fromLatin1(found[answer.kind]) +
-                         (answer.kind == CradleAnswer::Another ? answer.serialNo : QString());
+    QString what;
+    switch (answer.kind) {
+        case CradleAnswer::Another:
+            what = QStringLiteral("gives the serial number ") + answer.serialNo;
+            break;
+        case CradleAnswer::Lookalike:
+            what = QStringLiteral("gives the serial number ") + answer.serialNo +
+                   QStringLiteral(" but another user ID or sensor ID");
+            break;
+        case CradleAnswer::NoSerial:
+            what = QStringLiteral("gives no serial number");
+            break;
+        default:
+            what = QStringLiteral("does not answer in time");
+            break;
+    }
     events_.log(QStringLiteral("<<< Meant for the instrument %1 of connection %2; the instrument "
                                "in the cradle %3: nothing sent, the connection ends >>>")
                     .arg(target_->serialNo)

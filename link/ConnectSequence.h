@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "link/CradleAnswer.h"
 #include "link/Exchange.h"
@@ -19,9 +20,12 @@ namespace comm {
 // exchange), the wait for its answer, the port closed and opened again after an unanswered one.
 // An instrument that gives no serial number is not connected: after a few quick attempts it is
 // told once and asked again only once an interval. Right before each request that changes the
-// instrument, and after each part of a download, the instrument in the cradle is asked for its
-// serial number again, once, on the same connection: any answer but the serial number the
-// connection goes by ends the connection as for a lost line (see CradleAnswer).
+// instrument, after the last one of a command, and after each part of a download, the instrument
+// in the cradle is asked for its serial number again, once, on the same connection: any answer
+// but the serial number the connection goes by ends the connection as for a lost line (see
+// CradleAnswer). Once a command has written a new serial number, another instrument that took it
+// would give it too: from then on the question also holds the instrument's user ID and the
+// sensor ID it reports of itself, taken right before the write.
 class ConnectSequence {
   public:
     // Where the connection stands.
@@ -30,6 +34,12 @@ class ConnectSequence {
         LinkConnecting = 2,
         LinkConnected = 3,
         LinkReopen = 4,
+    };
+    // What an instrument tells of itself beside its serial number: its sensor ID, which no
+    // request sets, and its user ID.
+    struct Description {
+        QString userID, sensorID;
+        bool operator==(const Description&) const = default;
     };
     // What the sequence tells its link, and asks of its port.
     struct Events {
@@ -45,6 +55,15 @@ class ConnectSequence {
         std::function<bool()> closePort;
         // Opens the port again; false when it is not there (the link takes it as lost).
         std::function<bool()> reopenPort;
+        // Asks the instrument in the cradle for its user ID and sensor ID (see Description);
+        // nothing when an answer did not come whole.
+        std::function<std::optional<Description>()> describe;
+    };
+    // What the question after a power off found.
+    enum class AfterPowerOff {
+        Off,       // no answer, or the lines dropped: the instrument meant is switched off
+        StillOn,   // the instrument meant still answers
+        NotMeant,  // another instrument, or one that answers unreadably: the connection ended
     };
     // Connect attempts the instrument that gives no serial number gets at once (a frame lost on
     // the line), and the ticks between two attempts after them.
@@ -101,6 +120,20 @@ class ConnectSequence {
     // the connection goes by, or the question was cancelled, or the connection is gone:
     // `lastAnswer` then says which, and every answer but a cancel has ended the connection.
     bool confirmIdentity();
+    // After the last request of a command: asks once more, as confirmIdentity does, unless the
+    // user cancelled, the request went unanswered, or the connection is gone or was refused.
+    // True only when the instrument meant answered; the status of the command's last exchange
+    // is kept.
+    bool confirmAfterLast();
+    // After the power off: asks once; silence, or the lines dropping, is the instrument meant
+    // switched off. Another answer ends the connection, as in confirmIdentity; the instrument
+    // meant giving its serial number is still on, and stays connected.
+    AfterPowerOff askAfterPowerOff();
+    // Right before the serial number is written anew: takes the description of the instrument in
+    // the cradle, then asks its serial number (which tells whose description it was). From then
+    // on, until the target changes, every question holds the description too. False as
+    // confirmIdentity is.
+    bool holdDescription();
     const CradleAnswer& lastAnswer() const { return lastAnswer_; }
 
   private:
@@ -115,6 +148,10 @@ class ConnectSequence {
     void notMeant(CradleAnswer answer);
     // The answer of the question asked just now, held against the serial number meant.
     CradleAnswer judge(int32_t status, int64_t heardBefore) const;
+    // Asks the serial number once: the exchange's status, and the count of answers heard before.
+    std::pair<int32_t, int64_t> askSerialOnce();
+    // The description held, asked again of the instrument that gave the serial number meant.
+    CradleAnswer judgeDescription();
 
     Exchange& exchange_;
     Events events_;
@@ -136,6 +173,8 @@ class ConnectSequence {
     int64_t nextAttemptTick_ = 0;
     std::optional<InstrumentIdentity> target_;
     std::optional<InstrumentIdentity> refusedFor_;  // what was connected when a send was refused
+    // The instrument's description, once the target's command wrote a new serial number.
+    std::optional<Description> held_;
 };
 
 }  // namespace comm

@@ -19,12 +19,20 @@ struct CradleAnswer {
         NotInTime,  // no answer within the time-out (silent, or too late)
         LineLost,   // the connection ended before an answer came (or before it was asked)
         Cancelled,  // the user cancelled while it waited
+        // The serial number meant, given once a command wrote it anew, by an instrument whose
+        // user ID or sensor ID is not that of the instrument meant: another one that took the
+        // number (see ConnectSequence::holdDescription).
+        Lookalike,
     };
     Kind kind = LineLost;
-    QString serialNo;  // as given, for Another
+    QString serialNo;  // as given, for Another and Lookalike
 
     // The instrument was asked, and it ended the connection: it is in the cradle still.
-    bool inCradle() const { return kind == Another || kind == NoSerial || kind == NotInTime; }
+    bool inCradle() const {
+        return kind == Another || kind == NoSerial || kind == NotInTime || kind == Lookalike;
+    }
+    // Another instrument gave a serial number (its own, or the one a command wrote to it).
+    bool another() const { return kind == Another || kind == Lookalike; }
 };
 
 }  // namespace comm

@@ -39,8 +39,10 @@ QString Exchange::ackPrefix() const {
 int32_t Exchange::sendAndWait(const QString& body, int32_t waiting,
                               const std::function<void()>& each) {
     status_ = waiting;
+    const int64_t heardBefore = heard_;
     send(BuildFrame(body, EOT), true);
     await(waiting, each);
+    lastAnswered_ = heard_ > heardBefore;
     return status_;
 }
 

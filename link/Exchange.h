@@ -75,11 +75,16 @@ class Exchange {
     // Writes sent so far (see uclVyif::WritesSent), and which they were.
     int64_t writesSent() const { return writesSent_; }
     const WriteJournal& journal() const { return journal_; }
+    // The instrument meant answered the question for its serial number: every write sent so far
+    // reached it (see WriteJournal).
+    void writesReceived() { journal_.confirmed(); }
     // Frames put on the line so far: whether anything went out since a moment.
     int64_t framesSent() const { return framesSent_; }
     // Received text taken in so far: whether the instrument said anything since a moment.
     int64_t heard() const { return heard_; }
     void noteHeard() { ++heard_; }
+    // Whether anything was heard while the last request waited: answered, acknowledged or not.
+    bool lastAnswered() const { return lastAnswered_; }
     // Every link tick ever: the clock of the pauses and ceilings.
     int64_t ticks() const { return ticks_; }
 
@@ -131,6 +136,7 @@ class Exchange {
     WriteJournal journal_;
     int64_t framesSent_ = 0;
     int64_t heard_ = 0;
+    bool lastAnswered_ = false;
     bool once_ = false;  // the request out is asked once (askOnce)
     int64_t ticks_ = 0;
 };

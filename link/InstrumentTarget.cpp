@@ -1,5 +1,8 @@
 #include "link/InstrumentTarget.h"
 
+#include <QStringList>
+#include <algorithm>
+
 #include "core/ModMain.h"
 #include "link/ShownSerialNo.h"
 #include "link/uclVyif.h"
@@ -24,6 +27,14 @@ enum Text : int {
     TextCutShortAnother = 5888,
     TextCutShortNoSerial = 5889,
     TextCutShortNotInTime = 5890,
+    TextCutShortLookalike = 5777,
+    TextSentences = 5760,
+    TextReceived = 5766,
+    TextInGapAnother = 5767,
+    TextInGapUnknown = 5768,
+    TextMayBeErased = 5769,
+    TextMayBeErasedNoSerial = 5770,
+    TextNothingMore = 5771,
     TextNoSerial = 5886,
     TextNotInTime = 5887,
     TextNextPutBack = 5891,
@@ -104,20 +115,71 @@ QString InstrumentTarget::refusal(const QString& command, int64_t told) const {
     return res(TextAnotherConnected, {command, meantNo, nowNo});
 }
 
+std::deque<WriteJournal::Entry> InstrumentTarget::received() const {
+    const WriteJournal& journal = link_.Journal();
+    return journal.between(journalFrom_, std::max(journalFrom_, journal.confirmedUpTo()));
+}
+
+std::deque<WriteJournal::Entry> InstrumentTarget::unconfirmed() const {
+    const WriteJournal& journal = link_.Journal();
+    return journal.between(std::max(journalFrom_, journal.confirmedUpTo()), journal.next());
+}
+
+namespace {
+
+bool contains(const std::deque<WriteJournal::Entry>& entries, const QString& key) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&key](const WriteJournal::Entry& e) { return e.key == key; });
+}
+
+}  // namespace
+
+bool InstrumentTarget::received(const QString& key) const {
+    return contains(received(), key);
+}
+
+bool InstrumentTarget::unconfirmed(const QString& key) const {
+    return contains(unconfirmed(), key);
+}
+
 QString InstrumentTarget::cutShortText(const QString& command, const CradleAnswer& answer) const {
     const QString meantNo = ShownSerialNo(meant_.serialNo);
-    const QString received = WrittenNames(link_.Journal().since(journalFrom_));
+    const QString givenNo = ShownSerialNo(answer.serialNo);
+    QStringList sentences;
     switch (answer.kind) {
         case CradleAnswer::Another:
-            return res(TextCutShortAnother, {command, meantNo, received, nextStep(answer),
-                                             ShownSerialNo(answer.serialNo)});
+            sentences << res(TextCutShortAnother, {command, meantNo, givenNo});
+            break;
+        case CradleAnswer::Lookalike:
+            sentences << res(TextCutShortLookalike, {command, meantNo, givenNo});
+            break;
         case CradleAnswer::NoSerial:
-            return res(TextCutShortNoSerial, {command, meantNo, received, nextStep(answer)});
+            sentences << res(TextCutShortNoSerial, {command, meantNo});
+            break;
         case CradleAnswer::NotInTime:
-            return res(TextCutShortNotInTime, {command, meantNo, received, nextStep(answer)});
+            sentences << res(TextCutShortNotInTime, {command, meantNo});
+            break;
         default:
-            return res(TextCutShort, {command, meantNo, received, nextStep(answer)});
+            sentences << res(TextCutShort, {command, meantNo});
+            break;
     }
+    if (const auto got = received(); !got.empty())
+        sentences << res(TextReceived, {WrittenNames(got)});
+    const auto gap = unconfirmed();
+    if (!gap.empty()) {
+        const QString names = WrittenNames(gap);
+        sentences << (answer.another() ? res(TextInGapAnother, {names})
+                                       : res(TextInGapUnknown, {names}));
+        // An erase that may have reached the instrument in the cradle: it is downloaded first.
+        if (contains(gap, QStringLiteral("XC,W")) && answer.inCradle())
+            sentences << (answer.another() ? res(TextMayBeErased, {givenNo})
+                                           : res(TextMayBeErasedNoSerial));
+    }
+    sentences << res(TextNothingMore) << nextStep(answer);
+    QString text = sentences.first();
+    for (qsizetype i = 1; i < sentences.size(); ++i)
+        text = res(TextSentences, {text, sentences[i]});
+    return text;
 }
 
 QString InstrumentTarget::nextStep(const CradleAnswer& answer) const {

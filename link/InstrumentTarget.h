@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <deque>
 #include <optional>
 
 #include "link/CradleAnswer.h"
 #include "link/InstrumentIdentity.h"
+#include "link/WriteJournal.h"
 
 namespace comm {
 
@@ -16,7 +18,11 @@ class uclVyif;
 // settings the page shows. While its target lives, the link sends only to that instrument: once
 // another one, or none, is connected, nothing more is sent, whatever the command still had to
 // do. The target then tells, in the user's words, which command was not carried out, the
-// instrument it was meant for, what is connected instead and what to do.
+// instrument it was meant for, what is connected instead and what to do. Of a command cut short
+// it tells only what is known: the requests the instrument meant answered after were received by
+// it; the one sent after its last answer may have reached it or whichever instrument then sat
+// in the cradle, and is named as such (an erase among them, with the instrument in the cradle to
+// download first).
 class InstrumentTarget {
   public:
     // What the command is meant for.
@@ -39,6 +45,13 @@ class InstrumentTarget {
     // Whether the command was refused part-way: something was written to its instrument before
     // the link refused to send more.
     bool cutShort() const;
+    // The command's requests known to have reached the instrument meant, and those sent after
+    // its last answer (see WriteJournal).
+    std::deque<WriteJournal::Entry> received() const;
+    std::deque<WriteJournal::Entry> unconfirmed() const;
+    // Whether a request of the command ("XC,W") is among those.
+    bool received(const QString& key) const;
+    bool unconfirmed(const QString& key) const;
     // The red line of the command `command` (its button's caption) that was not carried out:
     // the instrument it was meant for, the one (or none) connected instead, or what the
     // instrument in the cradle answered when asked for its serial number, and the next step.

@@ -9,6 +9,7 @@
 #include "link/LinkTexts.h"
 #include "platform/StringTable.h"
 #include "runtime/Format.h"
+#include "runtime/Strings.h"
 
 namespace comm {
 
@@ -56,12 +57,22 @@ struct WriteRow {
     std::function<bool(const core::clsInstrument&)> changed;
     std::function<void(core::clsInstrument&)> lower;
     std::function<QString(const core::clsInstrument&)> parameter;
+    bool serialNo = false;  // the row that writes the serial number
 };
 
 WriteRow instrumentRow(const char* command, InstrumentFlag flag,
                        std::function<QString(const core::clsInstrument&)> parameter) {
     return {command, [flag](const core::clsInstrument& i) { return i.Change(flag); },
             [flag](core::clsInstrument& i) { i.setChange(flag, false); }, std::move(parameter)};
+}
+
+WriteRow serialRow() {
+    WriteRow row =
+        instrumentRow("IN,W,", InstrumentFlag::Change_SerialNo, [](const core::clsInstrument& i) {
+            return fieldText(i.SerialNo(), SettingAnswers::SerialField);
+        });
+    row.serialNo = true;
+    return row;
 }
 
 WriteRow gasRow(const char* command, GasFlag flag,
@@ -85,9 +96,7 @@ const std::vector<WriteRow>& writeTable() {
         instrumentRow(
             "XZ,W,", InstrumentFlag::Change_UserID,
             [](const I& i) { return fieldText(i.UserID(), SettingAnswers::UserIDField); }),
-        instrumentRow(
-            "IN,W,", InstrumentFlag::Change_SerialNo,
-            [](const I& i) { return fieldText(i.SerialNo(), SettingAnswers::SerialField); }),
+        serialRow(),
         instrumentRow(
             "HN,W,", InstrumentFlag::Change_DummySerial,
             [](const I& i) { return fieldText(i.DummySerial(), SettingAnswers::SerialField); }),
@@ -153,6 +162,7 @@ bool InstrumentWrites::settings(core::clsInstrument& inst) {
     // went out since).
     if (!events_.confirmIdentity()) return false;
     bool written = false;
+    bool sent = false;
     bool allWell = true;
     operationOk_ = true;
     settings_.setInstrument(&inst);
@@ -161,8 +171,19 @@ bool InstrumentWrites::settings(core::clsInstrument& inst) {
     events_.log(platform::LoadResText(TextUploadStarted, {NowText()}));
     for (const WriteRow& row : writeTable()) {
         if (!row.changed(inst) || !allWell) continue;
-        if (exchange_.write(QString::fromLatin1(row.command) + row.parameter(inst)) ==
-            Exchange::StatusDone) {
+        const QString parameter = row.parameter(inst);
+        if (row.serialNo && rt::Trim(parameter) == events_.serialNo()) {
+            // The instrument has that number already: nothing to write.
+            row.lower(inst);
+            continue;
+        }
+        // Another instrument that took the new number would pass the question by it alone.
+        if (row.serialNo && !events_.holdDescription()) {
+            allWell = false;
+            continue;
+        }
+        sent = true;
+        if (exchange_.write(QString::fromLatin1(row.command) + parameter) == Exchange::StatusDone) {
             written = true;
             // A write that was not acknowledged keeps its flag, so it is sent again next time.
             row.lower(inst);
@@ -172,6 +193,8 @@ bool InstrumentWrites::settings(core::clsInstrument& inst) {
     }
     if (written && allWell && exchange_.write(QStringLiteral("DW,W,")) != Exchange::StatusDone)
         allWell = false;
+    // Whole only when the instrument meant answers after the last request.
+    if (sent && !events_.confirmAfterLast()) allWell = false;
     if (allWell)
         events_.log(
             platform::LoadResText(TextUploadFinished, {NowText(), ElapsedText(started.elapsed())}));
@@ -184,9 +207,12 @@ bool InstrumentWrites::dateTime(rt::OleDate date) {
     if (!events_.ready()) return false;
     events_.restartWait();
     exchange_.setCancel(false);
-    return exchange_.write(QStringLiteral("HC,W,") +
-                           rt::FormatDate(date, QStringLiteral("yymmddhhnnss"))) ==
-           Exchange::StatusDone;
+    const bool written = exchange_.write(QStringLiteral("HC,W,") +
+                                         rt::FormatDate(date, QStringLiteral("yymmddhhnnss"))) ==
+                         Exchange::StatusDone;
+    // Set only when the instrument meant answers after it.
+    const bool meant = events_.confirmAfterLast();
+    return written && meant;
 }
 
 bool InstrumentWrites::initValue(core::clsInstrument& inst) {
@@ -213,7 +239,7 @@ bool InstrumentWrites::initValue(core::clsInstrument& inst) {
     // to an instrument that is gone or did not take its settings. Every request asks first which
     // instrument is in the cradle, the serial number's own write too: the number it writes is
     // the one the instrument goes by only once the instrument that answered the old one right
-    // before has acknowledged it.
+    // before has acknowledged it, and from then on the instrument's description is held too.
     return settings(inst) && dateTime(rt::OleDate::now()) && services_.dataClear();
 }
 

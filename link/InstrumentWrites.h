@@ -16,6 +16,9 @@ namespace comm {
 // changed and written, then the clock set and the memory cleared). A write the instrument does
 // not acknowledge keeps its change flag, to be sent again next time, and stops the run. The
 // settings' answers are held against the instrument they were written from (SettingAnswers).
+// The serial number is written only when it changes: written unchanged, it would make another
+// instrument that received it in place of the one meant answer every later question as that
+// one. A run is whole only when the instrument meant answers the question after its last request.
 class InstrumentWrites {
   public:
     // What the writes ask of their link.
@@ -23,8 +26,14 @@ class InstrumentWrites {
         std::function<void(const QString& line)> log;  // a line of the serial log
         // Whether a request may go out (see ConnectSequence::ready).
         std::function<bool()> ready;
-        // Whether the instrument in the cradle is the one meant (ConnectSequence's question).
+        // Whether the instrument in the cradle is the one meant (ConnectSequence's question),
+        // before a request and after the last one.
         std::function<bool()> confirmIdentity;
+        std::function<bool()> confirmAfterLast;
+        // Right before a new serial number is written (see ConnectSequence::holdDescription).
+        std::function<bool()> holdDescription;
+        // The serial number the connection goes by.
+        std::function<QString()> serialNo;
         std::function<void()> restartWait;  // the connect wait counts from now
     };
 

@@ -28,12 +28,16 @@ bool ServicePolls::calibrate(const QString& command, const QString& gasFlag,
     operationOk_ = true;
     exchange_.setCancel(false);
     if (exchange_.write(command + QStringLiteral(",W,") + gasFlag) != Exchange::StatusDone) {
+        events_.confirmAfterLast();
         events_.log(platform::LoadResText(TextCalibrationFailed, {NowText()}));
         operationOk_ = false;
         return false;
     }
     operationOk_ = exchange_.confirm(command + QStringLiteral(",C,"),
                                      [&result] { return result.size() == 4; });
+    // The results are the instrument meant's only when it answers after the last poll.
+    const bool meant = events_.confirmAfterLast();
+    operationOk_ = operationOk_ && meant;
     return operationOk_;
 }
 
@@ -59,7 +63,7 @@ bool ServicePolls::dataClear() {
     operationOk_ = true;
     exchange_.setCancel(false);
     // Asked before the start line; the erase itself then goes out at once, and each poll that
-    // confirms it asks again.
+    // confirms it asks again, as does the question after the last one.
     if (!events_.confirmIdentity()) return operationOk_ = false;
     events_.log(platform::LoadResText(TextClearStarted));
     operationOk_ = exchange_.write(QStringLiteral("XC,W,")) == Exchange::StatusDone;
@@ -68,11 +72,14 @@ bool ServicePolls::dataClear() {
         clearDone_ = false;
         operationOk_ = exchange_.confirm(QStringLiteral("XC,C,"), [this] { return clearDone_; });
     }
+    const bool meant = events_.confirmAfterLast();
+    operationOk_ = operationOk_ && meant;
     events_.log(platform::LoadResText(operationOk_ ? TextClearFinished : TextClearFailed));
     return operationOk_;
 }
 
 bool ServicePolls::powerOff() {
+    stillOn_ = false;
     if (!events_.ready()) return false;
     operationOk_ = true;
     exchange_.setCancel(false);
@@ -81,14 +88,25 @@ bool ServicePolls::powerOff() {
     if (!events_.confirmIdentity()) return operationOk_ = false;
     events_.log(platform::LoadResText(TextPowerOffStarted));
     exchange_.write(QStringLiteral("RO,W,"));
-    // The lines count as down: an instrument that is on again when the port reopens is then
-    // seen as a new connection.
-    events_.portsOff();
     // Counted on the program's own tick counter (which the connect logic never resets) and
-    // also on the clock, so that the wait ends even when the link ticks stop.
+    // also on the clock, so that the wait ends even when the link ticks stop. The question after
+    // the power off is asked within that wait.
     const int64_t until = exchange_.ticks() + PowerOffTicks;
     QElapsedTimer waited;
     waited.start();
+    switch (events_.afterPowerOff()) {
+        case ConnectSequence::AfterPowerOff::StillOn:
+            stillOn_ = true;
+            events_.log(QStringLiteral("<<< The instrument still answers after the power off >>>"));
+            return operationOk_ = false;
+        case ConnectSequence::AfterPowerOff::NotMeant:
+            return operationOk_ = false;
+        case ConnectSequence::AfterPowerOff::Off:
+            break;
+    }
+    // The lines count as down: an instrument that is on again when the port reopens is then
+    // seen as a new connection.
+    events_.portsOff();
     exchange_.pump().waitWhile([this, until, &waited] {
         return exchange_.ticks() < until && waited.elapsed() < PowerOffTicks * 100;
     });

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "link/ConnectSequence.h"
 #include "link/Exchange.h"
 #include "link/FrameReceiver.h"
 
@@ -13,9 +14,12 @@ namespace comm {
 // whether the memory clear is done, and whether the instrument accepted the last erase. A
 // calibration and the clear are each written and then polled until the instrument reports them
 // done, the user cancels or a ceiling of five minutes passes (see Exchange::confirm); an erase
-// the instrument acknowledged is known as such, confirmed or not. The erase and the power off
-// ask first which instrument is in the cradle, so that only the one meant is erased or switched
-// off; after the power off the lines count as down until the port opens again.
+// the instrument acknowledged is known as such, confirmed or not. Every request asks first
+// which instrument is in the cradle, so that only the one meant is calibrated, erased or
+// switched off, and each service asks again after its last request: it is done only when the
+// instrument meant answers then, or, after the power off, when none answers any more (one that
+// still answers is not switched off). After the power off the lines count as down until the
+// port opens again.
 class ServicePolls {
   public:
     // What the services ask of their link.
@@ -23,8 +27,12 @@ class ServicePolls {
         std::function<void(const QString& line)> log;  // a line of the serial log
         // Whether a request may go out (see ConnectSequence::ready).
         std::function<bool()> ready;
-        // Whether the instrument in the cradle is the one meant (ConnectSequence's question).
+        // Whether the instrument in the cradle is the one meant (ConnectSequence's question),
+        // before a request and after the last one.
         std::function<bool()> confirmIdentity;
+        std::function<bool()> confirmAfterLast;
+        // What the question after the power off found.
+        std::function<ConnectSequence::AfterPowerOff()> afterPowerOff;
         // The power off went out: the ports closed, their lines down, the connect wait anew.
         std::function<void()> portsOff;
         // The power-off wait is over: nothing is connected, and the ports may open again.
@@ -49,6 +57,8 @@ class ServicePolls {
     const QString& spanResult() const { return spanResult_; }
     bool clearDone() const { return clearDone_; }
     bool eraseAcknowledged() const { return eraseAcknowledged_; }
+    // The instrument meant still answered after the last power off.
+    bool stillOn() const { return stillOn_; }
 
     // The answer of a poll ("SZ,C", "S2,C", "XC,C"): whether it was sound; nothing when `key`
     // is not a poll's.
@@ -63,6 +73,7 @@ class ServicePolls {
     QString zeroResult_, spanResult_;
     bool clearDone_ = false;
     bool eraseAcknowledged_ = false;
+    bool stillOn_ = false;
 };
 
 }  // namespace comm

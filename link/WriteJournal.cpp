@@ -1,5 +1,6 @@
 #include "link/WriteJournal.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/StringTable.h"
@@ -49,16 +50,17 @@ void WriteJournal::answered(bool acknowledged) {
     if (!entries_.empty()) entries_.back().acknowledged = acknowledged;
 }
 
-std::deque<WriteJournal::Entry> WriteJournal::since(int64_t sequence) const {
+std::deque<WriteJournal::Entry> WriteJournal::between(int64_t from, int64_t to) const {
     std::deque<Entry> found;
     for (const Entry& entry : entries_) {
-        if (entry.sequence + entry.count <= sequence) continue;
+        const int64_t first = std::max(entry.sequence, from);
+        const int64_t end = std::min(entry.sequence + entry.count, to);
+        if (first >= end) continue;
         Entry part = entry;
-        // Only the sends of a repeated request that fall after `sequence`.
-        if (part.sequence < sequence) {
-            part.count -= static_cast<int>(sequence - part.sequence);
-            part.sequence = sequence;
-        }
+        part.sequence = first;
+        part.count = static_cast<int>(end - first);
+        // A poll sent again after this part was answered before it went out again.
+        if (end < entry.sequence + entry.count) part.acknowledged = true;
         found.push_back(part);
     }
     return found;

@@ -7,6 +7,8 @@
 // while that port is open.
 #include "link/uclVyif.h"
 
+#include <QScopeGuard>
+
 #include "core/ModMain.h"
 #include "link/Frame.h"
 #include "link/LinkTexts.h"
@@ -102,7 +104,21 @@ ConnectSequence::Events uclVyif::connectEvents() {
                 serialPortLost();
                 keeper_.gone(keeper_.lastOpenError());
                 return false;
-            }};
+            },
+            [this] { return describe(); }};
+}
+
+// The user ID and the sensor ID, read into an instrument of their own: the one the settings'
+// answers fill (a write's, compared with its echoes) keeps what it holds.
+std::optional<ConnectSequence::Description> uclVyif::describe() {
+    core::clsInstrument described;
+    core::clsInstrument* bound = settings_.instrument();
+    settings_.setInstrument(&described);
+    const auto rebound = qScopeGuard([this, bound] { settings_.setInstrument(bound); });
+    for (const char* request : {"XK,R,", "XZ,R,"})
+        if (exchange_.askOnce(QLatin1String(request), StatusSingleRead) != StatusDone)
+            return std::nullopt;
+    return ConnectSequence::Description{described.UserID(), described.SensorID(3)};
 }
 
 SettingAnswers::Events uclVyif::settingsEvents() {
@@ -117,6 +133,8 @@ ServicePolls::Events uclVyif::servicesEvents() {
     return {[this](const QString& line) { AddLog(line); },
             [this] { return linkReady(); },
             [this] { return connect_.confirmIdentity(); },
+            [this] { return connect_.confirmAfterLast(); },
+            [this] { return connect_.askAfterPowerOff(); },
             [this] {
                 if (serial_.portOpen()) serial_.close();
                 serial_.resetModemLines();
@@ -137,8 +155,13 @@ InstrumentReads::Events uclVyif::readsEvents() {
 }
 
 InstrumentWrites::Events uclVyif::writesEvents() {
-    return {[this](const QString& line) { AddLog(line); }, [this] { return linkReady(); },
-            [this] { return connect_.confirmIdentity(); }, [this] { connect_.restartWait(); }};
+    return {[this](const QString& line) { AddLog(line); },
+            [this] { return linkReady(); },
+            [this] { return connect_.confirmIdentity(); },
+            [this] { return connect_.confirmAfterLast(); },
+            [this] { return connect_.holdDescription(); },
+            [this] { return connect_.identity().serialNo; },
+            [this] { connect_.restartWait(); }};
 }
 
 DumpRead::Events uclVyif::dumpEvents() {

@@ -236,6 +236,8 @@ class uclVyif : public QObject {
     // Whether the instrument accepted the last erase ("XC,W" acknowledged): from then on it
     // erases its data whether or not the polls that confirm it are answered.
     bool EraseAcknowledged() const { return services_.eraseAcknowledged(); }
+    // Whether the instrument meant still answered after the last power off: not switched off.
+    bool StillOnAfterPowerOff() const { return services_.stillOn(); }
     bool OperationOk() const { return operationOk_; }
 
     // The read commands of GetInstrument, in their order ("" for an unused entry).
@@ -297,6 +299,8 @@ class uclVyif : public QObject {
     // target, it fails at once (Status 7), before it sends or empties anything.
     bool linkReady() { return connect_.ready(); }
     void logLineError(int textId);
+    // The instrument in the cradle's description (see ConnectSequence::Description).
+    std::optional<ConnectSequence::Description> describe();
     // The collection a download of `log` goes into.
     core::RecordLines* bound(core::LogKind log) const { return reads_.blocks().bound(log); }
     void bind(core::LogKind log, core::RecordLines* lines) { reads_.blocks().binding(log) = lines; }

@@ -34,6 +34,7 @@ enum Text : int {
     TextPowerOff = 5406,
     TextPowerOffComplete = 5407,
     TextPowerOffNoResponse = 5409,
+    TextNotSwitchedOff = 5780,
     TextAutomaticComplete = 5410,
     TextAutomaticFailed = 5411,
     TextUpload = 5428,
@@ -306,15 +307,13 @@ void DownloadCommands::clearLoggerData(comm::InstrumentTarget& target) {
         log(TextRemovalStart, ColorStatusProgress);
         if (w_.link.BodyDataClear()) {
             log(TextRemovalComplete, ColorStatusProgress);
-        } else {
-            const bool refused = toldIfRefused(target, TextClearCommand);
+        } else if (!toldIfRefused(target, TextClearCommand)) {
             // A clear that did not happen is never shown as done; one the instrument accepted
-            // is not shown as failed either.
-            if (w_.link.EraseAcknowledged())
-                log(TextRemovalUnconfirmed, ColorStatusFailed);
-            else if (!refused)
-                log(TextRemovalFailed, ColorStatusFailed);
-            if (!refused) serial(TextRemovalNoResponseSerial);
+            // is not shown as failed either. Another instrument found in the cradle is told by
+            // the refusal alone, which says which of them the erase reached.
+            log(w_.link.EraseAcknowledged() ? TextRemovalUnconfirmed : TextRemovalFailed,
+                ColorStatusFailed);
+            serial(TextRemovalNoResponseSerial);
         }
     }
     UnlockCommands();
@@ -339,8 +338,13 @@ void DownloadCommands::powerOff(comm::InstrumentTarget& target) {
     }
     w_.exitButton->setEnabled(false);
     log(TextPowerOff, ColorStatusProgress);
-    // Another instrument in the cradle is neither switched off nor told so: the window stays.
-    if (!w_.link.BodyPowerOff() && toldIfRefused(target, TextPowerOffCommand)) {
+    // Switched off only when no instrument answers after it: another instrument in the cradle
+    // is told by the refusal, the one meant still answering as not switched off; the window
+    // stays.
+    if (!w_.link.BodyPowerOff()) {
+        if (!toldIfRefused(target, TextPowerOffCommand))
+            log(w_.link.StillOnAfterPowerOff() ? TextNotSwitchedOff : TextPowerOffNoResponse,
+                ColorStatusFailed);
         w_.exitButton->setEnabled(true);
         UnlockCommands();
         CheckClockOffset();
@@ -510,11 +514,10 @@ void DownloadCommands::RunAutomaticDownload() {
         log(TextAutomaticComplete, ColorStatusDone);
         serial(TextAutomaticCompleteSerial, {comm::NowText()});
     } else {
-        // Only a run that lost its instrument has more to tell: what became of it.
+        // Only a run that lost its instrument, or could not switch it off, has more to tell:
+        // what became of it.
         QStringList reasons;
-        if (!switchedOff)
-            reasons << RunLostReason(target.meant(), erased, w_.link.Identity(),
-                                     w_.fields.ToldConnection, w_.link.LastAnswer());
+        if (!switchedOff) reasons << runLostReason(target, erased);
         // The next instrument's run writes on below: the failure stays in view above the log.
         const auto told = w_.page.statusLog().lines();
         w_.page.lblRunFailed->tell(
@@ -524,6 +527,22 @@ void DownloadCommands::RunAutomaticDownload() {
         serial(TextAutomaticFailedSerial, {comm::NowText()});
     }
     w_.fields.LogTreeDirty = true;
+}
+
+QString DownloadCommands::runLostReason(const comm::InstrumentTarget& target, bool erased) const {
+    const comm::CradleAnswer& answer = w_.link.LastAnswer();
+    if (w_.link.StillOnAfterPowerOff())
+        return RunStillOnReason(target.meant(), target.received(QStringLiteral("XC,W")));
+    RunFate fate(erased);
+    // Asked in the cradle, an instrument told which of the run's requests reached the run's
+    // instrument; the one sent after its last answer may have reached either.
+    if (answer.inCradle()) {
+        fate.erased = target.received(QStringLiteral("XC,W"));
+        fate.eraseInGap = target.unconfirmed(QStringLiteral("XC,W"));
+        fate.powerOffInGap = target.unconfirmed(QStringLiteral("RO,W"));
+    }
+    return RunLostReason(target.meant(), fate, w_.link.Identity(), w_.fields.ToldConnection,
+                         answer);
 }
 
 bool DownloadCommands::removeRunData(comm::InstrumentTarget& target, bool& erased) {

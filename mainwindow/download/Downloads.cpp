@@ -262,14 +262,23 @@ bool Downloads::DownloadInstrument() {
         informationKept_ = true;
         return false;
     }
-    stored = store_.storeLatest(inst);
     logs_.history.setInstruments(&inst);
     const bool historyWhole = link_.GetHistory(logs_.history);
+    // A history the user cancelled is not asked after, nor stored: the part stores nothing.
+    if (!historyWhole && link_.Cancel()) {
+        runWhole_ = false;
+        logs_.history.Clear();
+        tellCancelled();
+        return false;
+    }
     if (const Origin origin = askOrigin(); !origin.meant) {
+        // The latest calibration came before the change, from the instrument downloaded.
+        stored = store_.storeLatest(inst);
         notFromIt(origin);
         if (stored.undecoded) KeepSerialLogOnError();
         return false;
     }
+    stored = store_.storeLatest(inst);
     stored += store_.store(logs_.history, inst);
     LogAnalogValues();
     const bool ok = historyWhole && !stored.refused;

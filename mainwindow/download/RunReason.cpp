@@ -18,24 +18,43 @@ enum Text : int {
     TextNotInTimeInCradle = 5915,
     TextNotErased = 5927,
     TextErased = 5928,
+    TextEraseInGap = 5772,
+    TextEraseInGapNoSerial = 5773,
+    TextPowerOffInGapErased = 5774,
+    TextPowerOffInGap = 5775,
+    TextStillOn = 5776,
+    TextStillOnErased = 5778,
+    TextStillOnNotErased = 5779,
 };
+
+// What became of the run's instrument, after what the instrument in the cradle answered.
+QString fateText(const RunFate& fate, const comm::CradleAnswer& answer) {
+    if (fate.eraseInGap)
+        return answer.another()
+                   ? platform::LoadResText(TextEraseInGap, {comm::ShownSerialNo(answer.serialNo)})
+                   : platform::LoadResText(TextEraseInGapNoSerial);
+    if (fate.powerOffInGap)
+        return platform::LoadResText(fate.erased ? TextPowerOffInGapErased : TextPowerOffInGap);
+    return platform::LoadResText(fate.erased ? TextErased : TextNotErased);
+}
 
 }  // namespace
 
-QString RunLostReason(const comm::InstrumentIdentity& run, bool erased,
+QString RunLostReason(const comm::InstrumentIdentity& run, RunFate fate,
                       const comm::InstrumentIdentity& connected, int64_t toldConnection,
                       const comm::CradleAnswer& answer) {
     const QString lost = comm::ShownSerialNo(run.serialNo);
+    const bool erased = fate.erased;
     // Asked for its serial number, the instrument in the cradle ended the run: never a lost line.
     if (answer.inCradle()) {
-        const QString fate = platform::LoadResText(erased ? TextErased : TextNotErased);
-        if (answer.kind == comm::CradleAnswer::Another)
+        const QString told = fateText(fate, answer);
+        if (answer.another())
             return platform::LoadResText(TextAnotherInCradle,
-                                         {lost, comm::ShownSerialNo(answer.serialNo), fate});
+                                         {lost, comm::ShownSerialNo(answer.serialNo), told});
         return platform::LoadResText(answer.kind == comm::CradleAnswer::NoSerial
                                          ? TextNoSerialInCradle
                                          : TextNotInTimeInCradle,
-                                     {lost, QString(), fate});
+                                     {lost, QString(), told});
     }
     const bool another = connected.connected() && connected.connection == toldConnection &&
                          connected.serialNo != run.serialNo;
@@ -43,6 +62,12 @@ QString RunLostReason(const comm::InstrumentIdentity& run, bool erased,
     return platform::LoadResText(
         erased ? TextLostErasedAnotherConnected : TextLostNotErasedAnotherConnected,
         {lost, comm::ShownSerialNo(connected.serialNo)});
+}
+
+QString RunStillOnReason(const comm::InstrumentIdentity& run, bool erased) {
+    return platform::LoadResText(
+        TextStillOn, {comm::ShownSerialNo(run.serialNo),
+                      platform::LoadResText(erased ? TextStillOnErased : TextStillOnNotErased)});
 }
 
 QStringList RunFailure(const QStringList& endReasons,

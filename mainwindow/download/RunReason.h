@@ -21,9 +21,23 @@ namespace download {
 // that it was not switched off. Another instrument connected instead is named only once the
 // status log has told its connection (`toldConnection`): no line names an instrument before the
 // one that says it connected.
-QString RunLostReason(const comm::InstrumentIdentity& run, bool erased,
+//
+// What became of the run's instrument is what is known of it (`fate`): an erase or a power off
+// sent after its last answer, and before another instrument's (or none), may have reached either
+// instrument, and is told so; an erase that may have reached the instrument in the cradle asks
+// for that one to be downloaded first.
+struct RunFate {
+    RunFate(bool erased = false) : erased(erased) {}  // NOLINT: a plain erase converts
+    bool erased = false;                              // the erase reached the run's instrument
+    bool eraseInGap = false;                          // the erase went out after its last answer
+    bool powerOffInGap = false;  // the power off went out after its last answer
+};
+QString RunLostReason(const comm::InstrumentIdentity& run, RunFate fate,
                       const comm::InstrumentIdentity& connected, int64_t toldConnection,
                       const comm::CradleAnswer& answer = {});
+
+// The reason of a run whose instrument still answered after it was asked to switch off.
+QString RunStillOnReason(const comm::InstrumentIdentity& run, bool erased);
 
 // The failure that the notice of a failed run names: the reasons the run ended with, when it
 // has any (it lost its instrument); else the first failure the run told in the status log

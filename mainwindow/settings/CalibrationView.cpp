@@ -199,23 +199,39 @@ void CalibrationView::span() {
     const Outcome outcome = ok ? results(true) : Outcome{};
     if (!ok) w_.host.AppendStatusLog(res(TextCalibrationFail), download::ColorStatusFailed);
     // The instrument's calibration now, stored whatever the adjustment gave.
-    if (w_.link.GetLatestHistory(inst)) {
-        inst.HistoryUpdate();
-        records::clsHistorys& history = w_.logs.history;
-        history.setInstruments(&inst);
-        // A history that was not read whole is not stored as if it had been.
-        if (w_.link.GetHistory(history)) {
-            for (int i = 1; i <= history.Count(); ++i) {
-                records::clsHistory* record = history.Item(i);
-                record->setInstrument(&inst);
-                record->HistoryUpdate();
-            }
-        }
-    }
+    readBack(inst);
     for (QWidget* button : w_.page.cmdCal)
         button->setEnabled(true);
     w_.progress.Unload();
     if (ok) tell(outcome);
+    // The calibration read back came from another instrument: told, and neither stored nor
+    // shown.
+    notCarriedOut_.toldIfRefused(target, TextSpanCommand);
+}
+
+void CalibrationView::readBack(core::clsInstrument& inst) {
+    // Read into a copy first: the page shows the instrument's calibration only once the
+    // instrument meant has answered after it.
+    core::clsInstrument latest = inst;
+    core::clsInstrument* bound = w_.link.Instrument();
+    const auto rebound = qScopeGuard([this, bound] { w_.link.setInstrument(bound); });
+    if (!w_.link.GetLatestHistory(latest) || !w_.link.ConfirmIdentity()) return;
+    w_.link.setInstrument(bound);
+    inst = latest;
+    inst.HistoryUpdate();
+    records::clsHistorys& history = w_.logs.history;
+    history.setInstruments(&inst);
+    // A history that was not read whole, or not from the instrument meant, is not stored.
+    const bool whole = w_.link.GetHistory(history);
+    if (!whole || !w_.link.ConfirmIdentity()) {
+        history.Clear();
+        return;
+    }
+    for (int i = 1; i <= history.Count(); ++i) {
+        records::clsHistory* record = history.Item(i);
+        record->setInstrument(&inst);
+        record->HistoryUpdate();
+    }
 }
 
 void CalibrationView::close() {

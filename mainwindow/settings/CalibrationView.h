@@ -62,6 +62,9 @@ class CalibrationView {
     void zero();
     void span();
     void close();
+    // The instrument's latest calibration and history read back after a span, each stored only
+    // when the instrument meant answers the question after it.
+    void readBack(core::clsInstrument& inst);
     // The per-gas outcome of a completed adjustment: a line for each gas adjusted, and
     // whether any of them failed.
     struct Outcome {

@@ -128,14 +128,23 @@ void SettingsCommands::cmdOption_Click(int index) {
                 target, command,
                 [this, &inst] {
                     // What the instrument holds now is read back: the page shows it, and its
-                    // commands stay meant for that instrument, once it is read whole.
-                    const bool ok = w_.link.SetInitValue(inst) && w_.logs.shown.read(w_.link, inst);
+                    // commands stay meant for that instrument, once it is read whole from it.
+                    const bool ok = w_.link.SetInitValue(inst) && readBack(inst);
                     w_.host.RefreshInstrumentPages();
                     return ok;
                 },
                 true);
             return;
     }
+}
+
+bool SettingsCommands::readBack(core::clsInstrument& inst) {
+    if (!w_.logs.shown.read(w_.link, inst)) return false;
+    // Asked after the read: settings another instrument gave are shown as nobody's.
+    if (w_.link.ConfirmIdentity()) return true;
+    w_.logs.shown.forget();
+    inst.ClearDatas();
+    return false;
 }
 
 void SettingsCommands::keepWritesToTheLink() {

@@ -64,6 +64,9 @@ class SettingsCommands {
     // The page's buttons and the menu off for as long as the returned lock lives.
     mainwindow::WidgetLock lockButtons() const;
     // After the lock: an instrument lost meanwhile leaves the writes off.
+    // Reads back the instrument's settings after Default Set into `inst`; true only when the
+    // instrument meant gave them, asked right after. Otherwise the page shows none.
+    bool readBack(core::clsInstrument& inst);
     void keepWritesToTheLink();
 
     SettingsCommandsWiring w_;

@@ -51,7 +51,8 @@ struct Rig {
          [this] {
              ++told.reopened;
              return portThere;
-         }}};
+         },
+         [] { return std::nullopt; }}};
 
     Rig() {
         exchange.setPump(&pump);

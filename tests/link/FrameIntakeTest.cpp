@@ -69,16 +69,18 @@ struct Rig {
                        },
                        [](const QString&) {}, [] { return true; }, [] { return int64_t(1); },
                        [this] { intake.receiver().reasked(); }}};
-    comm::ConnectSequence connect{exchange,
-                                  {[](const QString&) {}, [] {}, [](int16_t) {}, [] {}, [] {},
-                                   [] {}, [] {}, [] { return true; }, [] { return true; }}};
+    comm::ConnectSequence connect{
+        exchange,
+        {[](const QString&) {}, [] {}, [](int16_t) {}, [] {}, [] {}, [] {}, [] {},
+         [] { return true; }, [] { return true; }, [] { return std::nullopt; }}};
     comm::LogBlocks blocks;
     comm::DumpRead dump{
         exchange, operationOk, {[](const QString&) {}, [] { return true; }, [](const QString&) {}}};
     comm::ServicePolls services{
         exchange,
         operationOk,
-        {[](const QString&) {}, [] { return true; }, [] { return true; }, [] {}, [] {}, [] {}}};
+        {[](const QString&) {}, [] { return true; }, [] { return true; }, [] { return true; },
+         [] { return comm::ConnectSequence::AfterPowerOff::Off; }, [] {}, [] {}, [] {}}};
     comm::SettingAnswers settings{
         {[](const QString&) {}, [](const std::array<float, 5>&) {}, [](const QString&) {}}};
     comm::FrameIntake intake{

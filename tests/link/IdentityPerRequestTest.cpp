@@ -96,35 +96,39 @@ TEST(IdentityPerRequest, EveryRequestThatChangesTheInstrumentIsAskedForRightBefo
                 if (changes(sent[i])) {
                     EXPECT_EQ(sent.value(i - 1), "IN,R,") << sent[i].toStdString();
                 }
-            // One question a request, and no other.
-            EXPECT_EQ(sent.count("IN,R,"), changing.size()) << sent.join(' ').toStdString();
+            // One question a request, one after the last, and no other.
+            EXPECT_EQ(sent.count("IN,R,"), changing.size() + 1) << sent.join(' ').toStdString();
+            EXPECT_EQ(sent.last(), "IN,R,");
         }
     }
 }
 
-// The instrument in the cradle is changed in place right before one request of a command of
-// many requests: that request and every later one go nowhere, the new instrument keeps all it
-// holds, and the command tells exactly which requests the instrument meant received.
+// The instrument in the cradle is changed in place right before the question before one request
+// of a command of many requests: that request and every later one go nowhere, the new instrument
+// keeps all it holds, and the command tells exactly which requests the instrument meant received,
+// and which one went out after its last answer, so that it may have reached either.
 TEST(IdentityPerRequest, AChangeBeforeAnyRequestEndsTheCommandThere) {
     const QString defaults = "Default Set";
     struct Case {
         const char* name;
         bool defaultSet;   // else the update of three groups
         QString before;    // the request the instrument is changed before ("": right before none)
-        bool cutShort;     // something was received before
-        QString received;  // the list told
+        bool cutShort;     // something was sent before
+        QString received;  // the list told as received
+        QString inGap;     // the request told as sent after the last answer
     };
     const std::vector<Case> cases = {
-        {"default set, before its first write", true, "XZ,W,", false, ""},
-        {"default set, before the serial number", true, "IN,W,", true, "the user ID"},
-        {"default set, before the manufacture number", true, "HN,W,", true,
-         "the user ID and the serial number"},
-        {"default set, before the clock", true, "HC,W,", true, ""},
-        {"default set, before the erase", true, "XC,W,", true, ""},
-        {"default set, between the erase and its poll", true, "XC,C,", true, ""},
-        {"update, before its second write", false, "AP,W,", true, "the user ID"},
+        {"default set, before its first write", true, "XZ,W,", false, "", ""},
+        {"default set, before the manufacture number", true, "HN,W,", true, "", "the user ID"},
+        {"default set, before the alarm pattern", true, "AP,W,", true, "the user ID",
+         "the manufacture number"},
+        {"default set, before the clock", true, "HC,W,", true, "",
+         "the order to keep the new settings"},
+        {"default set, before the erase", true, "XC,W,", true, "", "the clock"},
+        {"default set, between the erase and its poll", true, "XC,C,", true, "", "the erase"},
+        {"update, before its second write", false, "AP,W,", true, "", "the user ID"},
         {"update, before the order to keep it", false, "DW,W,", true,
-         "the user ID, the alarm pattern and the interval trend time"},
+         "the user ID and the alarm pattern", "the interval trend time"},
     };
     const auto prepare = [](Host& host, bool defaultSet) {
         if (defaultSet) return;
@@ -179,8 +183,7 @@ TEST(IdentityPerRequest, AChangeBeforeAnyRequestEndsTheCommandThere) {
         EXPECT_EQ(host.fake.clock, another.clock);
         EXPECT_EQ(host.fake.intervals.size(), another.intervals.size());
         EXPECT_FALSE(host.fake.poweredOff);
-        // The one meant received the requests before the change: an erase it acknowledged is
-        // known as such.
+        // An erase the instrument acknowledged is known as such.
         EXPECT_EQ(host.link.EraseAcknowledged(), c.before == "XC,C,");
         const QString told = target.refusal(defaults, 1);
         if (!c.cutShort) {
@@ -188,30 +191,30 @@ TEST(IdentityPerRequest, AChangeBeforeAnyRequestEndsTheCommandThere) {
             continue;
         }
         EXPECT_TRUE(
-            told.startsWith("\"Default Set\" was cut short: asked for its serial number "
-                            "before the next request, the instrument in the cradle gave "
-                            "another one (QM73-000456) than the instrument it was meant "
-                            "for (serial number SN000001)."))
+            told.startsWith("\"Default Set\" was cut short: asked again for its serial "
+                            "number, the instrument in the cradle gave QM73-000456, not "
+                            "the serial number of the instrument it was meant for "
+                            "(SN000001). "))
             << told.toStdString();
-        if (!c.received.isEmpty()) {
-            EXPECT_TRUE(told.contains("That instrument received " + c.received + ";"))
-                << told.toStdString();
-        }
+        EXPECT_EQ(told.contains("That instrument received " + c.received + "."),
+                  !c.received.isEmpty())
+            << told.toStdString();
         if (c.before == "HC,W,") {
-            EXPECT_TRUE(told.contains("and the order to keep the new settings;"))
+            EXPECT_TRUE(told.contains(" and the over-scale settings. Sent after"))
                 << told.toStdString();
-            EXPECT_FALSE(told.contains("the clock")) << told.toStdString();
         }
-        if (c.before == "XC,W,") {
-            EXPECT_TRUE(told.contains("and the clock;")) << told.toStdString();
-        }
-        if (c.before == "XC,C,") {
-            EXPECT_TRUE(told.contains("the clock and the erase;")) << told.toStdString();
-        }
+        EXPECT_TRUE(told.contains("Sent after that instrument last answered, " + c.inGap +
+                                  " may have reached it or the instrument now in the cradle."))
+            << told.toStdString();
+        // Only an erase that may have reached the instrument in the cradle asks for it to be
+        // downloaded first.
+        EXPECT_EQ(told.contains("The instrument now in the cradle (serial number QM73-000456) "
+                                "may have been erased: download it before anything else."),
+                  c.inGap == "the erase")
+            << told.toStdString();
         EXPECT_TRUE(
-            told.endsWith("the rest was not sent, to it or to any other instrument. Put "
-                          "that instrument back in its cradle and ask again once it has "
-                          "connected."))
+            told.endsWith("Nothing more was sent. Put that instrument back in its cradle "
+                          "and ask again once it has connected."))
             << told.toStdString();
     }
 }
@@ -229,9 +232,13 @@ TEST(IdentityPerRequest, AWrittenSerialNumberIsExpectedOnlyOnceAcknowledged) {
         EXPECT_FALSE(target.refused());
         EXPECT_EQ(host.link.Identity().serialNo, refused ? "SN000001" : "SN999999");
         EXPECT_EQ(host.fake.intervals.empty(), !refused);
-        // After a refused write, nothing more of the command went out.
+        // After a refused write, nothing more of the command went out but the question after
+        // it, which holds the instrument's user ID and sensor ID too, once a new serial number
+        // was sent.
         if (refused) {
-            EXPECT_TRUE(host.sent().last().startsWith("IN,W,"));
+            const QStringList sent = host.sent();
+            EXPECT_TRUE(sent.value(sent.size() - 4).startsWith("IN,W,"));
+            EXPECT_EQ(sent.mid(sent.size() - 3), QStringList({"IN,R,", "XK,R,", "XZ,R,"}));
         }
     }
 }

@@ -29,6 +29,9 @@ struct Rig {
     std::vector<QString> sent;
     QStringList refused;  // request keys the instrument refuses
     int identityAsked = 0;
+    int askedAfter = 0;
+    int described = 0;
+    QString serialNo = QStringLiteral("SN-OLD");  // the serial number the connection goes by
     bool operationOk = false;
     core::clsInstrument inst;
     testsupport::StepPump pump;
@@ -41,7 +44,8 @@ struct Rig {
     comm::ServicePolls services{
         exchange,
         operationOk,
-        {[](const QString&) {}, [] { return true; }, [] { return true; }, [] {}, [] {}, [] {}}};
+        {[](const QString&) {}, [] { return true; }, [] { return true; }, [] { return true; },
+         [] { return comm::ConnectSequence::AfterPowerOff::Off; }, [] {}, [] {}, [] {}}};
     comm::InstrumentWrites writes{exchange,
                                   settings,
                                   services,
@@ -51,7 +55,15 @@ struct Rig {
                                        ++identityAsked;
                                        return true;
                                    },
-                                   [] {}}};
+                                   [this] {
+                                       ++askedAfter;
+                                       return true;
+                                   },
+                                   [this] {
+                                       ++described;
+                                       return true;
+                                   },
+                                   [this] { return serialNo; }, [] {}}};
 
     Rig() {
         exchange.setPump(&pump);
@@ -105,8 +117,9 @@ TEST_P(SettingsWrite, SendsTheChangedGroupsInTheTablesOrder) {
         rig.inst.setChange(f, true);
     rig.refused = c.refused;
     EXPECT_EQ(rig.writes.settings(rig.inst), c.written);
-    // Asked once, before the run's first line.
+    // Asked once, before the run's first line, and once after its last request.
     EXPECT_EQ(rig.identityAsked, 1);
+    EXPECT_EQ(rig.askedAfter, c.sent.isEmpty() ? 0 : 1);
     std::vector<QString> expected;
     for (const QString& body : c.sent)
         expected.push_back(request(body));
@@ -143,5 +156,34 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The serial number is written only when it changes: written unchanged, it would let another
+// instrument that received it pass every later question as the one meant. A new one is written
+// only once the instrument's description is held, to be asked with every later question.
+TEST(SettingsWrite, TheSerialNumberIsWrittenOnlyWhenItChanges) {
+    const struct {
+        const char* name;
+        QString serialNo;  // the page's
+        QStringList sent;
+        int described;
+    } cases[] = {
+        {"the instrument's own", "SN-OLD", {"XZ,W,U1        ", "DW,W,"}, 0},
+        {"its own, with blanks after it", "SN-OLD  ", {"XZ,W,U1        ", "DW,W,"}, 0},
+        {"a new one", "SN-NEW", {"XZ,W,U1        ", "IN,W,SN-NEW      ", "DW,W,"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.inst.setSerialNo(c.serialNo);
+        rig.inst.setUserID(QStringLiteral("U1"));
+        EXPECT_TRUE(rig.writes.settings(rig.inst));
+        std::vector<QString> expected;
+        for (const QString& body : c.sent)
+            expected.push_back(request(body));
+        EXPECT_EQ(rig.sent, expected);
+        EXPECT_EQ(rig.described, c.described);
+        EXPECT_FALSE(rig.inst.Change(InstrumentFlag::Change_SerialNo));
+    }
+}
 
 }  // namespace

@@ -24,6 +24,7 @@ struct Rig {
     QStringList sent;  // request bodies, in order
     std::vector<std::string> told;
     bool identity = true;
+    comm::ConnectSequence::AfterPowerOff afterPowerOff = comm::ConnectSequence::AfterPowerOff::Off;
     bool operationOk = false;
     // The answers of each request key, taken in order; none left: the request goes unanswered.
     std::map<QString, QStringList> script;
@@ -39,6 +40,14 @@ struct Rig {
          [this] {
              told.push_back("identity");
              return identity;
+         },
+         [this] {
+             told.push_back("after");
+             return identity;
+         },
+         [this] {
+             told.push_back("after power off");
+             return afterPowerOff;
          },
          [this] { told.push_back("portsOff"); }, [this] { told.push_back("linkDown"); },
          [this] { told.push_back("portsOn"); }}};
@@ -119,7 +128,11 @@ TEST_P(Erase, IsAcknowledgedThenConfirmed) {
     rig.script[QStringLiteral("XC,W")] = c.writeAnswers;
     rig.script[QStringLiteral("XC,C")] = c.pollAnswers;
     EXPECT_EQ(rig.services.dataClear(), c.done);
-    EXPECT_EQ(rig.told, std::vector<std::string>{"identity"});
+    // Asked before the erase, and after its last request when one went out.
+    const std::vector<std::string> told = c.sent.isEmpty()
+                                              ? std::vector<std::string>{"identity"}
+                                              : std::vector<std::string>{"identity", "after"};
+    EXPECT_EQ(rig.told, told);
     EXPECT_EQ(rig.sent, c.sent);
     EXPECT_EQ(rig.operationOk, c.done);
     EXPECT_EQ(rig.services.eraseAcknowledged(), c.acknowledged);
@@ -141,22 +154,36 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{"PollsUnanswered", true, {"XC,W," + ack}, {}, {"XC,W,", "XC,C,"}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The power off goes out once the instrument is the one meant; then the ports are closed, and
-// only after the wait is nothing connected and the ports may open again.
+// The power off goes out once the instrument is the one meant; then it is asked again, and only
+// when no instrument answers are the ports closed, and only after the wait is nothing connected
+// and the ports may open again. An instrument that still answers is not switched off.
 TEST(ServicePolls, APowerOffClosesThePortsForItsWait) {
+    using After = comm::ConnectSequence::AfterPowerOff;
     Rig rig;
     rig.script[QStringLiteral("RO,W")] = {QStringLiteral("RO,W,") + ack};
     EXPECT_TRUE(rig.services.powerOff());
     EXPECT_EQ(rig.sent, QStringList{"RO,W,"});
-    EXPECT_EQ(rig.told, (std::vector<std::string>{"identity", "portsOff", "linkDown", "portsOn"}));
+    EXPECT_EQ(rig.told, (std::vector<std::string>{"identity", "after power off", "portsOff",
+                                                  "linkDown", "portsOn"}));
     EXPECT_EQ(rig.exchange.ticks(), ServicePolls::PowerOffTicks);
     EXPECT_EQ(rig.exchange.status(), Exchange::StatusNone);
+    EXPECT_FALSE(rig.services.stillOn());
 
     Rig other;
     other.identity = false;
     EXPECT_FALSE(other.services.powerOff());
     EXPECT_TRUE(other.sent.isEmpty());
     EXPECT_EQ(other.told, std::vector<std::string>{"identity"});
+
+    for (const After after : {After::StillOn, After::NotMeant}) {
+        Rig answered;
+        answered.afterPowerOff = after;
+        answered.script[QStringLiteral("RO,W")] = {QStringLiteral("RO,W,") + ack};
+        EXPECT_FALSE(answered.services.powerOff());
+        EXPECT_EQ(answered.told, (std::vector<std::string>{"identity", "after power off"}));
+        EXPECT_EQ(answered.services.stillOn(), after == After::StillOn);
+        EXPECT_FALSE(answered.operationOk);
+    }
 }
 
 }  // namespace

@@ -185,10 +185,11 @@ TEST(Upload, InitialValuesRewriteEverythingSetTheClockAndClearTheLogs) {
     for (const QString& c : commands(host))
         keys << c.left(4);
     keys.removeDuplicates();
-    EXPECT_EQ(keys, QStringList({"XZ,W", "IN,W", "HN,W", "AP,W", "XI,W", "SD,W", "SM,W",
-                                 "XL,W", "XA,W", "XB,W", "XW,W", "XT,W", "UL,W", "AT,W",
-                                 "A1,W", "A2,W", "AS,W", "AW,W", "SA,W", "SC,W", "XP,W",
-                                 "UZ,W", "AO,W", "DW,W", "HC,W", "XC,W", "XC,C"}));
+    // The serial number the instrument has already is not written again.
+    EXPECT_EQ(keys,
+              QStringList({"XZ,W", "HN,W", "AP,W", "XI,W", "SD,W", "SM,W", "XL,W", "XA,W", "XB,W",
+                           "XW,W", "XT,W", "UL,W", "AT,W", "A1,W", "A2,W", "AS,W", "AW,W", "SA,W",
+                           "SC,W", "XP,W", "UZ,W", "AO,W", "DW,W", "HC,W", "XC,W", "XC,C"}));
     EXPECT_TRUE(host.fake.intervals.empty());
     EXPECT_TRUE(host.fake.powerEvents.empty());
     // Flags that no row writes stay raised.

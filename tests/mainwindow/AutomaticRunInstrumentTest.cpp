@@ -39,9 +39,9 @@ QString LostErased(const QString& serial) {
 // Asked for its serial number, another instrument in the cradle ended the run: never told as a
 // lost line.
 QString InCradleNotErased(const QString& serial, const QString& other) {
-    return "Reason: asked for its serial number during the run, the instrument in the cradle gave "
-           "another one (" +
-           other + ") than the run's instrument (serial number " + serial +
+    return "Reason: asked for its serial number during the run, the instrument in the cradle "
+           "gave " +
+           other + ", not the serial number of the run's instrument (" + serial +
            "). The data of the run's instrument were not erased and it was not switched off; "
            "what was stored stays stored. The instrument in the cradle gets a run of its own once "
            "it has connected.";
@@ -437,8 +437,8 @@ TEST(RunLostReason, AnAnswerOfTheInstrumentInTheCradleIsToldAsItWas) {
         {"another, erased",
          {CradleAnswer::Another, SerialB},
          true,
-         asked + "gave another one (" + SerialB + ") than the run's instrument (serial number " +
-             SerialA + "). " + erased +
+         asked + "gave " + SerialB + ", not the serial number of the run's instrument (" + SerialA +
+             "). " + erased +
              " The instrument in the cradle gets a run of its own once it has connected."},
         {"no serial number",
          {CradleAnswer::NoSerial, {}},

@@ -315,8 +315,9 @@ TEST(InstrumentDownload, FailsWhenTheLatestCalibrationIsNotRead) {
     }
 }
 
-// The latest calibration is stored before the calibration history: when its store is refused,
-// the history stored after it does not make the information download whole. It fails with the
+// The latest calibration is stored right before the calibration history, both once the history
+// was read and the instrument asked after it: when its store is refused, the history stored after
+// it does not make the information download whole. It fails with the
 // latest calibration's reason, never tells itself complete, and ends a complete download there.
 TEST(InstrumentDownload, ARefusedLatestCalibrationFailsItThoughTheHistoryIsStored) {
     const struct {
@@ -349,14 +350,14 @@ TEST(InstrumentDownload, ARefusedLatestCalibrationFailsItThoughTheHistoryIsStore
             const auto restore = qScopeGuard([] { platform::setFileStepWatcher({}); });
             InstrumentWindow w;
             ASSERT_TRUE(w.connect());
-            // From the read of the latest calibration to the request of the history, the
-            // download stores the latest calibration and nothing else.
-            std::atomic<bool> latestRead = false, historyAsked = false;
+            // Once the history was asked for, the download's first COMMIT is the latest
+            // calibration's.
+            std::atomic<bool> historyAsked = false;
+            std::atomic<int> commits = 0;
             w.onRequest = [&](const QString& body) {
-                if (body == "SO,R,") latestRead = true;
                 if (body == "IH,R,4,") historyAsked = true;
             };
-            t.trouble(w, [&] { return latestRead && !historyAsked; });
+            t.trouble(w, [&] { return historyAsked && commits++ == 0; });
             const size_t from = w.statusLines().size();
             const qsizetype serialFrom = serialLines(w.serialLog()).size();
             w.click(button);

@@ -23,8 +23,8 @@ const QString SerialB = "QM73-000456";
 
 QString changedReason() {
     return "Reason: asked for its serial number after this part was read, the instrument in the "
-           "cradle gave another one (" +
-           SerialB + ") than the instrument being downloaded (serial number " + SerialA +
+           "cradle gave " +
+           SerialB + ", not the serial number of the instrument being downloaded (" + SerialA +
            "): the instrument was changed. The part is not stored; what was stored before stays "
            "stored under serial number " +
            SerialA + ". Put the instrument to be downloaded in the cradle, then download again.";
@@ -217,9 +217,8 @@ TEST(DownloadIdentity, AnAutomaticRunThatReadAPartOfAnotherInstrumentErasesNothi
     EXPECT_TRUE(texts.mid(0, failed).contains(changedReason()));
     EXPECT_TRUE(texts.value(failed + 1)
                     .startsWith("Reason: asked for its serial number during the run, the "
-                                "instrument in the cradle gave "
-                                "another one (" +
-                                SerialB + ")"))
+                                "instrument in the cradle gave " +
+                                SerialB + ", not"))
         << texts.value(failed + 1).toStdString();
     EXPECT_FALSE(w.rig.serial.engine.requests.contains("XC,W,"));
     EXPECT_FALSE(w.rig.serial.engine.requests.contains("RO,W,"));

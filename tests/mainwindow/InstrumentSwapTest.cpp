@@ -352,16 +352,19 @@ TEST(InstrumentSwap, DefaultSetCutShortBeforeItsEraseErasesNothingAndSaysSo) {
         EXPECT_EQ(w.sentAfterSwap(), QStringList());
         EXPECT_FALSE(w.fake.intervals.empty());
         EXPECT_EQ(w.fake.serial, SerialB);
-        // Every request the instrument received is named, the serial number's among them; the
-        // next step of the Set page reads the settings again.
+        // Every request the instrument received is named: the serial number's only where it
+        // changed (the Download page's defaults have none); the clock, sent after the last answer
+        // of the instrument meant, may have reached either. The next step of the Set page reads
+        // the settings again.
         const QString received =
-            "the user ID, the serial number, the manufacture number, the alarm pattern, the ID "
+            QString("the user ID, ") + (c.setPage ? "" : "the serial number, ") +
+            "the manufacture number, the alarm pattern, the ID "
             "display, the calibration limit display, the calibration limit check, the lunch "
             "break, the alarm silence, the confirmation beep, the logger overwrite, the back "
             "light, the LCD contrast, the O2 alarm, the warning points, the alarm points, the "
             "STEL points, the TWA points, the auto-calibration values, the calibration time "
-            "limit, the interval trend time, the zero settings, the over-scale settings, the "
-            "order to keep the new settings and the clock";
+            "limit, the interval trend time, the zero settings, the over-scale settings and the "
+            "order to keep the new settings";
         const QString next =
             c.setPage ? "Put that instrument back in its cradle; once it has connected, read its "
                         "settings again with \"Instrument Information\" on the Download page, "
@@ -370,11 +373,11 @@ TEST(InstrumentSwap, DefaultSetCutShortBeforeItsEraseErasesNothingAndSaysSo) {
                         "connected.";
         const QString cutShort =
             QStringLiteral(
-                "\"%1\" was cut short: asked for its serial number before the next "
-                "request, the instrument in the cradle gave another one (%2) than the "
-                "instrument it was meant for (serial number %3). That instrument "
-                "received %4; the rest was not sent, to it or to any other "
-                "instrument. %5")
+                "\"%1\" was cut short: asked again for its serial number, the instrument in the "
+                "cradle gave %2, not the serial number of the instrument it was meant for (%3). "
+                "That instrument received %4. Sent after that instrument last answered, the "
+                "clock may have reached it or the instrument now in the cradle. Nothing more was "
+                "sent. %5")
                 .arg(c.caption, SerialB, SerialA, received, next);
         EXPECT_TRUE(w.hasRedLine(cutShort)) << w.statusTexts().join('\n').toStdString();
         EXPECT_EQ(refusalBoxes(w), c.setPage ? QStringList{cutShort} : QStringList());

@@ -45,63 +45,67 @@ QStringList told(ReadWindow& w, size_t from) {
 
 }  // namespace
 
-// Default Set writes the whole configuration, the serial number among it, then erases. Another
-// instrument put in the cradle before the serial number's write, or right after it, gets none of
-// it: not the first one's serial number, not its clock, and its data stay. Nothing is told done.
+// Default Set writes the whole configuration, the serial number among it where it changes (the
+// Download page's defaults), then erases. Another instrument put in the cradle right after the
+// user ID's write, or right after the serial number's, gets nothing more: not the first one's
+// serial number, not its clock, and its data stay. The write sent after the last answer of the
+// instrument meant is told as one that may have reached either. Nothing is told done.
 TEST(RequestIdentity, DefaultSetNeverReachesAnInstrumentPutInPartWay) {
     const struct {
         const char* name;
+        bool setPage;
         QString after;  // the write after which the other instrument is in the cradle
-        QString received;
+        QString received, inGap;
     } moments[] = {
-        {"before the serial number's write", "XZ,W,", "the user ID"},
-        {"right after the serial number's write", "IN,W,", "the user ID and the serial number"},
+        {"Set page, after the user ID", true, "XZ,W,", "", "the user ID"},
+        {"Download page, after the user ID", false, "XZ,W,", "", "the user ID"},
+        {"Download page, after the serial number", false, "IN,W,", "the user ID",
+         "the serial number"},
     };
-    for (const DefaultSet& command : defaultSets) {
-        for (const auto& moment : moments) {
-            SCOPED_TRACE(std::string(command.name) + ", " + moment.name);
-            ReadWindow w;
-            w.rig.dialogs.messages.clear();
-            const size_t from = w.statusLines().size();
-            bool changed = false;
-            w.onRequest = [&](const QString& body) {
-                const QStringList& sent = w.rig.serial.engine.requests;
-                if (changed || body != "IN,R," || sent.size() < 2 ||
-                    !sent[sent.size() - 2].startsWith(moment.after))
-                    return;
-                changed = true;
-                FakeQM73 next = FakeQM73::Another();
-                next.clock = "240101000000";
-                w.fake = next;
-            };
-            command.press(w);
-            w.settle();
-            ASSERT_TRUE(changed);
-            // The instrument in the cradle holds what it held.
-            EXPECT_EQ(w.fake.serial, SerialB);
-            EXPECT_EQ(w.fake.user, "USER-B");
-            EXPECT_EQ(w.fake.clock, "240101000000");
-            EXPECT_EQ(w.fake.intervals.size(), 1u);
-            EXPECT_FALSE(w.rig.serial.engine.requests.contains("XC,W,"));
-            const QStringList texts = told(w, from);
-            EXPECT_FALSE(texts.contains("Upload Complete."));
-            EXPECT_FALSE(texts.contains("QM-73 Upload Complete."));
-            for (const auto& m : w.rig.dialogs.messages)
-                EXPECT_NE(m.icon, platform::MsgIcon::Information) << m.text.toStdString();
-            const QString cutShort =
-                QStringLiteral(
-                    "\"%1\" was cut short: asked for its serial number before the next "
-                    "request, the instrument in the cradle gave another one (%2) than "
-                    "the instrument it was meant for (serial number %3). That "
-                    "instrument received %4; the rest was not sent, to it or to any "
-                    "other instrument. ")
-                    .arg(command.caption, SerialB, SerialA, moment.received);
-            EXPECT_EQ(texts.filter(cutShort).size(), command.setPage ? 2 : 1)
-                << texts.join('\n').toStdString();
-            // The one in the cradle connects as a new instrument, under its own serial number.
-            EXPECT_TRUE(w.connect());
-            EXPECT_EQ(w.window->uclVY5103.Identity().serialNo, SerialB);
-        }
+    for (const auto& moment : moments) {
+        const DefaultSet& command = defaultSets[moment.setPage ? 1 : 0];
+        SCOPED_TRACE(moment.name);
+        ReadWindow w;
+        w.rig.dialogs.messages.clear();
+        const size_t from = w.statusLines().size();
+        bool changed = false;
+        w.onRequest = [&](const QString&) {
+            const QStringList& sent = w.rig.serial.engine.requests;
+            if (changed || !sent.value(sent.size() - 2).startsWith(moment.after)) return;
+            changed = true;
+            FakeQM73 next = FakeQM73::Another();
+            next.clock = "240101000000";
+            w.fake = next;
+        };
+        command.press(w);
+        w.settle();
+        ASSERT_TRUE(changed);
+        // The instrument in the cradle holds what it held.
+        EXPECT_EQ(w.fake.serial, SerialB);
+        EXPECT_EQ(w.fake.user, "USER-B");
+        EXPECT_EQ(w.fake.clock, "240101000000");
+        EXPECT_EQ(w.fake.intervals.size(), 1u);
+        EXPECT_FALSE(w.rig.serial.engine.requests.contains("XC,W,"));
+        const QStringList texts = told(w, from);
+        EXPECT_FALSE(texts.contains("Upload Complete."));
+        EXPECT_FALSE(texts.contains("QM-73 Upload Complete."));
+        for (const auto& m : w.rig.dialogs.messages)
+            EXPECT_NE(m.icon, platform::MsgIcon::Information) << m.text.toStdString();
+        QString cutShort = QStringLiteral(
+                               "\"%1\" was cut short: asked again for its serial number, the "
+                               "instrument in the cradle gave %2, not the serial number of the "
+                               "instrument it was meant for (%3). ")
+                               .arg(command.caption, SerialB, SerialA);
+        if (!moment.received.isEmpty())
+            cutShort += "That instrument received " + moment.received + ". ";
+        cutShort += "Sent after that instrument last answered, " + moment.inGap +
+                    " may have reached it or the instrument now in the cradle. Nothing more "
+                    "was sent. ";
+        EXPECT_EQ(texts.filter(cutShort).size(), command.setPage ? 2 : 1)
+            << texts.join('\n').toStdString();
+        // The one in the cradle connects as a new instrument, under its own serial number.
+        EXPECT_TRUE(w.connect());
+        EXPECT_EQ(w.window->uclVY5103.Identity().serialNo, SerialB);
     }
 }
 
