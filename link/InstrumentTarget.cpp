@@ -35,6 +35,8 @@ enum Text : int {
     TextMayBeErased = 5769,
     TextMayBeErasedNoSerial = 5770,
     TextNothingMore = 5771,
+    TextCarriedOutAnother = 5782,
+    TextCarriedOut = 5783,
     TextNoSerial = 5886,
     TextNotInTime = 5887,
     TextNextPutBack = 5891,
@@ -146,6 +148,17 @@ QString InstrumentTarget::cutShortText(const QString& command, const CradleAnswe
     const QString meantNo = ShownSerialNo(meant_.serialNo);
     const QString givenNo = ShownSerialNo(answer.serialNo);
     QStringList sentences;
+    const auto got = received();
+    const auto gap = unconfirmed();
+    // Every request reached the instrument meant, which answered after the last one: only what
+    // was read after that came from an instrument that is not known to be it.
+    if (gap.empty() && !got.empty()) {
+        sentences << (answer.another()
+                          ? res(TextCarriedOutAnother,
+                                {command, meantNo, WrittenNames(got), givenNo})
+                          : res(TextCarriedOut, {command, meantNo, WrittenNames(got)}));
+        return res(TextSentences, {sentences.first(), nextStep(answer)});
+    }
     switch (answer.kind) {
         case CradleAnswer::Another:
             sentences << res(TextCutShortAnother, {command, meantNo, givenNo});
@@ -163,9 +176,7 @@ QString InstrumentTarget::cutShortText(const QString& command, const CradleAnswe
             sentences << res(TextCutShort, {command, meantNo});
             break;
     }
-    if (const auto got = received(); !got.empty())
-        sentences << res(TextReceived, {WrittenNames(got)});
-    const auto gap = unconfirmed();
+    if (!got.empty()) sentences << res(TextReceived, {WrittenNames(got)});
     if (!gap.empty()) {
         const QString names = WrittenNames(gap);
         sentences << (answer.another() ? res(TextInGapAnother, {names})

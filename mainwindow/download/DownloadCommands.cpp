@@ -222,11 +222,11 @@ void DownloadCommands::completeDownload() {
     if (core::SwitchR) steps.push_back(&Downloads::DownloadPowerEvents);
     // The instrument information and each log; the line that ends the run comes last of all.
     CompleteDownloadEnd end(static_cast<int>(steps.size()) + 1);
-    bool ok = downloads_.DownloadInstrument();
-    end.partEnded(ok);
+    const bool read = downloads_.DownloadInstrument();
+    end.partEnded(read);
     // An instrument that refused its calibrations has its logs downloaded all the same; any
     // other failed part ends the run.
-    bool goOn = ok || downloads_.InformationKept();
+    bool goOn = read || downloads_.InformationKept();
     for (size_t i = 0;; ++i) {
         if (w_.progress.Canceled()) {
             FinishCompleteDownload();
@@ -239,9 +239,12 @@ void DownloadCommands::completeDownload() {
         if (!goOn) continue;
         goOn = (downloads_.*steps[i])();
         end.partEnded(goOn);
-        ok = ok && goOn;
     }
-    if (ok) {
+    // A run that went through every part (its information read whole, with or without the
+    // calibrations the instrument refused, and every log stored) ends as finished: its commands
+    // are those of the instrument read, its last line in the serial log says so. One that
+    // stopped at a failed part does not.
+    if (goOn) {
         EnableAllCommands();
         serial(TextAllFinishedSerial, {comm::NowText()});
         w_.fields.LogTreeDirty = true;

@@ -164,6 +164,14 @@ TEST(CompleteDownload, AStepThatFailsEndsTheRunAndRestoresTheButtons) {
         const QStringList log = serialLines(w.serialLog()).mid(serialFrom);
         EXPECT_FALSE(log.contains(AllFinished));
         EXPECT_FALSE(w.rig.serial.engine.requests.contains(c.notRequested));
+        // Nothing is asked of the instrument after the Cancel.
+        const QStringList& sent = w.rig.serial.engine.requests;
+        EXPECT_FALSE(sent.mid(sent.indexOf(c.request)).contains("IN,R,"))
+            << sent.join(' ').toStdString();
+        if (c.request == "IH,R,4,") {
+            EXPECT_EQ(w.rows("cHistory"), 0);
+            EXPECT_EQ(w.rows("cLatestHist"), 0);
+        }
         EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(false));
         EXPECT_EQ(download::ActivityCode, 0);
         EXPECT_FALSE(w.window->frmUpload->isVisible());
@@ -180,6 +188,12 @@ TEST(CompleteDownload, ACancelEndsTheRunAfterTheStepItStopped) {
     const std::vector<Case> cases = {
         {"instrument information",
          "HC,R,",
+         {{InstrumentStart, Green}, {Canceled, Red}, canceledEnd(5, 0)},
+         "DR,R,"},
+        // A part cancelled in its calibration history stores nothing of itself, and is told
+        // cancelled, not as answers that could not be read.
+        {"calibration history",
+         "IH,R,4,",
          {{InstrumentStart, Green}, {Canceled, Red}, canceledEnd(5, 0)},
          "DR,R,"},
         {"alarm trend", "DJ,R,",
@@ -209,6 +223,14 @@ TEST(CompleteDownload, ACancelEndsTheRunAfterTheStepItStopped) {
         EXPECT_EQ(log.count(AllFinished), 1);
         EXPECT_EQ(log.count("---Process to Canceled---. Date = <date>"), 1);
         EXPECT_FALSE(w.rig.serial.engine.requests.contains(c.notRequested));
+        // Nothing is asked of the instrument after the Cancel.
+        const QStringList& sent = w.rig.serial.engine.requests;
+        EXPECT_FALSE(sent.mid(sent.indexOf(c.request)).contains("IN,R,"))
+            << sent.join(' ').toStdString();
+        if (c.request == "IH,R,4,") {
+            EXPECT_EQ(w.rows("cHistory"), 0);
+            EXPECT_EQ(w.rows("cLatestHist"), 0);
+        }
         EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(false));
         EXPECT_TRUE(w.window->fields.LogTreeDirty);
         EXPECT_EQ(download::ActivityCode, 0);

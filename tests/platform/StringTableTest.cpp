@@ -165,8 +165,8 @@ TEST(StringTable, TheJapaneseTextsCallTheInstrumentAndTheAdapterOneWayEach) {
 // The texts into which Japanese words are inserted as a part of the sentence (a kind of stored
 // data, "最終校正"; the list of what an instrument received; a sentence of what became of it),
 // and the argument that holds them: words that no space sets off.
-const std::pair<int, int> InsertedWords[] = {{5846, 2}, {5848, 1}, {5766, 1}, {5767, 1},
-                                             {5768, 1}, {5913, 3}, {5914, 3}, {5915, 3}};
+const std::pair<int, int> InsertedWords[] = {{5846, 2}, {5848, 1}, {5766, 1}, {5767, 1}, {5782, 3},
+                                             {5783, 3}, {5768, 1}, {5913, 3}, {5914, 3}, {5915, 3}};
 
 // One style across the Japanese texts. Beside Japanese words the brackets, colons and marks
 // are full-width (a file dialog's name patterns such as "(*.csv)" keep their own); an inserted

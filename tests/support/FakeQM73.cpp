@@ -284,6 +284,7 @@ std::optional<QStringList> FakeQM73::write(const QString& command, const QString
     }
     if (command == "XC") {
         pollsLeft_ = clearPolls;
+        erasing_ = true;
         return ack();
     }
     if (command == "RO") {
@@ -300,7 +301,9 @@ std::optional<QStringList> FakeQM73::service(const QString& body) {
             --pollsLeft_;
             return QStringList{key + (body == "XC,C," ? comm::NAK : comm::SUB)};
         }
+        if (body == "XC,C," && !erasing_) return QStringList{key + comm::ACK};
         if (body == "XC,C,") {
+            erasing_ = false;
             intervals.clear();
             alarms.clear();
             alarmEvents.clear();

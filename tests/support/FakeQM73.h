@@ -121,6 +121,7 @@ class FakeQM73 {
     std::optional<QStringList> service(const QString& body);
     QStringList blocks(const QString& key, int headerFields, const QStringList& lines) const;
     int pollsLeft_ = 0;
+    bool erasing_ = false;  // an erase was asked for: its last poll erases the logs
 };
 
 }  // namespace testsupport
