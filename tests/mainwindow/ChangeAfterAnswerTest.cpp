@@ -6,6 +6,7 @@
 
 #include "core/ModMain.h"
 #include "tests/support/InstrumentWindow.h"
+#include "tests/support/Pictures.h"
 
 // Every command that changes the instrument asks the instrument in the cradle for its serial
 // number before each request and after its last one. What no question can see is the moment
@@ -546,5 +547,40 @@ TEST(ChangeAfterAnswer, TheAutomaticRunToldWhatBecameOfItsInstrument) {
             next.startsWith("XC,W,") ? asked + eraseInGap + cradle : asked + erased + cradle;
         EXPECT_EQ(texts.value(failed + 1), reason) << texts.join('\n').toStdString();
         EXPECT_FALSE(texts.contains("QM-73 Data Removal Failed."));
+    }
+}
+
+// The accounts as the user sees them, in each language: a box of the Set page whose new serial
+// number another instrument took, a span whose calibration came back from another instrument,
+// and the Download page's red line of an erase that may have reached the other one.
+TEST(ChangeAfterAnswer, PicturesOfTheAccounts) {
+    const auto command = [](const char* name) {
+        for (const Command& c : commands())
+            if (std::string(c.name) == name) return c;
+        return commands().front();
+    };
+    for (const auto& [language, suffix] :
+         {std::pair{platform::StringTable::Language::English, "en"},
+          std::pair{platform::StringTable::Language::Japanese, "ja"}}) {
+        const testsupport::LanguageScope scope(language);
+        const struct {
+            const char* name;
+            int swapAfter;
+        } boxes[] = {{"update of the serial number", 2}, {"span", 5}};
+        for (const auto& b : boxes) {
+            GapWindow w;
+            run(w, command(b.name), b.swapAfter);
+            ASSERT_FALSE(w.rig.dialogs.messages.empty()) << b.name;
+            const auto& box = w.rig.dialogs.messages.back();
+            testsupport::saveBoxPicture(
+                box.text, box.title, QMessageBox::Warning,
+                QStringLiteral("box-%1-").arg(QString(b.name).replace(' ', '-')) + suffix);
+        }
+        GapWindow w;
+        w.window->resize(1024, 720);
+        run(w, command("clear"), 1);
+        w.settle();
+        testsupport::savePicture(*w.window,
+                                 QStringLiteral("frmMain-erase-may-have-reached-") + suffix);
     }
 }
