@@ -246,7 +246,10 @@ bool Downloads::DownloadInstrument() {
             TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     };
     if (const Origin origin = askOrigin(); !origin.meant) {
+        // Read while the instrument changed: no instrument's settings, and none shown as its.
         logs_.shown.forget();
+        inst.ClearDatas();
+        host_.RefreshInstrumentPages();
         notFromIt(origin);
         return false;
     }

@@ -138,6 +138,11 @@ TEST(DownloadIdentity, SettingsReadWhileTheInstrumentChangedAreNoInstruments) {
     EXPECT_TRUE(w.statusTexts().contains(changedReason()));
     EXPECT_EQ(keptUnder(w, SerialA), Kept{});
     EXPECT_FALSE(w.window->logs.shown.identity().connected());
+    // Nor shown as the first instrument's: its serial number and user ID are not beside what the
+    // other one gave.
+    EXPECT_EQ(w.window->downloadPage->lblStatus[5]->text(), "");
+    EXPECT_EQ(w.window->downloadPage->lblStatus[7]->text(), "");
+    EXPECT_EQ(w.window->instrument().SerialNo(), "*");
     ASSERT_TRUE(w.connect());
     const qsizetype from = w.rig.serial.engine.requests.size();
     w.rig.dialogs.answers = {MsgAnswer::Yes};
