@@ -1,6 +1,7 @@
 // What the questions a command asks of the instrument cost, besides the command's own
-// processing: three commands against the fake instrument (writing the defaults, writing three
-// changed settings groups, a Complete Download from the main window), each timed alone. Each
+// processing: four commands against the fake instrument (writing the defaults, writing three
+// changed settings groups, writing a new serial number with the user ID, a Complete Download
+// from the main window), each timed alone. Each
 // reports what crossed the line during the command: "exchanges" (frames the instrument
 // received, acknowledgements included), "questions" (of those, how many asked for its serial
 // number), "bytes" (sent both ways) and "wire_ms" (the time those bytes take on the wire at
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -120,16 +122,15 @@ void BM_IdentityCostDefaultSet(benchmark::State& state) {
 }
 BENCHMARK(BM_IdentityCostDefaultSet)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// Three changed settings groups written, for the instrument connected.
-void BM_IdentityCostUpdate(benchmark::State& state) {
+// The settings the page changed (`edit`) written, for the instrument connected.
+void timeSettingsWrite(benchmark::State& state,
+                       const std::function<void(core::clsInstrument&)>& edit) {
     LineTotals totals;
     for (auto _ : state) {
         state.PauseTiming();
         auto host = readHost(state);
         if (!host) break;
-        host->instrument.setUserID(QStringLiteral("NEWUSER"));
-        host->instrument.setAlarmMode(1);
-        host->instrument.setIntervals(30);
+        edit(host->instrument);
         const LineCount count(host->port);
         state.ResumeTiming();
         bool ok = false;
@@ -148,7 +149,26 @@ void BM_IdentityCostUpdate(benchmark::State& state) {
     }
     totals.report(state);
 }
+
+// Three changed settings groups.
+void BM_IdentityCostUpdate(benchmark::State& state) {
+    timeSettingsWrite(state, [](core::clsInstrument& inst) {
+        inst.setUserID(QStringLiteral("NEWUSER"));
+        inst.setAlarmMode(1);
+        inst.setIntervals(30);
+    });
+}
 BENCHMARK(BM_IdentityCostUpdate)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A new serial number written with the user ID: once it is written, every question also asks
+// the instrument's user ID and sensor ID.
+void BM_IdentityCostUpdateSerialNo(benchmark::State& state) {
+    timeSettingsWrite(state, [](core::clsInstrument& inst) {
+        inst.setUserID(QStringLiteral("NEWUSER"));
+        inst.setSerialNo(QStringLiteral("SN999999"));
+    });
+}
+BENCHMARK(BM_IdentityCostUpdateSerialNo)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // The status log's last line with text in it.
 QString lastStatusLine(const framebench::StallWindow& w) {

@@ -206,27 +206,11 @@ bool ConnectSequence::confirmIdentity() {
         connectCount_ == confirmedConnection_)
         return true;
     const auto [status, heardBefore] = askSerialOnce();
-    if (status == Exchange::StatusCancelled) {
-        lastAnswer_ = {CradleAnswer::Cancelled, {}};
-        return false;
-    }
-    // A connection lost meanwhile: only the question was sent, and the command is refused as
-    // for an instrument gone before it.
-    if (!connected() || !onTarget()) {
-        exchange_.setStatus(Exchange::StatusFailed);
-        onTarget();
-        return false;
-    }
+    if (cutOff(status)) return false;
     CradleAnswer answer = judge(status, heardBefore);
-    if (answer.kind == CradleAnswer::Meant && held_) answer = judgeDescription();
-    if (answer.kind == CradleAnswer::Cancelled) {
-        lastAnswer_ = answer;
-        return false;
-    }
-    if (!connected()) {
-        exchange_.setStatus(Exchange::StatusFailed);
-        onTarget();
-        return false;
+    if (answer.kind == CradleAnswer::Meant && held_) {
+        answer = judgeDescription();
+        if (cutOff(exchange_.status())) return false;
     }
     if (answer.kind != CradleAnswer::Meant) {
         notMeant(answer);
@@ -238,6 +222,19 @@ bool ConnectSequence::confirmIdentity() {
     confirmedFrames_ = exchange_.framesSent();
     confirmedTick_ = exchange_.ticks();
     confirmedConnection_ = connectCount_;
+    return true;
+}
+
+bool ConnectSequence::cutOff(int32_t status) {
+    if (status == Exchange::StatusCancelled) {
+        lastAnswer_ = {CradleAnswer::Cancelled, {}};
+        return true;
+    }
+    // A connection lost meanwhile: only the question was sent, and the command is refused as
+    // for an instrument gone before it.
+    if (connected() && onTarget()) return false;
+    exchange_.setStatus(Exchange::StatusFailed);
+    onTarget();
     return true;
 }
 
@@ -253,7 +250,6 @@ std::pair<int32_t, int64_t> ConnectSequence::askSerialOnce() {
 CradleAnswer ConnectSequence::judgeDescription() {
     const int64_t heardBefore = exchange_.heard();
     const std::optional<Description> now = events_.describe();
-    if (exchange_.status() == Exchange::StatusCancelled) return {CradleAnswer::Cancelled, {}};
     if (!now)
         return {exchange_.heard() > heardBefore ? CradleAnswer::NoSerial : CradleAnswer::NotInTime,
                 {}};
@@ -301,15 +297,7 @@ bool ConnectSequence::holdDescription() {
     held_.reset();
     const int64_t heardBefore = exchange_.heard();
     const std::optional<Description> described = events_.describe();
-    if (exchange_.status() == Exchange::StatusCancelled) {
-        lastAnswer_ = {CradleAnswer::Cancelled, {}};
-        return false;
-    }
-    if (!connected() || !onTarget()) {
-        exchange_.setStatus(Exchange::StatusFailed);
-        onTarget();
-        return false;
-    }
+    if (cutOff(exchange_.status())) return false;
     if (!described) {
         notMeant(
             {exchange_.heard() > heardBefore ? CradleAnswer::NoSerial : CradleAnswer::NotInTime,

@@ -148,6 +148,9 @@ class ConnectSequence {
     void notMeant(CradleAnswer answer);
     // The answer of the question asked just now, held against the serial number meant.
     CradleAnswer judge(int32_t status, int64_t heardBefore) const;
+    // Whether a question ended before its answer could be judged: cancelled by the user (told
+    // so), or its connection lost meanwhile (the command refused as for an instrument gone).
+    bool cutOff(int32_t status);
     // Asks the serial number once: the exchange's status, and the count of answers heard before.
     std::pair<int32_t, int64_t> askSerialOnce();
     // The description held, asked again of the instrument that gave the serial number meant.

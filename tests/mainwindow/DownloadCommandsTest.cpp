@@ -139,20 +139,28 @@ TEST(PowerOff, SwitchesTheInstrumentOffAndTheWindowBackToItsStart) {
     EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(false));
 }
 
+namespace {
+
+// The instrument acknowledges the power off (`sent` once it was sent), and stays on.
+void staysOn(InstrumentWindow& w, bool& sent) {
+    w.onRequest = [&w, &sent](const QString& body) {
+        if (body == "RO,W,") sent = true;
+        if (sent && body == "IN,R,") {
+            w.fake.poweredOff = false;
+            w.rig.serial.plugged = true;
+        }
+    };
+}
+
+}  // namespace
+
 // Asked for its serial number after the power off, an instrument that still answers with it was
 // not switched off: nothing is told complete, the window stays as it was, and the user is told
 // what to do, in the program's and in the automatic run's words.
 TEST(PowerOff, AnInstrumentThatStillAnswersWasNotSwitchedOff) {
     ReadWindow w;
     bool sent = false;
-    w.onRequest = [&](const QString& body) {
-        if (body == "RO,W,") sent = true;
-        // It acknowledged the power off, and stays on.
-        if (sent && body == "IN,R,") {
-            w.fake.poweredOff = false;
-            w.rig.serial.plugged = true;
-        }
-    };
+    staysOn(w, sent);
     const std::vector<bool> before = w.enabledDownloadButtons();
     w.rig.dialogs.answers = {MsgAnswer::Yes};
     const size_t from = w.statusLines().size();
@@ -304,13 +312,7 @@ TEST(ConverterList, ColonsLineUpInTheStatusLog) {
 TEST(PowerOff, AnAutomaticRunWhoseInstrumentStillAnswersFails) {
     automatictest::AutomaticWindow w(false);
     bool sent = false;
-    w.onRequest = [&](const QString& body) {
-        if (body == "RO,W,") sent = true;
-        if (sent && body == "IN,R,") {
-            w.fake.poweredOff = false;
-            w.rig.serial.plugged = true;
-        }
-    };
+    staysOn(w, sent);
     ASSERT_TRUE(w.runOnce());
     ASSERT_TRUE(sent);
     const QStringList texts = w.statusTexts();

@@ -27,6 +27,17 @@ void expectFailedInTheSerialLog(const QStringList& log) {
     EXPECT_FALSE(log.contains("---Instrument Download Finished---. Date = <date>[Time = <time>]"));
 }
 
+// Nothing is asked of the instrument after a Cancel pressed while `request` ran; cancelled in its
+// calibration history, the instrument information stores nothing.
+void expectNothingAfterTheCancel(const InstrumentWindow& w, const QString& request) {
+    const QStringList& sent = w.rig.serial.engine.requests;
+    EXPECT_FALSE(sent.mid(sent.indexOf(request)).contains("IN,R,")) << sent.join(' ').toStdString();
+    if (request == "IH,R,4,") {
+        EXPECT_EQ(w.rows("cHistory"), 0);
+        EXPECT_EQ(w.rows("cLatestHist"), 0);
+    }
+}
+
 }  // namespace
 
 // ---- the complete download -------------------------------------------------------------------
@@ -164,14 +175,7 @@ TEST(CompleteDownload, AStepThatFailsEndsTheRunAndRestoresTheButtons) {
         const QStringList log = serialLines(w.serialLog()).mid(serialFrom);
         EXPECT_FALSE(log.contains(AllFinished));
         EXPECT_FALSE(w.rig.serial.engine.requests.contains(c.notRequested));
-        // Nothing is asked of the instrument after the Cancel.
-        const QStringList& sent = w.rig.serial.engine.requests;
-        EXPECT_FALSE(sent.mid(sent.indexOf(c.request)).contains("IN,R,"))
-            << sent.join(' ').toStdString();
-        if (c.request == "IH,R,4,") {
-            EXPECT_EQ(w.rows("cHistory"), 0);
-            EXPECT_EQ(w.rows("cLatestHist"), 0);
-        }
+        expectNothingAfterTheCancel(w, c.request);
         EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(false));
         EXPECT_EQ(download::ActivityCode, 0);
         EXPECT_FALSE(w.window->frmUpload->isVisible());
@@ -223,14 +227,7 @@ TEST(CompleteDownload, ACancelEndsTheRunAfterTheStepItStopped) {
         EXPECT_EQ(log.count(AllFinished), 1);
         EXPECT_EQ(log.count("---Process to Canceled---. Date = <date>"), 1);
         EXPECT_FALSE(w.rig.serial.engine.requests.contains(c.notRequested));
-        // Nothing is asked of the instrument after the Cancel.
-        const QStringList& sent = w.rig.serial.engine.requests;
-        EXPECT_FALSE(sent.mid(sent.indexOf(c.request)).contains("IN,R,"))
-            << sent.join(' ').toStdString();
-        if (c.request == "IH,R,4,") {
-            EXPECT_EQ(w.rows("cHistory"), 0);
-            EXPECT_EQ(w.rows("cLatestHist"), 0);
-        }
+        expectNothingAfterTheCancel(w, c.request);
         EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(false));
         EXPECT_TRUE(w.window->fields.LogTreeDirty);
         EXPECT_EQ(download::ActivityCode, 0);
