@@ -273,8 +273,10 @@ bool ConnectSequence::confirmAfterLast() {
 ConnectSequence::AfterPowerOff ConnectSequence::askAfterPowerOff() {
     if (!target_ || !target_->connected()) return AfterPowerOff::Off;
     lastAnswer_ = {};
-    // Its lines dropped: switched off.
-    if (!connected() || !target_->sameAs(identity())) return AfterPowerOff::Off;
+    // Its lines dropped: switched off. Nothing is asked after a cancel: the power off stands as
+    // sent.
+    if (!connected() || !target_->sameAs(identity()) || exchange_.cancelled())
+        return AfterPowerOff::Off;
     const auto [status, heardBefore] = askSerialOnce();
     // Its lines dropped while it was asked, or it said nothing: switched off. A cancel leaves
     // the power off as sent.

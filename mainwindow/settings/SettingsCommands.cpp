@@ -27,6 +27,7 @@ enum Text : int {
     TextNoSensor = 5365,
     TextNoSensorTitle = 5366,
     TextNoResponse = 5409,
+    TextCanceled = 5462,
     TextUploadStart = 5428,
     TextUploadDone = 5429,
     TextUploadSerial = 5535,
@@ -186,8 +187,12 @@ void SettingsCommands::runWrite(comm::InstrumentTarget& target, int command,
     // The instrument in the cradle turned out not to be the page's: told as a refusal, where
     // the user asked, not as an instrument that did not answer.
     const bool refused = !ok && target.refused();
+    // A write the user cancelled is told as such, not as an instrument that did not answer.
+    const bool cancelled = !ok && !refused && w_.progress.Canceled();
     if (ok)
         w_.host.AppendStatusLog(res(TextUploadDone), download::ColorStatusProgress);
+    else if (cancelled)
+        w_.host.AppendStatusLog(res(TextCanceled), download::ColorStatusFailed);
     else if (sent && !refused)
         w_.host.AppendStatusLog(res(TextNoResponse), download::ColorStatusFailed);
     if (download::ActivityCode == 4 || download::ActivityCode == 7) {

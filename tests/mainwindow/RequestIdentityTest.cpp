@@ -220,5 +220,10 @@ TEST(RequestIdentity, ACancelWhileTheQuestionWaitsIsNoChangeOfInstrument) {
         EXPECT_EQ(told.filter("no longer connected").size(), 0);
         for (const auto& m : w.rig.dialogs.messages)
             EXPECT_NE(m.title, platform::LoadResText(5910)) << m.text.toStdString();
+        // Told as a cancel, never as an instrument that did not answer.
+        EXPECT_FALSE(told.contains(NoResponse)) << told.join('\n').toStdString();
+        if (QString(command.name).startsWith("Update")) {
+            EXPECT_TRUE(told.contains("Cominucation Canceled.")) << told.join('\n').toStdString();
+        }
     }
 }
