@@ -8,9 +8,35 @@
 #include "core/ErrorText.h"
 #include "core/ModMain.h"
 #include "platform/SingleInstance.h"
+#include "platform/database/Database.h"
 #include "printing/FrmPrint.h"
 
 namespace app {
+
+namespace {
+
+enum Text : int {
+    TextDatabaseNotClosed = 5784,
+};
+
+// The program's own database connections are closed on the database thread while the end's
+// limit still holds and before the window goes: a close held by a hung disk ends the process at
+// the limit, saying so, instead of holding the end on the window thread afterwards. What was
+// committed stays committed.
+void closeDatabases(const platform::AppPaths& paths) {
+    const QString unsaved = platform::unsavedLineAtTheEnd();
+    const QString line = platform::LoadResText(
+        TextDatabaseNotClosed, {paths.database(), platform::TerminationSignals::EndLimitMs / 1000});
+    platform::setUnsavedAtTheEnd(unsaved.isEmpty() ? line : unsaved + QLatin1Char('\n') + line);
+    try {
+        platform::Database::closeAll();
+    } catch (const std::exception& e) {
+        qWarning("The database could not be closed at the end: %s", e.what());
+    }
+    platform::setUnsavedAtTheEnd(unsaved);
+}
+
+}  // namespace
 
 int RunProgram(ProgramParts parts) {
     try {
@@ -53,6 +79,7 @@ int RunProgram(ProgramParts parts) {
         const int status = QApplication::exec();
         // What is left is the end: a second request during it changes nothing.
         termination.ignoreFromNowOn();
+        closeDatabases(paths);
         // Settings that could not be saved are no end as asked.
         return status != 0 ? status : (platform::unsavedAtTheEnd() ? 1 : 0);
     } catch (const std::exception& e) {

@@ -70,6 +70,11 @@ bool unsavedAtTheEnd() {
     return !unsavedLine.empty();
 }
 
+QString unsavedLineAtTheEnd() {
+    const std::lock_guard<std::mutex> lock(unsavedMutex);
+    return QString::fromLocal8Bit(unsavedLine).chopped(unsavedLine.empty() ? 0 : 1);
+}
+
 void LimitTheClose(bool limited) {
     // Through the signals' own pipe: the limit's thread hears of it as it hears of them.
     const int fd = writeEnd.load();

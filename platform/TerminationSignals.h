@@ -79,6 +79,8 @@ class TerminationSignals : public QObject {
 // process's end is. Empty: nothing.
 void setUnsavedAtTheEnd(const QString& line);
 bool unsavedAtTheEnd();
+// The line set, without its line break: empty when nothing is.
+QString unsavedLineAtTheEnd();
 
 // The program's own close, from its window, is bounded as a signal's end is. `true`: the user
 // confirmed the close: the limit runs from now (unless it runs already), and ends the process as

@@ -1,4 +1,6 @@
 #include "platform/database/DatabaseConnection.h"
+
+#include <exception>
 #include "platform/database/DatabaseOpenWatcher.h"
 
 #include <QFileInfo>
@@ -214,6 +216,24 @@ void Database::close(const QString& path) {
     if (name.isEmpty()) return;
     const ChangeRuns closing(name);
     RunOnDatabaseThread([&path] { closeHere(path); });
+}
+
+void Database::closeAll() {
+    QStringList paths;
+    {
+        Connections& c = connectionList();
+        const std::lock_guard<std::mutex> held(c.lock);
+        paths = c.byPath.keys();
+    }
+    std::exception_ptr first;
+    for (const QString& path : paths) {
+        try {
+            close(path);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
 }
 
 void Database::closeHere(const QString& path) {

@@ -34,6 +34,11 @@ class Database {
     static Database create(const QString& path);
     // Closes the shared connection of a file (before the file is removed or replaced).
     static void close(const QString& path);
+    // Closes the shared connection of every file, on the database thread: the program's end,
+    // before the window and the toolkit go (their own clean-up would close it on the window
+    // thread, after the end's limit). Raises what the first close that failed raised, once
+    // every close was tried.
+    static void closeAll();
 
     void exec(const QString& sql, std::initializer_list<DbParam> params = {}) const;
     void exec(const QString& sql, const std::vector<DbParam>& params) const;

@@ -3,10 +3,17 @@
 // ends it with status 1, by the window's own end; the user's close tells why in a box.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
+#include "mainwindow/common/MenuPages.h"
 #include "platform/FileSteps.h"
+#include "platform/StringTable.h"
+#include "tests/support/CapturedStderr.h"
 #include "tests/support/ProgramRun.h"
 
 using platform::FileStep;
@@ -54,4 +61,47 @@ TEST(ProgramEnd, TheExitStatusIsSuccessOnlyWithTheSettingsSaved) {
             told += message.icon == platform::MsgIcon::Critical;
         EXPECT_EQ(told, c.refused && !c.bySignal ? 1u : 0u);
     }
+}
+
+// The database is closed at the end on its own thread while the end's limit holds: a close that
+// the disk holds (its log's removal, its syncs) ends the process at the limit with status 1, the
+// standard error saying why, however long the disk would have held it; the settings were saved
+// before it.
+TEST(ProgramEnd, ADatabaseCloseThatHangsEndsTheProgramAtTheLimit) {
+    constexpr int LimitMs = 1500;
+    testsupport::CapturedStderr captured;
+    testsupport::ProgramRun program;
+    program.limitMs = LimitMs;
+    const QString database = program.rig.folder.paths().database();
+    std::atomic<bool> signalled{false};
+    platform::setFileStepWatcher([&](FileStep step, const QString& path) {
+        if (!signalled || !path.startsWith(database)) return 0;
+        if (step != FileStep::Remove && step != FileStep::SyncFile && step != FileStep::EngineWrite)
+            return 0;
+        // Held until the limit has ended the program (the test records it only), at most a
+        // while, so that the test ends.
+        const QDeadlineTimer deadline(8000);
+        while (!deadline.hasExpired() && program.limitEnds.taken().empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return 0;
+    });
+    program.whenShown = [&](shell::FrmMain& window) {
+        // The library read: its connection stays open, idle.
+        window.cmdInst_Click(mainwindow::MenuButton::Data);
+        signalled = true;
+        program.log.signalSent();
+        raise(SIGTERM);
+    };
+    program.run();
+    platform::setFileStepWatcher({});
+    const auto first = program.log.first();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_STREQ(testsupport::nameOf(first->by), testsupport::nameOf(ProgramEnds::By::Limit));
+    EXPECT_EQ(first->status, 1);
+    EXPECT_TRUE(first->settingsSaved);
+    EXPECT_LT(first->msAfterSignal, LimitMs + 1500);
+    EXPECT_TRUE(captured.text().contains(
+        platform::LoadResText(5784, {database, platform::TerminationSignals::EndLimitMs / 1000})
+            .toLocal8Bit()))
+        << captured.text().toStdString();
 }
