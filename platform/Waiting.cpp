@@ -130,8 +130,9 @@ void watchBoxes() {
 // One wait: its frame of the rule and its count, for as long as it lasts.
 class Wait {
   public:
-    Wait(UserInput most, bool observed)
-        : input_(most == UserInput::Allowed && userInputGoesThrough()) {
+    // `taken`: the user's input goes through whatever the rule says (TakeHeldInput).
+    Wait(UserInput most, bool observed, bool taken = false)
+        : input_(taken || (most == UserInput::Allowed && userInputGoesThrough())) {
         WaitState& s = state();
         s.frames.push_back(input_);
         ++s.depth;
@@ -180,6 +181,16 @@ CommandScope::CommandScope(UserInput input) {
 
 CommandScope::~CommandScope() {
     state().frames.pop_back();
+}
+
+void TakeHeldInput() {
+    if (!onWindowThread()) return;
+    watchBoxes();
+    // A pass of a wait of its own: it counts as one (nothing the window starts on its own
+    // begins inside it, and what the user asks for there is asked inside a wait), and it takes
+    // the user's input whatever the rule around it, that input being the command's own past.
+    const Wait wait(UserInput::Allowed, true, true);
+    wait.pass(false);
 }
 
 int WaitDepth() {

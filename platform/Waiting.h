@@ -69,6 +69,13 @@ void RunOffWindowThread(const std::function<void()>& work);
 void RunOffWindowThreadVia(const std::function<void(std::function<void()>)>& post,
                            const std::function<void()>& work);
 
+// Takes in now the user's input that the waits held back: the clicks and keys the user gave
+// while a command waited, which would otherwise reach the window only once the command has
+// ended, and start what the user asked for while it ran, as if asked afterwards. The caller
+// takes them while its command still counts as running (see shell/UserActions), so that what
+// they would start is refused as any click during the command is.
+void TakeHeldInput();
+
 // Lets the window's events through now and then while a long piece of work runs on the window
 // thread: often enough to keep the window drawn and the timers running, seldom enough not to
 // slow the work down. Called as often as the work likes (a row, a line); it looks at the clock

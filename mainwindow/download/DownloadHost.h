@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+
 #include "core/ClsInstrument.h"
 
 namespace download {
@@ -26,6 +29,9 @@ class DownloadHost {
     virtual void UpdateStatusLabels() = 0;
     virtual void Form_Activate() = 0;
     virtual void OpenInstrumentPort() = 0;
+    // Runs work the window starts on its own (the automatic run, named `name`) as a command of
+    // its own, under the rule the user's commands keep: one at a time.
+    virtual void RunAsCommand(const QString& name, const std::function<void()>& work) = 0;
 };
 
 }  // namespace download

@@ -99,7 +99,8 @@ void LinkEvents::uclVY5103_OnConnect() {
         for (int i : buttons)
             w_.page.cmdDown[i]->setEnabled(true);
     } else {
-        commands_.RunAutomaticDownload();
+        w_.host.RunAsCommand(w_.page.chkAutoLoad[0]->text(),
+                             [this] { commands_.RunAutomaticDownload(); });
     }
     // The Set page's writes need the instrument: after an automatic run it is switched off.
     // The calibration view keeps the page's buttons off until it closes, and then sets them by

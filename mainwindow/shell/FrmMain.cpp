@@ -1,5 +1,7 @@
 #include "mainwindow/shell/FrmMain.h"
+
 #include "core/ErrorText.h"
+#include "mainwindow/shell/CommandRefusal.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -57,7 +59,7 @@ FrmMain::FrmMain(WindowServices services, QWidget* parent)
       services_(std::move(services)),
       tmrInter(this),
       uclVY5103(services_.serial, services_.infrared, this),
-      actions_(services_.dialogs),
+      actions_(services_.dialogs, RefusalEvents(*this)),
       start_(services_.paths, *this, startEvents()),
       port_(uclVY5103, services_.finder, services_.dialogs, services_.serial,
             {[this](const QString& text, int32_t color) { AppendStatusLog(text, color); },
@@ -139,8 +141,8 @@ void FrmMain::placeDesignedControls(const QFont& font) {
 }
 
 void FrmMain::connectWindowEvents() {
-    cmdInst.onClicked(this,
-                      [this](int index) { guarded([this, index] { cmdInst_Click(index); }); });
+    ConnectMenu(
+        cmdInst, [this](int index) { cmdInst_Click(index); }, this, actions_);
     // A grid's columns are shares of its inside: a vertical scroll bar that comes or goes
     // lays the window out again, once the grid has settled.
     for (const char* name : LaidOutGrids)
@@ -190,12 +192,7 @@ void FrmMain::connectDownloads() {
     connect(downloadPage->lblRunFailed, &download::RunFailureNotice::changed, this,
             [this] { layOut(); });
     busy.whenIdle([this] { closing_.idle(); });
-    downloadPage->cmdDown.onClicked(this, [this](int index) {
-        guarded([this, index] { downloadCommands->cmdDown_Click(index); });
-    });
-    for (int i = 0; i < downloadPage->chkAutoLoad.count(); ++i)
-        connect(downloadPage->chkAutoLoad[i], &QCheckBox::clicked, this,
-                [this, i] { guarded([this, i] { downloadCommands->chkAutoLoad_Click(i); }); });
+    ConnectDownloadPage(*downloadPage, *downloadCommands, this, actions_);
 }
 
 void FrmMain::connectSettings() {
@@ -209,13 +206,8 @@ void FrmMain::connectSettings() {
         std::make_unique<settings::SettingsCommands>(settings::SettingsCommandsWiring{
             *setPage, cmdInst, busy, fields, uclVY5103, logs, *frmUpload, services_.dialogs,
             services_.paths, *instrumentSettings, *calibrationView, *this});
-    setPage->cmdOption.onClicked(
-        this, [this](int i) { guarded([this, i] { settingsCommands->cmdOption_Click(i); }); });
-    for (int i = 0; i < setPage->cmdOptionDisp.count(); ++i)
-        connect(setPage->cmdOptionDisp[i], &QAbstractButton::clicked, this,
-                [this, i] { guarded([this, i] { settingsCommands->cmdOptionDisp_Click(i); }); });
-    setPage->cmdCal.onClicked(
-        this, [this](int i) { guarded([this, i] { calibrationView->cmdCal_Click(i); }); });
+    ConnectSetPage(*setPage, *settingsCommands, *calibrationView, this, actions_,
+                   cmdInst[MenuButton::Set]);
     instrumentInfo = std::make_unique<settings::InstrumentInfo>(settings::InstrumentInfoWiring{
         *instrumentPage, fraMenu, fields, uclVY5103, logs.shown, *this});
 }
@@ -232,11 +224,12 @@ void FrmMain::connectLibrary() {
     logLibrary = std::make_unique<library::LogLibrary>(
         library::LibraryWiring{*libraryPage, fraMenu, fields, services_.dialogs, services_.paths,
                                askPassword, *dataView, *dataPage, *this});
-    ConnectLibrary(*libraryPage, *logLibrary, this, actions_);
+    ConnectLibrary(*libraryPage, *logLibrary, this, actions_, cmdInst[MenuButton::Data]);
     calibrationList = std::make_unique<library::CalibrationList>(library::CalibrationListWiring{
         *lastCalibrationPage, fraMenu[Page::LastCalibration], fields, services_.dialogs,
         services_.paths, askPassword, *this, services_.printForms});
-    ConnectLastCalibration(*lastCalibrationPage, *calibrationList, this, actions_);
+    ConnectLastCalibration(*lastCalibrationPage, *calibrationList, this, actions_,
+                           cmdInst[MenuButton::LastCalibration]);
 }
 
 FrmMain::~FrmMain() {

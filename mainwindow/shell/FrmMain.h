@@ -79,6 +79,9 @@ class FrmMain : public QMainWindow,
     void Form_Activate() override;
     void SetDefaults() override;
     void OpenInstrumentPort() override;
+    void RunAsCommand(const QString& name, const std::function<void()>& work) override {
+        actions_.run(work, UserActions::Kind::Command, name);
+    }
 
     // ---- the menu ----
     void cmdInst_Click(int index) override;
@@ -243,8 +246,6 @@ class FrmMain : public QMainWindow,
     void connectSettings();
     void connectDataView();
     void connectLibrary();
-    // Runs a handler of a user's action (UserActions).
-    void guarded(const std::function<void()>& handler) { actions_.run(handler); }
     void lightPortLamp();
     void sessionCommitData(QSessionManager& manager);
     // What the start and the end ask of the window.

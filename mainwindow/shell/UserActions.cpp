@@ -8,11 +8,17 @@
 
 namespace shell {
 
-void UserActions::run(const std::function<void()>& handler) {
-    core::DamageFindings findings;
+void UserActions::run(const std::function<void()>& handler, Kind kind, const QString& name) {
     const int depth = platform::WaitDepth();
     const bool own = actions_.empty() || actions_.back().depth < depth;
-    if (own) actions_.push_back({depth, {}});
+    // Begun inside a wait (the input a wait held back, taken in as the action that waited ends,
+    // among them): another command runs.
+    if (own && kind == Kind::Command && depth > 0) {
+        if (events_.refused) events_.refused(running());
+        return;
+    }
+    core::DamageFindings findings;
+    if (own) actions_.push_back({depth, name, {}});
     const size_t action = actions_.size() - 1;
     try {
         handler();
@@ -23,6 +29,8 @@ void UserActions::run(const std::function<void()>& handler) {
     }
     // What a handler inside another found is told with the action's own.
     if (!own) return;
+    // The clicks given while the action waited are taken while it still runs.
+    if (depth == 0) platform::TakeHeldInput();
     const QString damage = findings.take();
     const QStringList errors = std::move(actions_.back().errors);
     actions_.pop_back();
@@ -36,6 +44,12 @@ void UserActions::run(const std::function<void()>& handler) {
         lines.join(QStringLiteral("\r\n")),
         errors.isEmpty() ? core::DamageTitle() : QStringLiteral("QM-73"),
         errors.isEmpty() ? platform::MsgIcon::Exclamation : platform::MsgIcon::Critical);
+}
+
+QString UserActions::running() const {
+    for (const Action& action : actions_)
+        if (!action.name.isEmpty()) return action.name;
+    return events_.running ? events_.running() : QString();
 }
 
 }  // namespace shell

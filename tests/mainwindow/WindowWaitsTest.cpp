@@ -47,7 +47,7 @@ class EveryPass {
 
 }  // namespace
 
-TEST(WindowWaits, AClickDuringAStoresCommitIsTakenOnlyOnceTheStoreHasEnded) {
+TEST(WindowWaits, AClickDuringAStoresCommitIsTakenOnlyOnceTheStoreHasEndedAndRefused) {
     // A slow disk keeps the COMMIT of the alarm trend waiting for its sync; meanwhile the user
     // clicks the Last Calibration page's menu button, whose page reads the database.
     ReadWindow w;
@@ -79,9 +79,15 @@ TEST(WindowWaits, AClickDuringAStoresCommitIsTakenOnlyOnceTheStoreHasEnded) {
     ASSERT_TRUE(queued);
     EXPECT_TRUE(waited);
     EXPECT_TRUE(w.statusTexts().contains(AlarmComplete));
-    // The click was not lost, and it did not run in the middle of the store.
+    // The click did not run in the middle of the store: it was taken once the store had ended,
+    // the download still running, and so refused, and told, not lost without a word.
     EXPECT_EQ(storedWhenClicked, true);
-    EXPECT_FALSE(w.fraMenuHidden(4));
+    EXPECT_TRUE(w.fraMenuHidden(4));
+    const QStringList told = w.statusTexts();
+    const qsizetype refused = told.indexOf(
+        "Not started: \"Alarm Trend Download\" is running, and nothing else can start until it "
+        "has ended. Ask again then.");
+    EXPECT_GT(refused, told.indexOf(AlarmUpdate)) << told.join('\n').toStdString();
 }
 
 TEST(WindowWaits, NoClickSlipsIntoAWaitNestedInAnotherOutsideACommand) {
@@ -113,23 +119,36 @@ TEST(WindowWaits, NoClickSlipsIntoAWaitNestedInAnotherOutsideACommand) {
     EXPECT_EQ(clickedInStatement, false);
 }
 
-TEST(WindowWaits, AnActionTakenDuringADownloadTellsItsErrorWhenItEnds) {
+TEST(WindowWaits, AnActionTakenDuringADownloadIsNotStartedAndToldSo) {
     // While the alarm trend comes in, the user opens the Last Calibration page, whose table
-    // cannot be read: the error is told when that click's action ends, not when the download
-    // does, minutes later.
+    // cannot be read: that is another command, not started while the download runs; the status
+    // log says which one runs. Once the download has ended, the page is opened, and its error
+    // is told when its own action ends.
     ReadWindow w;
     w.db().exec("Drop Table cLatestHist");
     QWidget* menu = w.window->cmdInst[3];
-    std::optional<bool> downloadEndedWhenTold;
+    bool toldDuring = false;
     w.rig.dialogs.onMessage = [&](const testsupport::ScriptedDialogs::Message& m) {
         if (m.text.contains(w.rig.folder.paths().database()))
-            downloadEndedWhenTold = w.statusTexts().contains(AlarmComplete);
+            toldDuring = !w.statusTexts().contains(AlarmComplete);
     };
     w.onRequest = [&](const QString& body) {
         if (body == "DJ,R,") testsupport::QueueClick(menu);
     };
+    const size_t from = w.statusLines().size();
     w.click(AlarmButton);
     w.settle();
     EXPECT_TRUE(w.statusTexts().contains(AlarmComplete));
-    EXPECT_EQ(downloadEndedWhenTold, false);
+    EXPECT_FALSE(toldDuring);
+    EXPECT_TRUE(w.statusTexts(from).contains(
+        "Not started: \"Alarm Trend Download\" is running, and nothing else can start until it "
+        "has ended. Ask again then."))
+        << w.statusTexts(from).join('\n').toStdString();
+    EXPECT_TRUE(w.fraMenuHidden(4));
+    w.onRequest = {};
+    w.rig.dialogs.messages.clear();
+    testsupport::QueueClick(menu);
+    w.settle();
+    ASSERT_FALSE(w.rig.dialogs.messages.empty());
+    EXPECT_TRUE(w.rig.dialogs.messages.back().text.contains(w.rig.folder.paths().database()));
 }

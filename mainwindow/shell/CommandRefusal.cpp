@@ -1,0 +1,46 @@
+#include "mainwindow/shell/CommandRefusal.h"
+
+#include <QApplication>
+
+#include "core/ModMain.h"
+#include "mainwindow/shell/FrmMain.h"
+
+namespace shell {
+
+namespace {
+
+enum Text : int {
+    TextNamedRuns = 5785,
+    TextAnotherRuns = 5786,
+};
+
+// The activity of the automatic run (download::ActivityCode).
+constexpr int32_t ActivityAutomaticRun = 6;
+
+}  // namespace
+
+UserActions::Events RefusalEvents(FrmMain& window) {
+    return {[&window](const QString& running) {
+                QApplication::beep();
+                window.downloadPage->statusLog().append(
+                    running.isEmpty() ? platform::LoadResText(TextAnotherRuns)
+                                      : platform::LoadResText(TextNamedRuns, {running}),
+                    download::ColorStatusFailed);
+            },
+            [&window] {
+                // The one command that is no action of the user's.
+                if (download::ActivityCode != ActivityAutomaticRun) return QString();
+                return PlainCaption(window.downloadPage->chkAutoLoad[0]->text());
+            }};
+}
+
+QString PlainCaption(const QString& caption) {
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
+
+}  // namespace shell

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include "mainwindow/shell/UserActions.h"
+
+namespace shell {
+
+class FrmMain;
+
+// A command the user asks for while another one waits is not started (UserActions): the
+// Download page's status log says so in red, naming the command that runs, and the system's
+// bell sounds, on whichever page the user clicked.
+UserActions::Events RefusalEvents(FrmMain& window);
+
+// A control's caption as the user reads it: its mnemonic marks taken out.
+QString PlainCaption(const QString& caption);
+
+}  // namespace shell
