@@ -6,6 +6,7 @@
 #include "app/PrintForms.h"
 #include "tests/app/TrendWindowRig.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/UserInput.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ testsupport::FakeQM73 longTrend() {
 }
 
 // While the data page prints a long list, the window's timers run, the window is busy and
-// refuses to close, and a second Print is refused; the list printed is whole.
+// refuses to close, a second Print is refused, and so is a Complete Download clicked on the
+// Download page, told in its status log; the list printed is whole.
 TEST(WindowDuringPrint, TheWindowStaysWhileALongListPrints) {
     platform::PrinterCatalog printers{{{"Office", true}, {"PDF file", true}}, "Office"};
     std::unique_ptr<printing::FrmPrint> frmPrint;
@@ -67,10 +69,18 @@ TEST(WindowDuringPrint, TheWindowStaysWhileALongListPrints) {
         asked = w.rig.dialogs.messages.size();
         closed = w.window->close();
         asked = w.rig.dialogs.messages.size() - asked;
+        testsupport::QueueClick(w.window->cmdInst[0]);
+        testsupport::QueueClick(w.window->downloadPage->cmdDown[0]);
     });
+    const qsizetype requests = w.rig.serial.engine.requests.size();
+    const size_t lines = w.statusLines().size();
     timer.start();
     w.page().cmdBrowse[0]->click();
     timer.stop();
+    w.settle();
+    EXPECT_FALSE(w.rig.serial.engine.requests.mid(requests).contains("DR,R,"));
+    EXPECT_EQ(w.statusTexts(lines).filter("Not started: ").size(), 1)
+        << w.statusTexts(lines).join('\n').toStdString();
 
     EXPECT_GE(ticks, 3);
     EXPECT_TRUE(busy);
