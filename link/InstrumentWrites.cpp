@@ -203,6 +203,15 @@ bool InstrumentWrites::settings(core::clsInstrument& inst) {
     return allWell && written;
 }
 
+bool InstrumentWrites::anyToWrite(const core::clsInstrument& inst) const {
+    for (const WriteRow& row : writeTable()) {
+        if (!row.changed(inst)) continue;
+        if (row.serialNo && rt::Trim(row.parameter(inst)) == events_.serialNo()) continue;
+        return true;
+    }
+    return false;
+}
+
 bool InstrumentWrites::dateTime(rt::OleDate date) {
     if (!events_.ready()) return false;
     events_.restartWait();

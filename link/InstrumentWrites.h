@@ -44,6 +44,9 @@ class InstrumentWrites {
     // Sends every changed setting group in the fixed order, lowering each group's flags once
     // accepted, then "DW,W,"; true when at least one was sent and all were accepted.
     bool settings(core::clsInstrument& inst);
+    // Whether settings() would send anything for `inst`: a row of the write table changed (the
+    // serial number only when it differs from the one the connection goes by).
+    bool anyToWrite(const core::clsInstrument& inst) const;
     bool dateTime(rt::OleDate date);
     // Writes every setting, the present time and clears the instrument's memory.
     bool initValue(core::clsInstrument& inst);

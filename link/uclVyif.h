@@ -202,6 +202,8 @@ class uclVyif : public QObject {
     // Sends every changed setting group in the fixed order, lowering each group's flags once
     // accepted, then "DW,W,"; True when at least one was sent and all were accepted.
     bool SetInstrument(core::clsInstrument& inst) { return writes_.settings(inst); }
+    // Whether SetInstrument would write anything of `inst` to the instrument connected.
+    bool AnyToWrite(const core::clsInstrument& inst) const { return writes_.anyToWrite(inst); }
     bool SetDateTime(rt::OleDate date) { return writes_.dateTime(date); }
     // Writes every setting, the present time and clears the instrument's memory.
     bool SetInitValue(core::clsInstrument& inst) { return writes_.initValue(inst); }

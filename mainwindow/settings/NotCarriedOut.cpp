@@ -9,6 +9,7 @@ namespace {
 
 enum Text : int {
     TextNotCarriedOut = 5910,
+    TextCutShort = 5787,
 };
 
 }  // namespace
@@ -28,7 +29,9 @@ bool NotCarriedOut::toldIfRefused(const comm::InstrumentTarget& target, int comm
 void NotCarriedOut::tell(const comm::InstrumentTarget& target, int command) const {
     const QString refusal = target.refusal(platform::LoadResText(command), told_);
     statusLine_(refusal, download::ColorStatusFailed);
-    dialogs_.message(refusal, platform::LoadResText(TextNotCarriedOut),
+    // Its title says what happened: nothing sent, or something sent before it was cut short.
+    dialogs_.message(refusal,
+                     platform::LoadResText(target.cutShort() ? TextCutShort : TextNotCarriedOut),
                      platform::MsgIcon::Exclamation, platform::MsgButtons::OK);
 }
 

@@ -28,6 +28,7 @@ enum Text : int {
     TextNoSensorTitle = 5366,
     TextNoResponse = 5409,
     TextCanceled = 5462,
+    TextNothingToWrite = 5788,
     TextUploadStart = 5428,
     TextUploadDone = 5429,
     TextUploadSerial = 5535,
@@ -100,7 +101,14 @@ void SettingsCommands::cmdOption_Click(int index) {
                 return;
             }
             if (!ask(TextUpdateReady, TextUpdate)) return;
-            const bool changes = inst.AnyChange();
+            // Nothing changed that the instrument does not hold already: nothing is sent, and
+            // the user is told so, not that the instrument did not answer.
+            if (!w_.link.AnyToWrite(inst)) {
+                w_.host.AppendStatusLog(res(TextNothingToWrite), download::ColorStatusProgress);
+                w_.dialogs.message(res(TextNothingToWrite), res(TextCompleteTitle),
+                                   platform::MsgIcon::Information);
+                return;
+            }
             runWrite(
                 target, command,
                 [this, &inst] {
@@ -108,7 +116,7 @@ void SettingsCommands::cmdOption_Click(int index) {
                     if (ok && core::SwitchR) w_.host.deviceUpdateLog(inst);
                     return ok;
                 },
-                changes);
+                true);
             return;
         }
         case 1:

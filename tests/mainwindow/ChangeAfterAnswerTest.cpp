@@ -391,7 +391,12 @@ TEST(ChangeAfterAnswer, TheRequestAfterTheLastAnswerIsToldAsOneThatMayHaveReache
                 EXPECT_TRUE(toldDone(w, c)) << told.join('\n').toStdString();
                 continue;
             }
-            // Told in the status log, and in a box where the user asked on the Set page.
+            // Told in the status log, and in a box where the user asked on the Set page, under a
+            // title that says something was sent.
+            for (const auto& m : w.rig.dialogs.messages)
+                if (m.text == expected) {
+                    EXPECT_EQ(m.title, "Cut short");
+                }
             EXPECT_EQ(told.count(expected), c.setPage ? 2 : 1)
                 << "expected: " << expected.toStdString() << "\ntold:\n"
                 << told.join('\n').toStdString();

@@ -102,7 +102,7 @@ const QStringList ToldStarting = {"QM-73 Instrument Information Upload.",
 QStringList refusalBoxes(const SwapWindow& w) {
     QStringList texts;
     for (const auto& m : w.rig.dialogs.messages)
-        if (m.title == platform::LoadResText(5910)) {
+        if (m.title == platform::LoadResText(5910) || m.title == platform::LoadResText(5787)) {
             EXPECT_EQ(m.icon, platform::MsgIcon::Exclamation);
             texts << m.text;
         }
@@ -381,6 +381,11 @@ TEST(InstrumentSwap, DefaultSetCutShortBeforeItsEraseErasesNothingAndSaysSo) {
                 .arg(c.caption, SerialB, SerialA, received, next);
         EXPECT_TRUE(w.hasRedLine(cutShort)) << w.statusTexts().join('\n').toStdString();
         EXPECT_EQ(refusalBoxes(w), c.setPage ? QStringList{cutShort} : QStringList());
+        // Titled as what happened: something was sent.
+        for (const auto& m : w.rig.dialogs.messages)
+            if (m.text == cutShort) {
+                EXPECT_EQ(m.title, "Cut short");
+            }
         for (const QString& told : ToldDoneOrFailed)
             EXPECT_FALSE(w.statusTexts().contains(told)) << told.toStdString();
         for (const auto& m : w.rig.dialogs.messages)
@@ -473,7 +478,7 @@ TEST(InstrumentSwap, PicturesOfACommandNotCarriedOut) {
         runCutShortBeforeErase(cut, commands()[5]);
         const QStringList boxes = refusalBoxes(cut);
         ASSERT_EQ(boxes.size(), 1);
-        testsupport::saveBoxPicture(boxes[0], platform::LoadResText(5910), QMessageBox::Warning,
+        testsupport::saveBoxPicture(boxes[0], platform::LoadResText(5787), QMessageBox::Warning,
                                     QStringLiteral("box-default-set-cut-short-") + suffix);
     }
 }

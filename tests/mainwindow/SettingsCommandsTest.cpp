@@ -61,6 +61,38 @@ TEST(SettingsCommands, AnUploadSendsOnlyTheChangedSettings) {
         EXPECT_TRUE(b->isEnabled());
 }
 
+// An Update with nothing to write (no setting changed, or changed only to what the instrument
+// holds, or a change that no write carries) sends nothing, not even a question, and says that
+// nothing was written: no red line of an instrument that did not answer.
+TEST(SettingsCommands, AnUpdateWithNothingToWriteSendsNothingAndSaysSo) {
+    const QString nothing =
+        "Nothing was written: no setting on this page differs from what the instrument holds.";
+    const struct {
+        const char* name;
+        std::function<void(core::clsInstrument&)> edit;
+    } cases[] = {
+        {"nothing changed", [](core::clsInstrument&) {}},
+        {"its own serial number typed again",
+         [](core::clsInstrument& inst) { inst.setSerialNo(inst.SerialNo()); }},
+        {"a change no write carries",
+         [](core::clsInstrument& inst) {
+             inst.setChange(core::GasFlag::Change_GasEnable, 3, true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandsWindow w;
+        c.edit(w.inst());
+        const size_t from = w.statusLines().size();
+        w.press(0, {MsgAnswer::Yes});
+        EXPECT_TRUE(w.requests.isEmpty()) << w.requests.join(' ').toStdString();
+        EXPECT_EQ(w.statusLines(from),
+                  (testsupport::Lines{{nothing, download::ColorStatusProgress}}));
+        EXPECT_EQ(w.messageTexts(), QStringList({"Update Ready?", nothing}));
+        EXPECT_EQ(w.rig.dialogs.messages.back().icon, platform::MsgIcon::Information);
+    }
+}
+
 TEST(SettingsCommands, NoRefusalOrAGuardSendsNothing) {
     CommandsWindow w;
     w.inst().setWarning(3, 15);
@@ -114,7 +146,7 @@ TEST(SettingsCommands, AFailedUploadIsToldAndKeepsTheFlags) {
         EXPECT_NE(line.first, "QM-73 Upload Complete.");
     EXPECT_TRUE(w.inst().Change(core::GasFlag::Change_Alarm, 3));
     EXPECT_EQ(download::ActivityCode, 0);
-    // Nothing flagged: nothing is sent and nothing is told.
+    // Nothing flagged: nothing is sent, and nothing told but that.
     w.fake.refusedWrites.clear();
     w.inst().ClearChangeFlags();
     w.requests.clear();
@@ -124,7 +156,9 @@ TEST(SettingsCommands, AFailedUploadIsToldAndKeepsTheFlags) {
     EXPECT_TRUE(w.writes().isEmpty());
     for (const auto& line : w.statusLines(again))
         EXPECT_NE(line.second, download::ColorStatusFailed);
-    EXPECT_EQ(w.messageTexts(), QStringList({"Update Ready?"}));
+    EXPECT_EQ(w.messageTexts(), QStringList({"Update Ready?",
+                                             "Nothing was written: no setting on this page differs "
+                                             "from what the instrument holds."}));
 }
 
 // A write during which the instrument goes away gives the page's buttons back as the link
