@@ -405,7 +405,11 @@ TEST(ChangeAfterAnswer, TheRequestAfterTheLastAnswerIsToldAsOneThatMayHaveReache
             if (!carriedOut || c.done != "Adjustment Complete.") {
                 EXPECT_FALSE(toldDone(w, c)) << told.join('\n').toStdString();
             }
+            // One line tells the outcome, with one next step: no failure or unconfirmed erase
+            // told beside it.
             EXPECT_EQ(told.filter("QM-73 No Response").size(), 0);
+            EXPECT_EQ(told.filter("accepted the data removal").size(), 0);
+            EXPECT_EQ(told.filter("Removal Failed").size(), 0);
             EXPECT_FALSE(w.window->busy.busy());
             // The other instrument holds what it held but what that one request changed.
             const QString next = requestAfter(whole, n);
