@@ -90,6 +90,8 @@ void LinkEvents::uclVY5103_OnConnect() {
     w_.fields.ToldConnection = w_.link.Identity().connection;
     light(1, w_.fields.LampGreen);
     w_.host.ShowConnectionState();
+    // The serial number and user ID shown are of the instrument connected now, or none.
+    w_.host.UpdateStatusLabels();
     if (!core::AutoLoadMode) {
         std::vector<int> buttons = {DownloadButton::Complete, DownloadButton::InstrumentInformation,
                                     DownloadButton::PowerOff};

@@ -567,8 +567,13 @@ void FrmMain::tmrInter_Timer() {
     const QString nowText = rt::GeneralDate(now);
     QLabel* pc = setPage->lblOption[5];
     QLabel* instrumentClock = setPage->lblOption[6];
-    if (status == 0 || status == 1) {
+    // The clock of an instrument whose settings were read on a connection that has ended is no
+    // clock of the one connected now.
+    const comm::InstrumentIdentity& shown = logs.shown.identity();
+    if (status == 0 || status == 1 ||
+        (shown.connected() && !logs.shown.connectedAs(uclVY5103.Identity()))) {
         pc->setText(nowText);
+        pc->setProperty("tag", QVariant());
         instrumentClock->clear();
         return;
     }

@@ -66,7 +66,11 @@ void FrmMain::UpdateStatusLabels() {
     page->hide();
     const int32_t status = uclVY5103.Status();
     core::clsInstrument& inst = instrument();
-    if (status == 0 || status == 1 || inst.CommFlags() == 0) {
+    // Only the instrument connected now is named: the one whose settings were read on an
+    // earlier connection is not, once another one (or the same one anew) connected.
+    const bool ofAnother = logs.shown.identity().connected() &&
+                           !logs.shown.connectedAs(uclVY5103.Identity());
+    if (status == 0 || status == 1 || inst.CommFlags() == 0 || ofAnother) {
         downloadPage->lblStatus[5]->clear();
         downloadPage->lblStatus[7]->clear();
     } else {

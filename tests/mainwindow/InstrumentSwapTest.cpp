@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/ModMain.h"
+#include "runtime/OleDate.h"
 #include "tests/support/InstrumentWindow.h"
 #include "tests/support/Pictures.h"
 
@@ -480,5 +481,44 @@ TEST(InstrumentSwap, PicturesOfACommandNotCarriedOut) {
         ASSERT_EQ(boxes.size(), 1);
         testsupport::saveBoxPicture(boxes[0], platform::LoadResText(5787), QMessageBox::Warning,
                                     QStringLiteral("box-default-set-cut-short-") + suffix);
+    }
+}
+
+// What the pages show of an instrument is of the one connected now: once another one (or the
+// same one anew) has connected, the Download page's serial number and user ID and the Set page's
+// instrument clock of the first are gone, until the new one's information is read.
+TEST(InstrumentSwap, ThePagesShowNothingOfTheFirstInstrumentOnceAnotherConnected) {
+    for (const Swap kind : {Swap::Another, Swap::Again}) {
+        SCOPED_TRACE(kind == Swap::Another ? "another" : "the same anew");
+        SwapWindow w(false);
+        QLabel* serial = w.window->downloadPage->lblStatus[5];
+        QLabel* user = w.window->downloadPage->lblStatus[7];
+        QLabel* clock = w.window->setPage->lblOption[6];
+        // Each tick of the window's clock a second later than the one before.
+        rt::FixedClock now(*rt::OleDate::fromCivil(2026, 7, 1, 9, 0, 0));
+        int seconds = 0;
+        const auto tick = [&] {
+            now.set(*rt::OleDate::fromCivil(2026, 7, 1, 9, 0, ++seconds));
+            w.window->tmrInter_Timer();
+        };
+        EXPECT_EQ(serial->text(), SerialA);
+        EXPECT_EQ(user->text(), "USER01");
+        w.window->cmdInst_Click(4);
+        tick();
+        EXPECT_NE(clock->text(), "");
+        w.swap(kind);
+        ASSERT_TRUE(w.window->uclVY5103.Connected());
+        EXPECT_EQ(w.statusTexts().count(Connected), 2);
+        EXPECT_EQ(serial->text(), "");
+        EXPECT_EQ(user->text(), "");
+        tick();
+        EXPECT_EQ(clock->text(), "");
+        // Read, the one connected now is shown.
+        w.click(1);
+        w.settle();
+        EXPECT_EQ(serial->text(), kind == Swap::Another ? SerialB : SerialA);
+        EXPECT_EQ(user->text(), kind == Swap::Another ? "USER-B" : "USER01");
+        tick();
+        EXPECT_NE(clock->text(), "");
     }
 }
