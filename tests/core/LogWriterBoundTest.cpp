@@ -33,7 +33,8 @@ QByteArray lineOf(char fill, qsizetype size) {
     return QByteArray(size - 2, fill) + "\r\n";
 }
 
-// The lines of a file, the line telling of lost lines without its time.
+// The lines of a file, each with its CR LF; a line telling of lost lines without its time and
+// its end.
 QList<QByteArray> linesOf(const QString& path) {
     QList<QByteArray> lines = testsupport::readFile(path).split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -106,9 +107,9 @@ TEST(LogWriterBound, TheLostLinesAreToldOnceTheDiskTakesWritesBeforeAnyLineAfter
                 writer.append(path, expected.back());
             }
             kept = writer.handedOn();
-            // Too long for the room left: lost.
+            // Too long for the room left: lost, the held line and those kept still queued.
             writer.append(path, lineOf('X', room + 1));
-            EXPECT_EQ(writer.queuedBytes(), 6 + Kept * KeptSize);
+            EXPECT_EQ(writer.queuedBytes(), expected.front().size() + Kept * KeptSize);
             if (handedOnAfter) writer.append(path, after);
         }
         expected << OneLost;

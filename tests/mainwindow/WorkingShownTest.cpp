@@ -130,18 +130,19 @@ TEST_F(WorkingShown, AWindowGoneDuringALongWaitIsToldNothingAndLeavesNothingShow
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QPointer<Window> window = new Window;
+        bool shown = false;
         const auto close = [&window] { QTimer::singleShot(0, [&window] { delete window; }); };
-        if (c.goneWhenShown)
-            QObject::connect(window, &QWidget::windowTitleChanged, [&](const QString& title) {
-                if (title == Working) close();
-            });
-        else
-            close();
+        QObject::connect(window, &QWidget::windowTitleChanged, [&](const QString& title) {
+            shown = title == Working;
+            if (shown) close();
+        });
+        if (!c.goneWhenShown) close();
         QElapsedTimer waited;
         waited.start();
         EXPECT_NO_THROW(waitForASlowSync(file, 500));
         EXPECT_GE(waited.elapsed(), 500);
         EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(shown, c.goneWhenShown);
         EXPECT_FALSE(waitCursorShown());
         delete window;
     }
