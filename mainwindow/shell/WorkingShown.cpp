@@ -27,6 +27,10 @@ WorkingShown::WorkingShown(QWidget& window) : window_(window) {
 
 WorkingShown::~WorkingShown() {
     platform::setLongWaitObserver({});
+    // A window that goes while it shows that it works takes its wait cursor with it: the wait
+    // that goes on tells it nothing more, so nothing else would put the cursor back.
+    for (; depth_ > 0; --depth_)
+        QApplication::restoreOverrideCursor();
 }
 
 void WorkingShown::begin(int textId) {

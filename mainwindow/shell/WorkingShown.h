@@ -8,7 +8,7 @@ class QWidget;
 // (a database step, a file on a slow disk; platform/Waiting.h): the wait cursor, and its title
 // followed by what it does. A wait the window names itself (its settings save) is told so from
 // its start, and the long waits inside it change nothing more. Everything is put back as the
-// wait ends.
+// wait ends, or as the window goes, should it go while a wait still runs.
 namespace shell {
 
 class WorkingShown {

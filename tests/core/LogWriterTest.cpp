@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -24,6 +23,7 @@
 #include "platform/Disk.h"
 #include "platform/FileSteps.h"
 #include "tests/support/Files.h"
+#include "tests/support/HeldDisk.h"
 
 namespace {
 
@@ -87,43 +87,6 @@ struct WatchedSteps {
     std::vector<FileStep> steps;
     std::set<std::thread::id> threads;
     std::atomic<bool> refuse{false};
-};
-
-// A log's disk that takes nothing: the writer's first step on a path of the folder lasts until
-// the test lets it go, as a hung disk would.
-class HeldDisk {
-  public:
-    explicit HeldDisk(const QString& folder) {
-        platform::setFileStepDelay([this, folder](FileStep, const QString& path) {
-            if (!path.startsWith(folder)) return;
-            std::unique_lock<std::mutex> held(lock_);
-            reached_ = true;
-            changed_.notify_all();
-            changed_.wait(held, [this] { return released_; });
-        });
-    }
-    ~HeldDisk() {
-        release();
-        platform::setFileStepDelay({});
-    }
-    HeldDisk(const HeldDisk&) = delete;
-    HeldDisk& operator=(const HeldDisk&) = delete;
-
-    // Until the writer is in a step of the folder.
-    void waitTillReached() {
-        std::unique_lock<std::mutex> held(lock_);
-        changed_.wait(held, [this] { return reached_; });
-    }
-    void release() {
-        const std::lock_guard<std::mutex> held(lock_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-  private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    bool reached_ = false, released_ = false;
 };
 
 QStringList linesOf(const QString& path) {
@@ -299,7 +262,7 @@ TEST(SerialLogWriter, BeyondTheBoundALineIsCountedNotKeptAndEachFileTellsItsLoss
     const auto pathOf = [&](int n) { return n % 4 == 3 ? other : log; };
     qsizetype mostQueued = 0;
     {
-        HeldDisk held(dir.path());
+        testsupport::HeldDisk held(dir.path());
         core::AppendRawLogLine(log, "held");
         held.waitTillReached();
         for (int n = 0; n < Before; ++n) {
