@@ -1,7 +1,8 @@
 // Reading the settings file, within bounds: a file far larger than any settings file, a line
 // longer than the tokenizer takes, a FIFO or a device in its place, or a link that leads nowhere
 // is damage that stops the reading, so that the start takes the same short time whatever stands
-// there. Reading stops at the first bad value; what it found is kept for the next save.
+// there. Reading stops at the first bad value; what it found is kept for the next save. The file
+// is looked at, opened and read off the window thread, which waits with its events going on.
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include "platform/Causes.h"
 #include "platform/FileReplacement.h"
 #include "platform/RegularFile.h"
+#include "platform/Waiting.h"
 #include "runtime/RuntimeError.h"
 
 namespace core {
@@ -169,7 +171,10 @@ std::optional<SettingsDamage> LoadSettings(const QString& path, SettingsWindow& 
 
     // What this read finds decides whether a save may write the file.
     if (unreadableFile == path) unreadableFile.clear();
-    const SettingsFile file = readSettingsFile(path);
+    // Looked at, opened and read on a worker while the window's events go on: a disk that hangs
+    // never holds the window. The lines are taken in here, on the caller's thread.
+    SettingsFile file;
+    platform::RunOffWindowThread([&] { file = readSettingsFile(path); });
     switch (file.found) {
         case SettingsFile::Found::Missing:
             return std::nullopt;
