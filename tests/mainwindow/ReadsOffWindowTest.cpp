@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "core/ModMain.h"
 #include "mainwindow/library/LibraryKey.h"
+#include "platform/Waiting.h"
 #include "tests/support/Files.h"
 #include "tests/support/InstrumentWindow.h"
 #include "tests/support/SlowSteps.h"
@@ -156,5 +161,65 @@ TEST(ReadsOffWindow, NoFileIsReadOrWrittenOnTheWindowThreadOnAPathThatReadsOne) 
         EXPECT_EQ(slow.onWindowThread(), 0);
         EXPECT_EQ(slow.windowHeld(), 0);
         EXPECT_FALSE(w->window->busy.busy());
+    }
+}
+
+// While a read waits long for the disk (the data view's trend file; the settings file read
+// again after a power off), the window shows that it works (its title, the wait cursor) and is
+// drawn; once the read has ended, both are as they were.
+TEST(ReadsOffWindow, TheWindowShowsThatItWorksWhileAReadWaitsLong) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<InstrumentWindow>()> make;
+        std::function<void(InstrumentWindow&)> run;
+        QString read;  // the end of the name of the file whose open lasts
+    } cases[] = {
+        {"the data view", storedWindow, [](InstrumentWindow& w) { viewData(w, 1, 0); }, ".Dat"},
+        {"the power off", connectedWindow,
+         [](InstrumentWindow& w) {
+             w.rig.dialogs.answers = {platform::MsgAnswer::Yes};
+             w.window->downloadCommands->cmdDown_Click(8);
+         },
+         "QM73.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<InstrumentWindow> w = c.make();
+        w->window->show();
+        w->settle();
+        const QString title = w->window->windowTitle();
+        bool shownWorking = false, waitCursor = false;
+        int paints = 0;
+        struct PaintWatch : QObject {
+            int& count;
+            explicit PaintWatch(int& n) : count(n) {}
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint) ++count;
+                return false;
+            }
+        } watch(paints);
+        w->window->downloadPage->rtbLog->viewport()->installEventFilter(&watch);
+        w->window->dataPage->vfgBrowse->installEventFilter(&watch);
+        // Each open of the file lasts longer than a moment, as on a slow disk.
+        platform::setFileStepDelay([&c](FileStep step, const QString& at) {
+            if (step == FileStep::OpenRead && at.endsWith(c.read))
+                QThread::msleep(platform::LongWaitMs + 100);
+        });
+        const auto undelayed = qScopeGuard([] { platform::setFileStepDelay({}); });
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (w->window->windowTitle() == title + " - Working...") shownWorking = true;
+            const QCursor* cursor = QApplication::overrideCursor();
+            if (cursor && cursor->shape() == Qt::WaitCursor) waitCursor = true;
+        });
+        look.start(20);
+        c.run(*w);
+        look.stop();
+        w->settle();
+        EXPECT_TRUE(shownWorking);
+        EXPECT_TRUE(waitCursor);
+        EXPECT_GT(paints, 0);
+        EXPECT_EQ(w->window->windowTitle(), title);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
