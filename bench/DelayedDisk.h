@@ -103,6 +103,10 @@ class DelayedDisk {
                 return QStringLiteral("EngineWrite");
             case S::EngineRead:
                 return QStringLiteral("EngineRead");
+            case S::OpenRead:
+                return QStringLiteral("OpenRead");
+            case S::Read:
+                return QStringLiteral("Read");
         }
         return QStringLiteral("?");
     }

@@ -1,11 +1,11 @@
 // How long the window stops reacting while the disk is slow: for each path of the program that
-// changes the disk, every step it takes under the program's folder (and under the folder the
-// user chose for a print or an export) is delayed by a fixed time, and the longest gap of a
-// 5 ms timer in the window's event loop is the longest the window could not react. A step on
-// the window thread holds it for the whole delay; one on a worker holds it only while the
-// window thread waits its turn at the disk behind it. Only the steps the disk layer takes are
-// seen, and so delayed: a file written around it costs what the real disk makes it cost.
-// Goals: no stall over 50 ms with 400 ms a step; none over one 60 Hz frame with 20 ms a step.
+// changes or reads the disk, every step it takes under the program's folder (and under the folder
+// the user chose for a print or an export) is delayed by a fixed time, and the longest gap of a 5
+// ms timer in the window's event loop is the longest the window could not react. A step on the
+// window thread holds it for the whole delay; one on a worker holds it only while the window thread
+// waits its turn at the disk behind it. Only the steps the disk layer takes are seen, and so
+// delayed: a file written around it costs what the real disk makes it cost. Goals: no stall over 50
+// ms with 400 ms a step; none over one 60 Hz frame with 20 ms a step.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -143,16 +143,24 @@ std::unique_ptr<StallWindow> storedWindow() {
     return w;
 }
 
-// The first stored interval trend opened in the data view, as "View Data" opens it.
-bool openIntervalTrend(StallWindow& w) {
+// The first stored download of the kind `type` (Log_Head.Types) chosen on the Data page, as
+// the user chooses it before "View Data".
+bool chooseStored(StallWindow& w, int type) {
     const platform::ResultSet heads =
         platform::Database::open(w.rig.folder.paths().database())
-            .query(QStringLiteral("Select SeqNo From Log_Head Where Types=1 Order By SeqNo"));
+            .query(QStringLiteral("Select SeqNo From Log_Head Where Types=? Order By SeqNo"),
+                   {type});
     if (heads.rowCount() == 0) return false;
     w.window->cmdInst_Click(2);
     w.settle();
-    w.window->dataView->SelectedLogType = 1;
+    w.window->dataView->SelectedLogType = type;
     w.window->dataView->SelectedLogSeqNo = heads.longValue(0, QStringLiteral("SeqNo"));
+    return true;
+}
+
+// The first stored interval trend opened in the data view, as "View Data" opens it.
+bool openIntervalTrend(StallWindow& w) {
+    if (!chooseStored(w, 1)) return false;
     w.window->logLibrary->cmdDetail_Click();
     w.settle();
     return w.window->dataPage->vfgBrowse->Rows() > 1;
@@ -392,6 +400,57 @@ void BM_DiskStallOpenLibrary(benchmark::State& state) {
     });
 }
 
+// "View Data" on the Data page over a stored trend of the kind `type` (1: an interval trend, 2:
+// an alarm trend), its database's connection closed: its header and rows read from the database,
+// its samples from its trend file, until its table is shown and, on the next turn, the graph
+// behind it filled.
+void openStoredTrend(benchmark::State& state, int type) {
+    runPath(state, storedWindow, [type](StallWindow& w, int delayMs, Measured& m) {
+        if (!chooseStored(w, type)) return QStringLiteral("no trend of the kind stored");
+        platform::Database::close(w.rig.folder.paths().database());
+        m = measure(
+            programFolder(w), delayMs, [&w] { w.window->logLibrary->cmdDetail_Click(); },
+            [&w] { return !w.window->busy.busy(); });
+        if (!m.failure.isEmpty()) return m.failure;
+        return w.window->dataPage->vfgBrowse->Rows() > 1 ? QString()
+                                                         : QStringLiteral("the trend did not open");
+    });
+}
+
+void BM_DiskStallOpenIntervalTrend(benchmark::State& state) {
+    openStoredTrend(state, 1);
+}
+
+void BM_DiskStallOpenAlarmTrend(benchmark::State& state) {
+    openStoredTrend(state, 2);
+}
+
+// "Power OFF" on the Download page, confirmed, until the window is back at its start: the
+// instrument switched off, the settings file of an earlier run read again, the port opened.
+void BM_DiskStallPowerOff(benchmark::State& state) {
+    runPath(
+        state,
+        [] {
+            return connectedWindow([](testsupport::WindowRig& rig) {
+                writeFile(rig.folder.paths().settingsFile(), SoundSettings);
+            });
+        },
+        [](StallWindow& w, int delayMs, Measured& m) {
+            const QString complete = platform::LoadResText(5407).trimmed();
+            const size_t from = w.statusLineCount();
+            w.rig.dialogs.answers = {platform::MsgAnswer::Yes};
+            m = measure(
+                programFolder(w), delayMs, [&w] { w.window->downloadCommands->cmdDown_Click(8); },
+                [&w] { return !w.window->busy.busy(); });
+            if (!m.failure.isEmpty()) return m.failure;
+            if (!w.fake.poweredOff) return QStringLiteral("the instrument is still on");
+            const auto& lines = w.window->downloadPage->statusLog().lines();
+            for (size_t i = from; i < lines.size(); ++i)
+                if (lines[i].first.trimmed() == complete) return QString();
+            return QStringLiteral("the power off was not told complete");
+        });
+}
+
 // 400 ms a step (a hung or very slow disk) and 20 ms a step (a slow one). Which thread gets
 // the disk first varies from run to run: the worst of three runs is reported.
 void Delays(benchmark::internal::Benchmark* b) {
@@ -410,5 +469,8 @@ BENCHMARK(BM_DiskStallDeleteAll)->Apply(Delays);
 BENCHMARK(BM_DiskStallCalibrationDelete)->Apply(Delays);
 BENCHMARK(BM_DiskStallPrintToPdf)->Apply(Delays);
 BENCHMARK(BM_DiskStallExportText)->Apply(Delays);
+BENCHMARK(BM_DiskStallOpenIntervalTrend)->Apply(Delays);
+BENCHMARK(BM_DiskStallOpenAlarmTrend)->Apply(Delays);
+BENCHMARK(BM_DiskStallPowerOff)->Apply(Delays);
 
 }  // namespace

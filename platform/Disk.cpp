@@ -200,6 +200,33 @@ bool RemoveFileNamed(const QByteArray& systemName, QString* reason, int* systemE
     return error == 0;
 }
 
+int OpenForReading(const QString& path) {
+    if (const int refused = FileStepRefusal(FileStep::OpenRead, path)) {
+        errno = refused;
+        return -1;
+    }
+    return ::open(nameOf(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+qint64 ReadAt(int fd, const QString& path, char* into, qint64 size, qint64 position) {
+    if (const int refused = FileStepRefusal(FileStep::Read, path)) {
+        errno = refused;
+        return -1;
+    }
+    qint64 read = 0;
+    while (read < size) {
+        const ssize_t n =
+            ::pread(fd, into + read, static_cast<size_t>(size - read), position + read);
+        if (n < 0 && errno == EINTR) continue;
+        // An error after some bytes were read ends the read with them, as the end of the file
+        // would; the next read hears the error.
+        if (n < 0) return read > 0 ? read : -1;
+        if (n == 0) break;
+        read += n;
+    }
+    return read;
+}
+
 int MakeFolder(const QString& path, mode_t mode) {
     if (const int refused = FileStepRefusal(FileStep::MakeFolder, path)) return refused;
     return ::mkdir(nameOf(path).constData(), mode) == 0 ? 0 : errno;

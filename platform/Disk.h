@@ -5,18 +5,18 @@
 #include <QByteArray>
 #include <QString>
 
-// The one disk layer: every step by which the program changes what the disk keeps is taken here,
-// and nowhere else. A file made, opened for writing, written (at its end or at a position),
-// given its mode, synced, renamed, removed; a folder made, synced or removed; a file locked. A
-// written file's close passes here too, for a writer that must hear what the close tells.
-// Each step first passes the file-step watcher (platform/FileSteps.h), so that tests see every
-// step by construction, and may refuse or delay it; then it makes the system's call. A step that
-// fails carries the system's error number, which platform/Causes turns into the cause the user
-// is told.
+// The one disk layer: every step by which the program changes what the disk keeps, or reads a
+// file of it, is taken here, and nowhere else. A file made, opened for writing, written (at its
+// end or at a position), given its mode, synced, renamed, removed; a folder made, synced or
+// removed; a file locked; a file opened for reading, and read. A written file's close passes
+// here too, for a writer that must hear what the close tells. Each step first passes the
+// file-step watcher (platform/FileSteps.h), so that tests see every step by construction, and
+// may refuse or delay it; then it makes the system's call. A step that fails carries the
+// system's error number, which platform/Causes turns into the cause the user is told.
 //
 // The steps run on the thread that calls them. The window thread never calls them directly: the
 // work that takes them runs on a worker (RunOffWindowThread, the trend writer's thread, the log
-// writer), so that a disk that hangs never holds the window.
+// writer), so that a disk that hangs never holds the window; a read as much as a write.
 namespace platform {
 
 // ---- files ---------------------------------------------------------------------------------
@@ -74,6 +74,17 @@ bool RemoveFile(const QString& path, QString* reason = nullptr, int* systemError
 // would name another file or none.
 bool RemoveFileNamed(const QByteArray& systemName, QString* reason = nullptr,
                      int* systemError = nullptr);
+
+// ---- reads ---------------------------------------------------------------------------------
+
+// Opens a file for reading only, without waiting on it (a FIFO's open does not wait for a
+// writer) and never as the controlling terminal; a link at the path is followed. The
+// descriptor, or -1 with the system's reason in errno. A reader opens through
+// platform/RegularFile.h, which opens only what is a regular file.
+int OpenForReading(const QString& path);
+// Reads up to `size` bytes at `position` of an open file: the bytes read, fewer only where the
+// file ends (0 at its end), or -1 with the system's reason in errno when not one could be read.
+qint64 ReadAt(int fd, const QString& path, char* into, qint64 size, qint64 position);
 
 // ---- folders -------------------------------------------------------------------------------
 

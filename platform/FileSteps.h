@@ -11,10 +11,11 @@ namespace platform {
 // for writing (a replacement's new content, a printer's spool file, a log), a write, the mode
 // given to a file, the sync of a file or of a folder, the close of a file whose writer hears
 // what the close tells (a write the file system could not keep), a rename, a removal, a folder
-// made or removed, a file's lock taken, a database COMMIT. Each goes through this one place
-// (the disk layer, platform/Disk.h, announces them), so that the order of the steps can be
-// watched, the thread that takes each seen, and every state a kill or a failure leaves between
-// two of them can be tried.
+// made or removed, a file's lock taken, a database COMMIT; and those by which it reads what the
+// disk keeps: a file opened for reading, a read of it. Each goes through this one place (the
+// disk layer, platform/Disk.h, announces them), so that the order of the steps can be watched,
+// the thread that takes each seen (a slow disk holds a reader as it holds a writer), and every
+// state a kill or a failure leaves between two of the steps that change the disk can be tried.
 enum class FileStep {
     Create,
     Write,
@@ -35,10 +36,15 @@ enum class FileStep {
     EngineOpen,
     EngineWrite,
     EngineRead,
+    // A file of the program's own (the settings file, a trend file, a record file) opened for
+    // reading, and a read of one: steps to be seen and timed like the others, which change
+    // nothing on the disk, so that no state of what it keeps lies between them.
+    OpenRead,
+    Read,
 };
 
 // Sees a step before it is taken, with the path it changes (a making's: the new file; a
-// rename's: the file renamed; a folder's: the folder; a COMMIT's: the database). It
+// rename's: the file renamed; a folder's: the folder; a COMMIT's: the database) or reads. It
 // returns 0 to let the step go, or a system error number that the step then fails with, as the
 // system would have refused it. Steps may come from a worker thread (a sync); the watcher is
 // called for one at a time.

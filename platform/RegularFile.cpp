@@ -4,35 +4,80 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <algorithm>
 #include <cerrno>
+
+#include "platform/Disk.h"
 
 namespace platform {
 
-FileOpen OpenRegularFile(QFile& file, QIODevice::OpenMode mode, int& error) {
+int OpenRegularFile(const QString& path, FileOpen& opened, int& error) {
     error = 0;
-    const QString name = file.fileName();
-    const QByteArray path = QFile::encodeName(name);
+    opened = FileOpen::Failed;
     struct stat st {};
     // Looked at first: what is no regular file is not even opened.
-    if (::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) return FileOpen::Irregular;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        opened = FileOpen::Irregular;
+        return -1;
+    }
+    const int fd = OpenForReading(path);
     if (fd < 0) {
         error = errno;
-        return FileOpen::Failed;
+        return -1;
     }
     // What was opened, whatever stood there a moment before.
     const bool looked = ::fstat(fd, &st) == 0;
     if (!looked || !S_ISREG(st.st_mode)) {
         if (!looked) error = errno;
         ::close(fd);
-        return looked ? FileOpen::Irregular : FileOpen::Failed;
+        opened = looked ? FileOpen::Irregular : FileOpen::Failed;
+        return -1;
     }
-    if (!file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        error = EIO;
-        return FileOpen::Failed;
+    opened = FileOpen::Opened;
+    return fd;
+}
+
+FileOpen RegularFile::open(int& error) {
+    close();
+    FileOpen opened = FileOpen::Failed;
+    fd_ = OpenRegularFile(path_, opened, error);
+    return opened;
+}
+
+qint64 RegularFile::size() const {
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? st.st_size : 0;
+}
+
+qint64 RegularFile::readAt(qint64 position, char* into, qint64 size) const {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return -1;
     }
-    return FileOpen::Opened;
+    return ReadAt(fd_, path_, into, size, position);
+}
+
+QByteArray RegularFile::readHead(qint64 most, int& error) const {
+    constexpr qint64 Piece = 64 * 1024;
+    error = 0;
+    QByteArray bytes;
+    while (bytes.size() < most) {
+        const qint64 wanted = std::min(Piece, most - bytes.size());
+        const qsizetype at = bytes.size();
+        bytes.resize(at + wanted);
+        const qint64 got = readAt(at, bytes.data() + at, wanted);
+        if (got < 0) error = errno;
+        bytes.truncate(at + std::max<qint64>(got, 0));
+        // The file's end (or a failure): nothing more to read.
+        if (got < wanted) break;
+    }
+    return bytes;
+}
+
+void RegularFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace platform

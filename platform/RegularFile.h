@@ -1,10 +1,14 @@
 #pragma once
 
-// Opening a file for reading without ever waiting on it: only a regular file is opened; a FIFO,
-// a device, a socket or a folder is refused without being opened, and any other failure is told
-// by the system's error number.
+// Reading a file without ever waiting on it, each step through the disk layer: only a regular
+// file is opened; a FIFO, a device, a socket or a folder is refused without being opened, and
+// any other failure is told by the system's error number. The open and every read pass the
+// file-step watcher (platform/Disk.h) as the steps that change the disk do, so that a slow disk
+// is seen holding the reader, and the reader is seen on its thread.
 
-#include <QFile>
+#include <QByteArray>
+#include <QString>
+#include <utility>
 
 namespace platform {
 
@@ -15,11 +19,39 @@ enum class FileOpen {
     Failed,     // the system refused (missing, no permission, ...): its error number is given
 };
 
-// Opens `file` (by its name) for reading, with `mode` added to ReadOnly, so that nothing ever
-// waits: only a regular file is opened. A FIFO, a device, a socket or a folder is refused at
-// once, without being read (a FIFO would keep the open waiting for a writer, a device may do
-// something when opened). The file is opened by its handle, which leaves its fileName() empty.
-// `error` receives the system's error number when it fails.
-FileOpen OpenRegularFile(QFile& file, QIODevice::OpenMode mode, int& error);
+// Opens `path` for reading (platform::OpenForReading), so that nothing ever waits: only a
+// regular file is opened. A FIFO, a device, a socket or a folder is refused at once, without
+// being read (a FIFO would keep the open waiting for a writer, a device may do something when
+// opened). The descriptor, read through platform::ReadAt and closed by the caller; or -1, with
+// `opened` telling why and `error` the system's error number where it refused.
+int OpenRegularFile(const QString& path, FileOpen& opened, int& error);
+
+// A regular file open for reading (OpenRegularFile), closed when it goes; each read a step of
+// the disk layer.
+class RegularFile {
+  public:
+    explicit RegularFile(QString path) : path_(std::move(path)) {}
+    ~RegularFile() { close(); }
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    // Opens it; `error` receives the system's error number when it fails.
+    FileOpen open(int& error);
+    bool isOpen() const { return fd_ >= 0; }
+    // Its length as the system tells it now: 0 when it cannot.
+    qint64 size() const;
+    // Up to `size` bytes at `position`: the bytes read, fewer only where the file ends, or -1
+    // with the system's reason in errno.
+    qint64 readAt(qint64 position, char* into, qint64 size) const;
+    // Its first bytes, at most `most` of them, read in pieces of at most 64 kB: a small file is
+    // one read, a large one never more than `most` bytes in memory. `error` receives the
+    // system's error number of a read that failed: what was read before it is given.
+    QByteArray readHead(qint64 most, int& error) const;
+    void close();
+
+  private:
+    QString path_;
+    int fd_ = -1;
+};
 
 }  // namespace platform

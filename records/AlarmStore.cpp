@@ -2,7 +2,7 @@
 
 #include "records/AlarmStore.h"
 
-#include <QFileInfo>
+#include <vector>
 
 #include "core/ClsInstrument.h"
 #include "core/ModMain.h"
@@ -56,28 +56,33 @@ void StoreAlarmRows(const platform::Database& db, int32_t headerSeq, std::span<c
 
 int32_t ReloadAlarmRows(const QString& name, const QString& path, std::optional<rt::OleDate> around,
                         std::span<AlarmRow> rows) {
-    if (path.isEmpty() || !QFileInfo::exists(path)) return 0;
-    const std::unique_ptr<core::TrendFile> opened = OpenTrendToRead(name, path);
-    if (!opened) return 0;
-    core::TrendFile& file = *opened;
-    const int32_t n = core::ReadableRecords(file, static_cast<int32_t>(rows.size()));
     // Records that are no samples (a damaged file) are left out, and the file is told.
     TrendScreen screen;
     screen.around = around;
+    bool cutShort = false;
+    // The sound records, read off the window thread; a missing trend file fills no row. The
+    // rows are filled from them here.
+    std::vector<core::TrendRecord> sound;
+    ReadStoredTrend(name, path, [&](core::TrendFile& file) {
+        const int32_t n = core::ReadableRecords(file, static_cast<int32_t>(rows.size()));
+        for (int32_t i = 0; i < n; ++i) {
+            std::optional<core::TrendRecord> record = core::ReadTrendRecord(i + 1, file);
+            // A file cut short while it is read ends the recording where it now ends.
+            if (!record) break;
+            if (screen.accept(*record)) sound.push_back(*record);
+        }
+        cutShort = file.cutShort();
+    });
     int32_t kept = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        std::optional<core::TrendRecord> record = core::ReadTrendRecord(i + 1, file);
-        // A file cut short while it is read ends the recording where it now ends.
-        if (!record) break;
-        if (!screen.accept(*record)) continue;
+    for (const core::TrendRecord& record : sound) {
         AlarmRow& row = rows[kept];
         row.rowNo = kept++;
-        row.date = record->time;
+        row.date = record.time;
         for (int g = 0; g < 5; ++g)
-            row.values[g] = record->values[g];
+            row.values[g] = record.values[g];
     }
     if (screen.damaged) core::NoteDamagedDownload(name, path);
-    if (file.cutShort()) core::NoteLackingTrendFile(name, path);
+    if (cutShort) core::NoteLackingTrendFile(name, path);
     return kept;
 }
 

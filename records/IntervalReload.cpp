@@ -2,7 +2,6 @@
 
 #include "records/IntervalReload.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <optional>
 
@@ -11,7 +10,6 @@
 #include "core/SerialLog.h"
 #include "core/StoredDamage.h"
 #include "core/trendstore/TrendRecords.h"
-#include "platform/Waiting.h"
 #include "platform/database/Database.h"
 #include "records/TrendLines.h"
 
@@ -20,22 +18,32 @@ namespace records {
 void ReloadIntervalSamples(const ReloadedTrend& trend, const QString& path, IntervalRows& rows) {
     rows.holdValues(0);
     const int32_t MaxValueRow = IntervalRows::MaxValueRow;
-    // A missing trend file loads the recording without value rows.
-    if (path.isEmpty() || !QFileInfo::exists(path)) return;
-    const std::unique_ptr<core::TrendFile> opened = OpenTrendToRead(trend.name, path);
-    if (!opened) return;
-    core::TrendFile& file = *opened;
-    // Whole records, a half record rounding to the even count; a last record cut short reads
-    // as zeros where it ends. A longer file than the rows can take is read only that far: the
-    // last record read ends the recording, in outline mode too.
-    const int32_t n = core::ReadableRecords(file, MaxValueRow + 1);
-    // Room for every row at once: grown a row at a time, the rows would be moved at each of
-    // the vector's growths.
-    rows.reserveValues(std::max<int32_t>(n, 0));
-
     // Records that are no samples (a damaged file) are left out, and the file is told.
     TrendScreen screen;
     if (trend.startRead && trend.start.value() != 0) screen.around = trend.start;
+    // The sound records, read off the window thread: the file is looked at, opened and read
+    // while the window goes on, however slow the disk. The rows are made from them here.
+    std::vector<core::TrendRecord> sound;
+    bool cutShort = false;
+    const bool read = ReadStoredTrend(trend.name, path, [&](core::TrendFile& file) {
+        // Whole records, a half record rounding to the even count; a last record cut short
+        // reads as zeros where it ends. A longer file than the rows can take is read only that
+        // far: the last record read ends the recording, in outline mode too.
+        const int32_t n = core::ReadableRecords(file, MaxValueRow + 1);
+        sound.reserve(static_cast<size_t>(std::max<int32_t>(n, 0)));
+        for (int32_t k = 0; k < n; ++k) {
+            std::optional<core::TrendRecord> record = core::ReadTrendRecord(k + 1, file);
+            // A file cut short while it is read ends the recording where it now ends.
+            if (!record) break;
+            if (screen.accept(*record)) sound.push_back(*record);
+        }
+        cutShort = file.cutShort();
+    });
+    // A missing trend file loads the recording without value rows.
+    if (!read) return;
+    // Room for every row at once: grown a row at a time, the rows would be moved at each of
+    // the vector's growths.
+    rows.reserveValues(static_cast<int32_t>(sound.size()));
     int32_t placed = 0;
     core::TrendRecord previous;
     bool previousChanged = false;
@@ -69,25 +77,13 @@ void ReloadIntervalSamples(const ReloadedTrend& trend, const QString& path, Inte
         previous = record;
         previousChanged = changed;
     };
-    // The sound records, read off the window thread: a long trend's file is read while the
-    // window goes on. The rows are made from them here.
-    std::vector<core::TrendRecord> sound;
-    sound.reserve(static_cast<size_t>(std::max<int32_t>(n, 0)));
-    platform::RunOffWindowThread([&] {
-        for (int32_t k = 0; k < n; ++k) {
-            std::optional<core::TrendRecord> record = core::ReadTrendRecord(k + 1, file);
-            // A file cut short while it is read ends the recording where it now ends.
-            if (!record) break;
-            if (screen.accept(*record)) sound.push_back(*record);
-        }
-    });
     // Each sound record is placed once the next one is known: only then is it known to be the
     // last.
     for (size_t k = 0; k < sound.size(); ++k)
         place(sound[k], k + 1 == sound.size());
     rows.holdValues(placed);
     if (screen.damaged) core::NoteDamagedDownload(trend.name, path);
-    if (file.cutShort()) core::NoteLackingTrendFile(trend.name, path);
+    if (cutShort) core::NoteLackingTrendFile(trend.name, path);
 }
 
 void ReloadIntervalEvents(const ReloadedTrend& trend, IntervalRows& rows) {

@@ -12,6 +12,7 @@
 #include "core/trendstore/TrendFile.h"
 #include "core/trendstore/TrendPaths.h"
 #include "core/trendstore/TrendRecords.h"
+#include "platform/Waiting.h"
 #include "platform/database/Database.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
@@ -383,10 +384,20 @@ bool TrendFileLacking(const platform::Database& db, const platform::ResultSet& h
     return core::TrendRecordsIn(file.size()) < records;
 }
 
-std::unique_ptr<core::TrendFile> OpenTrendToRead(const QString& name, const QString& path) {
-    std::unique_ptr<core::TrendFile> file = core::OpenStoredTrendFile(path, core::DataFolder);
-    if (!file) core::NoteDamagedDownload(name, path);
-    return file;
+bool ReadStoredTrend(const QString& name, const QString& path,
+                     const std::function<void(core::TrendFile& file)>& read) {
+    if (path.isEmpty()) return false;
+    const QString dataFolder = core::DataFolder;
+    bool there = true, readable = false;
+    platform::RunOffWindowThread([&] {
+        there = QFileInfo::exists(path);
+        if (!there) return;
+        const std::unique_ptr<core::TrendFile> file = core::OpenStoredTrendFile(path, dataFolder);
+        readable = file != nullptr;
+        if (readable) read(*file);
+    });
+    if (there && !readable) core::NoteDamagedDownload(name, path);
+    return readable;
 }
 
 QStringList GasColumns(int gas, const QStringList& suffixes) {

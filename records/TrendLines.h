@@ -95,11 +95,17 @@ QString TrendFileIn(const QString& dataFolder, const platform::ResultSet& head, 
 // none, names no trend file, or whose trend file is no plain file (the reader tells that).
 bool TrendFileLacking(const platform::Database& db, const platform::ResultSet& head, int row);
 
-// The stored trend file at `path` of the download `name`, opened for reading when it is one a
-// trend may be read from (core::OpenStoredTrendFile); nullptr, with the download and the file
-// told damaged, when it is none (no regular file, or one outside the data folder), which is
-// never waited on. Raises error 75 when it cannot be opened.
-std::unique_ptr<core::TrendFile> OpenTrendToRead(const QString& name, const QString& path);
+// Reads the stored trend file at `path` of the download `name` off the window thread: `read`
+// is given the file, opened for reading when it is one a trend may be read from
+// (core::OpenStoredTrendFile), on a worker while the window waits with its events going on, so
+// that a disk that hangs never holds the window; `read` must not touch the window's objects.
+// The file is looked at, opened, read and closed there. False when there is nothing to read:
+// no file at the path, or one no trend may be read from (no regular file, or one outside the
+// data folder), which is never waited on, and for which the download and the file are told
+// damaged (on the caller's thread). Raises error 75 when the file cannot be opened, and what
+// `read` raises.
+bool ReadStoredTrend(const QString& name, const QString& path,
+                     const std::function<void(core::TrendFile& file)>& read);
 
 // One gas channel of a trend record's gas table.
 struct TrendGas {

@@ -63,6 +63,9 @@ struct SettingsDamage {
 // A file that exists but cannot be read (no permission) changes nothing and is returned as
 // unreadable, with the system's reason: no save writes over it until a read of it succeeds.
 // A line longer than the tokenizer takes is damage, and the file is read no further than it.
+// The file is looked at, opened and read on a worker (every step through the disk layer) while
+// the window thread waits with its events going on (platform::RunOffWindowThread); its values
+// are taken in on the caller's thread.
 std::optional<SettingsDamage> LoadSettings(const QString& path, SettingsWindow& window);
 
 // The file in which the next save keeps a damaged settings file before replacing it.

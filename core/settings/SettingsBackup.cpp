@@ -11,6 +11,7 @@
 #include "core/settings/SettingsFiles.h"
 #include "platform/FileReplacement.h"
 #include "platform/FileSteps.h"
+#include "platform/RegularFile.h"
 #include "runtime/RuntimeError.h"
 
 namespace core {
@@ -31,14 +32,20 @@ QString SettingsBackupPath(const QString& path) {
 // of it would look at, and the copy costs no more time or memory than a real one.
 void settingsfile::keepDamagedFile(const QString& path) {
     if (!QFile::exists(path)) return;
-    QFile source(path);
-    errno = 0;
-    if (!source.open(QIODevice::ReadOnly))
-        throw platform::FileStepError(source.errorString(), errno ? errno : EIO);
+    // Opened so that nothing waits: what is no regular file has no settings to keep.
+    platform::RegularFile source(path);
+    int error = 0;
+    switch (source.open(error)) {
+        case platform::FileOpen::Opened:
+            break;
+        case platform::FileOpen::Irregular:
+            platform::RaiseFileStepError(path, EISDIR);
+        case platform::FileOpen::Failed:
+            platform::RaiseFileStepError(path, error ? error : EIO);
+    }
+    const QByteArray head = source.readHead(SettingsBackupLimit, error);
+    if (head.isEmpty() && error) platform::RaiseFileStepError(path, error);
     platform::FileReplacement copy(SettingsBackupPath(path), settingsfile::temporarySuffix());
-    const QByteArray head = source.read(SettingsBackupLimit);
-    if (head.isEmpty() && source.error() != QFileDevice::NoError)
-        throw platform::FileStepError(source.errorString(), EIO);
     copy.write(head);
     copy.commit();
 }

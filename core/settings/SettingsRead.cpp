@@ -1,7 +1,8 @@
 // Reading the settings file, within bounds: a file far larger than any settings file, a line
 // longer than the tokenizer takes, a FIFO or a device in its place, or a link that leads nowhere
 // is damage that stops the reading, so that the start takes the same short time whatever stands
-// there. Reading stops at the first bad value; what it found is kept for the next save.
+// there. Reading stops at the first bad value; what it found is kept for the next save. The file
+// is looked at, opened and read off the window thread, which waits with its events going on.
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include "platform/Causes.h"
 #include "platform/FileReplacement.h"
 #include "platform/RegularFile.h"
+#include "platform/Waiting.h"
 #include "runtime/RuntimeError.h"
 
 namespace core {
@@ -95,9 +97,11 @@ struct SettingsBytes {
     enum class Stop { End, LineTooLong, FileTooLong } stop = Stop::End;
 };
 
-SettingsBytes readBounded(QFile& file) {
+SettingsBytes readBounded(const platform::RegularFile& file) {
     SettingsBytes read;
-    read.bytes = file.read(LargestSettingsFile + 1);
+    // A read that fails part-way gives what it read before, as the end of the file would.
+    int error = 0;
+    read.bytes = file.readHead(LargestSettingsFile + 1, error);
     const bool cut = read.bytes.size() > LargestSettingsFile;
     if (cut) read.bytes.truncate(LargestSettingsFile);
     const QByteArray& b = read.bytes;
@@ -127,33 +131,66 @@ SettingsBytes readBounded(QFile& file) {
     return read;
 }
 
+// What the disk holds at the settings file's place, as far as the reading goes.
+struct SettingsFile {
+    enum class Found { Missing, LinkLeadsNowhere, NotOpened, Read } found = Found::Missing;
+    QString linkTarget;  // of a link that leads nowhere
+    platform::FileOpen opened = platform::FileOpen::Failed;
+    int error = 0;  // the system's reason of a file that could not be opened
+    SettingsBytes read;
+};
+
+// Looks at the file, opens it and reads it: on the worker, every step through the disk layer.
+SettingsFile readSettingsFile(const QString& path) {
+    SettingsFile file;
+    // The user's link whose target is missing (a disk that is away) is read as a file that
+    // cannot be read: no save makes a file where it leads, nor replaces the link.
+    if (const QFileInfo info(path); info.isSymLink() && !info.exists()) {
+        file.found = SettingsFile::Found::LinkLeadsNowhere;
+        file.linkTarget = platform::LinkTargetOf(path);
+        return file;
+    }
+    if (!QFile::exists(path)) return file;
+    // Opened so that nothing waits: a FIFO or a device there is a file that cannot be read.
+    platform::RegularFile opened(path);
+    file.opened = opened.open(file.error);
+    if (file.opened != platform::FileOpen::Opened) {
+        file.found = SettingsFile::Found::NotOpened;
+        return file;
+    }
+    file.found = SettingsFile::Found::Read;
+    file.read = readBounded(opened);
+    return file;
+}
+
 }  // namespace
 
 std::optional<SettingsDamage> LoadSettings(const QString& path, SettingsWindow& window) {
     clsToken token;
     settingsfile::setSyntax(token);
 
-    QFile file(path);
     // What this read finds decides whether a save may write the file.
     if (unreadableFile == path) unreadableFile.clear();
-    // The user's link whose target is missing (a disk that is away) is read as a file that
-    // cannot be read: no save makes a file where it leads, nor replaces the link.
-    if (const QFileInfo info(path); info.isSymLink() && !info.exists())
-        return unreadable(
-            path, platform::LoadResText(TextLinkLeadsNowhere, {platform::LinkTargetOf(path)}));
-    if (!file.exists()) return std::nullopt;
-    // Opened so that nothing waits: a FIFO or a device there is a file that cannot be read.
-    int error = 0;
-    const platform::FileOpen opened = platform::OpenRegularFile(file, {}, error);
-    if (opened != platform::FileOpen::Opened) {
-        // Nothing of it is known: the defaults stay, and no save may write over it. The
-        // system's own words go to the warnings only.
-        qWarning("Settings file %s cannot be read: %s", qPrintable(path),
-                 opened == platform::FileOpen::Irregular ? "it is no regular file"
-                                                         : std::strerror(error));
-        return unreadable(path, openReason(opened, error));
+    // Looked at, opened and read on a worker while the window's events go on: a disk that hangs
+    // never holds the window. The lines are taken in here, on the caller's thread.
+    SettingsFile file;
+    platform::RunOffWindowThread([&] { file = readSettingsFile(path); });
+    switch (file.found) {
+        case SettingsFile::Found::Missing:
+            return std::nullopt;
+        case SettingsFile::Found::LinkLeadsNowhere:
+            return unreadable(path, platform::LoadResText(TextLinkLeadsNowhere, {file.linkTarget}));
+        case SettingsFile::Found::NotOpened:
+            // Nothing of it is known: the defaults stay, and no save may write over it. The
+            // system's own words go to the warnings only.
+            qWarning("Settings file %s cannot be read: %s", qPrintable(path),
+                     file.opened == platform::FileOpen::Irregular ? "it is no regular file"
+                                                                  : std::strerror(file.error));
+            return unreadable(path, openReason(file.opened, file.error));
+        case SettingsFile::Found::Read:
+            break;
     }
-    const SettingsBytes read = readBounded(file);
+    const SettingsBytes& read = file.read;
     const bool stopped = read.stop != SettingsBytes::Stop::End;
     const qsizetype lineCount = qsizetype(read.lines.size());
     // UTF-8 when every line read whole is, else Latin-1 throughout (a file of an older

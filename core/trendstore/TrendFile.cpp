@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/SerialLog.h"
@@ -50,53 +51,61 @@ QString realPathOf(int fd, const QString& fallback) {
     return opened.isEmpty() ? QFileInfo(fallback).canonicalFilePath() : opened;
 }
 
-// Opens `file` (by its name) for reading only, so that nothing waits on it; raises error 75.
-void openForReading(QFile& file, const QString& path) {
-    // A reader asks for exactly the bytes it needs; a buffered file would read ahead.
+// Opens the file at `path` for reading only, so that nothing waits on it: its descriptor, read
+// through the disk layer for exactly the bytes a reader needs. Raises error 75.
+int openForReading(const QString& path) {
     int error = 0;
-    switch (platform::OpenRegularFile(file, QIODevice::Unbuffered, error)) {
+    platform::FileOpen opened = platform::FileOpen::Failed;
+    const int fd = platform::OpenRegularFile(path, opened, error);
+    switch (opened) {
         case platform::FileOpen::Opened:
-            return;
+            return fd;
         case platform::FileOpen::Irregular:
             cannotOpen(path, EISDIR, QStringLiteral("it is no regular file"));
         case platform::FileOpen::Failed:
-            cannotOpen(path, error);
+            break;
     }
+    cannotOpen(path, error);
+}
+
+// The file's length as the system tells it: 0 when it cannot.
+qint64 lengthOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? st.st_size : 0;
 }
 
 }  // namespace
 
 TrendFile::TrendFile(const QString& path, Mode mode)
-    : path_(path), file_(path), readOnly_(mode == Mode::ReadOnly) {
+    : path_(path), readOnly_(mode == Mode::ReadOnly) {
     if (readOnly_) {
-        openForReading(file_, path);
+        fd_ = openForReading(path);
     } else {
         // Made when missing through the disk layer, written at its positions by flush().
-        const int fd = platform::OpenForUpdate(path, 0666, mode == Mode::Restart);
-        if (fd < 0) cannotOpen(path, errno);
-        if (!file_.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered,
-                        QFileDevice::AutoCloseHandle)) {
-            const QString reason = file_.errorString();
-            ::close(fd);
-            cannotOpen(path, EIO, reason);
-        }
+        fd_ = platform::OpenForUpdate(path, 0666, mode == Mode::Restart);
+        if (fd_ < 0) cannotOpen(path, errno);
     }
     open_ = true;
-    fileLength_ = file_.size();
+    fileLength_ = lengthOf(fd_);
 }
 
 TrendFile::TrendFile(const QString& path, std::shared_ptr<TrendFileSteps> steps, bool written)
-    : path_(path), file_(path), steps_(std::move(steps)) {
+    : path_(path), steps_(std::move(steps)) {
     // Read here, written on the writing thread: a new file has nothing to read.
     if (written) {
-        openForReading(file_, path);
-        fileLength_ = file_.size();
+        fd_ = openForReading(path);
+        fileLength_ = lengthOf(fd_);
     }
     open_ = true;
 }
 
 QString TrendFile::realPath() const {
-    return file_.isOpen() ? realPathOf(file_.handle(), path_) : QString();
+    return fd_ >= 0 ? realPathOf(fd_, path_) : QString();
+}
+
+void TrendFile::closeFile() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 TrendFile::~TrendFile() {
@@ -127,8 +136,8 @@ void TrendFile::cover(qint64 begin, qint64 end) {
         const qint64 wanted = std::clamp<qint64>(fileLength_ - from, 0, to - from);
         qint64 got = 0;
         // A new file written in the background holds nothing this object did not write.
-        if (wanted > 0 && file_.isOpen()) {
-            got = file_.seek(from) ? std::clamp<qint64>(file_.read(into, wanted), 0, wanted) : 0;
+        if (wanted > 0 && fd_ >= 0) {
+            got = std::clamp<qint64>(platform::ReadAt(fd_, path_, into, wanted, from), 0, wanted);
             // The file ends sooner than it did: cut short, or no longer readable there, since
             // it was opened. What it no longer gives is zeros in memory, and a reader is told
             // that those bytes are none of the file's.
@@ -216,9 +225,9 @@ void TrendFile::flush() {
         return;
     }
     if (dirtyEnd_ > dirtyBegin_) {
-        if (const int error = platform::WriteAt(file_.handle(), path_,
-                                                buffer_.constData() + (dirtyBegin_ - bufferStart_),
-                                                dirtyEnd_ - dirtyBegin_, dirtyBegin_))
+        if (const int error =
+                platform::WriteAt(fd_, path_, buffer_.constData() + (dirtyBegin_ - bufferStart_),
+                                  dirtyEnd_ - dirtyBegin_, dirtyBegin_))
             throw TrendWriteError(path_, error, qt_error_string(error));
         fileLength_ = std::max(fileLength_, dirtyEnd_);
     }
@@ -234,7 +243,7 @@ void TrendFile::close() {
         steps_.reset();
     }
     buffer_.clear();
-    file_.close();
+    closeFile();
     open_ = false;
 }
 
@@ -247,7 +256,7 @@ void TrendFile::handOff() noexcept {
     if (steps_) TrendFileSteps::release(steps_);
     steps_.reset();
     buffer_.clear();
-    file_.close();
+    closeFile();
     dirtyBegin_ = dirtyEnd_ = 0;
     open_ = false;
 }
@@ -257,7 +266,7 @@ void TrendFile::abandon() noexcept {
     steps_.reset();
     dirtyBegin_ = dirtyEnd_ = 0;
     buffer_.clear();
-    file_.close();
+    closeFile();
     open_ = false;
 }
 

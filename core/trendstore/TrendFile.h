@@ -6,7 +6,6 @@
 // when it is a regular file inside the data folder, opened so that nothing waits on it.
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -90,9 +89,12 @@ class TrendFile {
   private:
     void cover(qint64 begin, qint64 end);
     void refuseReadOnly() const;
+    void closeFile();
 
-    QString path_;  // as it was given: a file opened by its handle keeps no name
-    QFile file_;    // for reading; a new file written in the background has none open
+    QString path_;  // as it was given: every step of the file is told by it
+    // Read (and written, but for a file written in the background) through the disk layer; a
+    // new file written in the background has none open.
+    int fd_ = -1;
     bool open_ = false;
     bool readOnly_ = false;
     // The file's length on disk: known at open and moved only by this object's own writes, so

@@ -1,4 +1,3 @@
-#include <QFileInfo>
 #include <cmath>
 
 #include "core/GasCommon.h"
@@ -255,33 +254,36 @@ std::array<float, 6> alarmPointValues(const platform::ResultSet& h) {
         values[static_cast<size_t>(gas)] = NoValue;
     if (h.rowCount() == 0) return values;
     const QString path = records::TrendFileOf(h, 0);
+    const QString name = h.text(0, QStringLiteral("Names"));
     // A trend file that is gone or cannot be opened has no alarm point to show, like a short
     // one, and so has a header that names none inside the data folder; the trend file is never
-    // made here.
-    if (path.isEmpty() || !QFileInfo::exists(path)) return values;
+    // made here. Nor has a file that no trend is read from (no regular file, or one outside the
+    // data folder), which is never waited on. The file is read off the window thread.
+    std::array<float, 5> read{};
+    bool whole = false;
+    size_t readHeld = 0;  // the readings read while the file still held the alarm point
     try {
-        // Nor has a file that no trend is read from (no regular file, or one outside the data
-        // folder), which is never waited on.
-        const std::unique_ptr<core::TrendFile> opened =
-            records::OpenTrendToRead(h.text(0, QStringLiteral("Names")), path);
-        if (!opened) return values;
-        core::TrendFile& file = *opened;
-        // The length in records, rounded: a last record without its status bytes counts.
-        if (core::TrendRecordsIn(file.size()) < AlarmRecord) return values;
-        for (int16_t gas = 1; gas <= 5; ++gas) {
-            const float value = core::GetSampleValue(AlarmRecord, file, gas);
-            // A file cut short while it is read no longer holds the alarm point: none is
-            // shown, and the file is told cut short.
-            if (!core::TrendRecordHeld(AlarmRecord, file)) {
-                core::NoteLackingTrendFile(h.text(0, QStringLiteral("Names")), path);
-                for (size_t g = 0; g < 5; ++g)
-                    values[g] = NoValue;
-                return values;
+        records::ReadStoredTrend(name, path, [&](core::TrendFile& file) {
+            // The length in records, rounded: a last record without its status bytes counts.
+            whole = core::TrendRecordsIn(file.size()) >= AlarmRecord;
+            for (int16_t gas = 1; whole && gas <= 5; ++gas) {
+                read[readHeld] = core::GetSampleValue(AlarmRecord, file, gas);
+                if (!core::TrendRecordHeld(AlarmRecord, file)) return;
+                ++readHeld;
             }
+        });
+        if (!whole) return values;
+        for (size_t g = 0; g < readHeld; ++g) {
             // A reading that is no number shows as none, and the file is told damaged.
-            if (!std::isfinite(value))
-                core::NoteDamagedDownload(h.text(0, QStringLiteral("Names")), path);
-            values[static_cast<size_t>(gas - 1)] = std::isfinite(value) ? value : NoValue;
+            if (!std::isfinite(read[g])) core::NoteDamagedDownload(name, path);
+            values[g] = std::isfinite(read[g]) ? read[g] : NoValue;
+        }
+        // A file cut short while it is read no longer holds the alarm point: none is shown,
+        // and the file is told cut short.
+        if (readHeld < 5) {
+            core::NoteLackingTrendFile(name, path);
+            for (size_t g = 0; g < 5; ++g)
+                values[g] = NoValue;
         }
     } catch (const rt::RuntimeError& e) {
         qWarning("The alarm trend file %s cannot be read: %s", qPrintable(path),

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include "core/trendstore/TrendPaths.h"
 #include "platform/FileReplacement.h"
 #include "platform/FileSteps.h"
+#include "platform/RegularFile.h"
 #include "platform/Waiting.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
@@ -103,11 +103,14 @@ namespace {
 // last byte is read.
 QByteArray lineStart(const QString& path, qint64 size) {
     if (size == 0) return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(size - 1)) return {};
-    const QByteArray last = file.read(1);
-    if (last == "\n") return {};
-    return last == "\r" ? QByteArray("\n") : QByteArray("\r\n");
+    platform::RegularFile file(path);
+    int error = 0;
+    if (file.open(error) != platform::FileOpen::Opened) return {};
+    // A last byte that cannot be read is no line end.
+    char last = 0;
+    if (file.readAt(size - 1, &last, 1) != 1) last = 0;
+    if (last == '\n') return {};
+    return last == '\r' ? QByteArray("\n") : QByteArray("\r\n");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/database/DatabaseFileCheck.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -34,10 +33,10 @@ DatabaseFileCheck checkHere(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) return {DatabaseFile::Folder, {}};
     if (!info.exists()) return {DatabaseFile::Missing, {}};
-    QFile file(path);
+    RegularFile file(path);
     // Opened so that nothing waits: a FIFO or a device is no database of this program.
     int error = 0;
-    switch (OpenRegularFile(file, {}, error)) {
+    switch (file.open(error)) {
         case FileOpen::Opened:
             break;
         case FileOpen::Irregular:
@@ -50,7 +49,7 @@ DatabaseFileCheck checkHere(const QString& path) {
     }
     // Every database file of the engine begins so (the text and its terminating zero).
     static const QByteArray magic("SQLite format 3", 16);
-    if (file.read(magic.size()) != magic) return {DatabaseFile::NotDatabase, {}};
+    if (file.readHead(magic.size(), error) != magic) return {DatabaseFile::NotDatabase, {}};
     file.close();
 
     // The engine's file: ours when its list of tables can be read and holds the headers.

@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QFile>
 #include <QPageSize>
@@ -9,6 +10,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "platform/RegularFile.h"
 #include "platform/StringTable.h"
 #include "platform/Waiting.h"
 
@@ -34,10 +36,11 @@ QPageLayout pdfLayout() {
 // Whether a PDF document was written to its end: a write that failed part-way (a full disk)
 // leaves it without its end-of-file mark.
 bool wholePdf(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 16) return false;
-    f.seek(f.size() - 16);
-    return f.read(16).contains("%%EOF");
+    RegularFile f(file);
+    int error = 0;
+    if (f.open(error) != FileOpen::Opened || f.size() < 16) return false;
+    char end[16];
+    return f.readAt(f.size() - 16, end, 16) == 16 && QByteArrayView(end, 16).contains("%%EOF");
 }
 
 // The settings of the print system that the client library keeps for each thread: the

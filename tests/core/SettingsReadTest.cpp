@@ -11,6 +11,7 @@
 #include "core/settings/PasswordScramble.h"
 #include "core/settings/Settings.h"
 #include "platform/Causes.h"
+#include "platform/FileSteps.h"
 #include "platform/StringTable.h"
 #include "runtime/RuntimeError.h"
 #include "tests/core/SettingsRig.h"
@@ -294,6 +295,31 @@ TEST_F(SettingsFile, ReadsAnOldLatin1File) {
     LoadSettings(path(), window);
     EXPECT_EQ(FactoryRecordSuffix, QStringLiteral("Caf\u00e9"));
     EXPECT_EQ(SettingsFont.name, QStringLiteral("Gr\u00fcn"));
+}
+
+// The settings file's open is a step of the disk layer: one the disk refuses leaves the file
+// unread, told by the cause in the user's words, and no save writes over it.
+TEST_F(SettingsFile, AnOpenTheDiskRefusesIsToldByItsCause) {
+    const struct {
+        int error;
+        int reason;
+    } cases[] = {{EACCES, 5976}, {ENOENT, 5977}, {EIO, 5978}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        resetSettings();
+        write("Execute Count\t77\r\n");
+        platform::setFileStepWatcher([this, &c](platform::FileStep step, const QString& at) {
+            return step == platform::FileStep::OpenRead && at == path() ? c.error : 0;
+        });
+        const std::optional<SettingsDamage> damage = LoadSettings(path(), window);
+        platform::setFileStepWatcher({});
+        ASSERT_TRUE(damage);
+        EXPECT_TRUE(damage->unreadable);
+        EXPECT_EQ(damage->reason, platform::LoadResText(c.reason));
+        EXPECT_EQ(ExecuteCount, 0);
+        EXPECT_THROW(SaveSettings(path(), window), rt::RuntimeError);
+        EXPECT_EQ(read(), "Execute Count\t77\r\n");
+    }
 }
 
 // A settings file that cannot be read changes nothing, is told with its reason in the user's

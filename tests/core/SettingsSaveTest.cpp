@@ -393,16 +393,18 @@ TEST_F(SettingsFile, ASaveKilledAnywhereLeavesTheOldFileOrTheNewOneWhole) {
 
 // Every step of a save on the disk is taken off the window thread that asked for it, whose events
 // go on meanwhile: the temporary file's removal and making, its writes, sync and rename; before
-// them, those of the backup of a damaged file; and the removal of what a save cut short left.
-// On a disk where each of those steps lasts until the window's event loop has gone round, none is
-// taken on the window thread and none holds its events; the file is then whole.
+// them, those of the backup of a damaged file (its read too); and the removal of what a save cut
+// short left. On a disk where each of those steps lasts until the window's event loop has gone
+// round, none is taken on the window thread and none holds its events; the file is then whole.
 TEST_F(SettingsFile, EveryStepOfASaveIsTakenOffTheWindowThreadWhoseEventsGoOn) {
     using S = platform::FileStep;
     // A file made where none was; one replaced, which keeps its permissions.
     const std::vector<S> made = {S::Remove, S::Create, S::Write, S::SyncFile, S::Rename};
     const std::vector<S> replaced = {S::Remove, S::Create,   S::SetMode,
                                      S::Write,  S::SyncFile, S::Rename};
-    std::vector<S> backupThenReplaced = made;
+    // The damaged file is read, then kept as the backup.
+    std::vector<S> backupThenReplaced = {S::OpenRead, S::Read};
+    backupThenReplaced.insert(backupThenReplaced.end(), made.begin(), made.end());
     backupThenReplaced.insert(backupThenReplaced.end(), replaced.begin(), replaced.end());
     const QByteArray damaged = "Retry\t5\r\nIrCOMM Num\t40000\r\nTimeout\t8\r\n";
     const struct {

@@ -110,6 +110,10 @@ inline const char* stepName(FileStep step) {
             return "engine write";
         case FileStep::EngineRead:
             return "engine read";
+        case FileStep::OpenRead:
+            return "open to read";
+        case FileStep::Read:
+            return "read";
     }
     return "?";
 }

@@ -39,13 +39,15 @@ std::vector<FileStep> joined(std::vector<FileStep> first, const std::vector<File
 }  // namespace
 
 // Each step on a file of the settings (the temporary file's removal and making, the writes, the
-// sync, the rename; the backup's likewise) lasts until the window's event loop has gone round:
-// none of them is taken on the window thread, none holds its events, and meanwhile the window
-// shows that it saves (the hourglass, its title).
+// sync, the rename; the backup's likewise, and the damaged file's read) lasts until the window's
+// event loop has gone round: none of them is taken on the window thread, none holds its events, and
+// meanwhile the window shows that it saves (the hourglass, its title).
 TEST(SettingsSaveAtTheEnd, NoStepHoldsTheWindowWhichShowsItSavingAndTheFileIsWhole) {
     using S = FileStep;
-    // A file made where none was; one replaced, which keeps its permissions.
+    // A file made where none was; one replaced, which keeps its permissions; a damaged file
+    // read to be kept.
     const std::vector<S> made = {S::Remove, S::Create, S::Write, S::SyncFile, S::Rename};
+    const std::vector<S> kept = joined({S::OpenRead, S::Read}, made);
     const std::vector<S> replaced = {S::Remove, S::Create,   S::SetMode,
                                      S::Write,  S::SyncFile, S::Rename};
     const struct {
@@ -57,8 +59,8 @@ TEST(SettingsSaveAtTheEnd, NoStepHoldsTheWindowWhichShowsItSavingAndTheFileIsWho
         std::vector<S> steps;
     } cases[] = {
         {"the user's close, a first save", false, false, made},
-        {"the user's close, a damaged file kept first", true, false, joined(made, replaced)},
-        {"a signal's end, a damaged file kept first", true, true, joined(made, replaced)},
+        {"the user's close, a damaged file kept first", true, false, joined(kept, replaced)},
+        {"a signal's end, a damaged file kept first", true, true, joined(kept, replaced)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

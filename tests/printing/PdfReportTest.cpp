@@ -408,14 +408,13 @@ TEST(PdfReport, AReplacedPdfStaysWholeUntilTheNewOneIsAndPermissionsAreTheUsualO
     ASSERT_TRUE(rig.dialogs.messages.size() == 1u)
         << rig.dialogs.messages.back().text.toStdString();
     // The temporary file is made (locked, with the old file's permissions), the pages are
-    // written into it (in one piece, a small document), and it is synced and then renamed over
-    // the old file.
-    EXPECT_EQ(steps,
-              (std::vector<platform::FileStep>{
-                  platform::FileStep::Create, platform::FileStep::Lock, platform::FileStep::SetMode,
-                  platform::FileStep::Write, platform::FileStep::SyncFile,
-                  platform::FileStep::Rename, platform::FileStep::SyncFolder}));
-    EXPECT_EQ(seen, (QList<QByteArray>{"old", "old", "old", "old", "old", "old", "%PDF"}));
+    // written into it (in one piece, a small document) and looked at whole, and it is synced
+    // and then renamed over the old file.
+    using S = platform::FileStep;
+    EXPECT_EQ(steps, (std::vector<S>{S::Create, S::Lock, S::SetMode, S::Write, S::OpenRead, S::Read,
+                                     S::SyncFile, S::Rename, S::SyncFolder}));
+    EXPECT_EQ(seen,
+              (QList<QByteArray>{"old", "old", "old", "old", "old", "old", "old", "old", "%PDF"}));
     EXPECT_EQ(pageCount(rig.file), 1);
     EXPECT_EQ(QDir(rig.out.path()).entryList(QDir::Files), QStringList({"report.pdf"}));
 

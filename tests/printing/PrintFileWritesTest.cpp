@@ -169,12 +169,12 @@ TEST(PrintFileWrites, EveryStepOfAJobsFilesIsTakenOffTheWindowThread) {
         bool printSystemRefuses;
         std::vector<FileStep> steps;  // in order, a run of writes as one
     } cases[] = {
-        {"PDF whole", pdf, {}, false, placed},
+        {"PDF whole", pdf, {}, false, readBack(placed)},
         {"PDF not written", pdf, S::Write, false, removed},
-        {"PDF not renamed", pdf, S::Rename, false, notRenamed},
-        {"printer whole", office, {}, false, removed},
+        {"PDF not renamed", pdf, S::Rename, false, readBack(notRenamed)},
+        {"printer whole", office, {}, false, readBack(removed)},
         {"spool file not written", office, S::Write, false, removed},
-        {"job refused", office, {}, true, removed},
+        {"job refused", office, {}, true, readBack(removed)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

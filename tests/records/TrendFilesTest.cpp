@@ -10,7 +10,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -22,6 +24,8 @@
 #include "core/trendstore/TrendPaths.h"
 #include "core/trendstore/TrendRecords.h"
 #include "core/trendstore/TrendWriteThread.h"
+#include "platform/Causes.h"
+#include "platform/FileSteps.h"
 #include "records/ClsAlarms.h"
 #include "records/ClsIntervals.h"
 #include "records/TrendLines.h"
@@ -471,6 +475,65 @@ TEST_F(TrendFiles, ATrendFileCutShortWhileItIsReadIsToldCutShortAndNoZeroSampleI
             EXPECT_EQ(told, c.cutAt ? cutShort : QString());
         else
             EXPECT_TRUE(told.endsWith(QStringLiteral("\r\n") + cutShort)) << told.toStdString();
+    }
+}
+
+// The open and each read of a stored trend file are steps of the disk layer: an open the disk
+// refuses fails the reload, told by the trend file and the cause in the user's words; a read it
+// refuses ends the file there, told as a trend file cut short, and no row of it is shown.
+TEST_F(TrendFiles, AStepOfAReadThatTheDiskRefusesIsToldAsTheDiskRefusedIt) {
+    const struct {
+        const char* what;
+        platform::FileStep refused;
+        int error;
+    } cases[] = {
+        {"its open, without permission", platform::FileStep::OpenRead, EACCES},
+        {"its open, a disk error", platform::FileStep::OpenRead, EIO},
+        {"its read, a disk error", platform::FileStep::Read, EIO},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        for (const int types : {1, 2}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (types == 1 ? ", an interval trend" : ", an alarm trend"));
+            const QString name = QStringLiteral("refused%1").arg(++n);
+            const QString file = core::DataFolder + "/26/05/" + name + ".Dat";
+            plantTrendFile(file);
+            const int32_t seqNo = storeTrendHead(db(), types, QStringLiteral("05/26"), name);
+            platform::setFileStepWatcher([&](platform::FileStep step, const QString& path) {
+                return step == c.refused && path == file ? c.error : 0;
+            });
+            const auto unwatched = qScopeGuard([] { platform::setFileStepWatcher({}); });
+            const auto reload = [types, seqNo] {
+                if (types == 1) {
+                    records::clsInterval r;
+                    r.setSeqNo(seqNo);
+                    r.ReLoad();
+                    return static_cast<int>(r.DataCount());
+                }
+                records::clsAlarm r;
+                r.setSeqNo(seqNo);
+                r.ReLoad();
+                return static_cast<int>(r.DataCount());
+            };
+            core::DamageFindings findings;
+            if (c.refused == platform::FileStep::OpenRead) {
+                try {
+                    reload();
+                    ADD_FAILURE() << "the reload went on without its trend file";
+                } catch (const rt::RuntimeError& e) {
+                    EXPECT_EQ(
+                        e.description(),
+                        platform::LoadResText(5953, {file, platform::SystemCauseText(c.error)}));
+                }
+            } else {
+                EXPECT_EQ(reload(), 0);
+                const QString told = findings.take();
+                EXPECT_TRUE(told.contains("Data/26/05/" + name + ".Dat of \"" + name +
+                                          "\" is missing or cut short"))
+                    << told.toStdString();
+            }
+        }
     }
 }
 

@@ -91,10 +91,12 @@ class KillPoints {
             // The communication log is a diagnostic record, written by a thread of its own
             // line by line: no state of what the program keeps lies between its steps. Nor
             // does one lie between the engine's own opens and writes: what they put down
-            // counts only from its next sync, a point of its own.
+            // counts only from its next sync, a point of its own; nor between two reads,
+            // which change nothing.
             if (QFileInfo(path).fileName().startsWith(QLatin1String("SerialLog")) ||
                 step == platform::FileStep::EngineOpen || step == platform::FileStep::EngineWrite ||
-                step == platform::FileStep::EngineRead)
+                step == platform::FileStep::EngineRead || step == platform::FileStep::OpenRead ||
+                step == platform::FileStep::Read)
                 return refuse_ ? refuse_(step, path) : 0;
             const std::lock_guard<std::recursive_mutex> held(lock_);
             const QString copy = copies_.filePath(QString::number(points_.size()));

@@ -124,6 +124,13 @@ inline std::vector<S> replacing(std::vector<S> steps) {
     steps.insert(steps.begin() + 4, S::SetMode);
     return steps;
 }
+// The same for a print's document, looked at once written (its end read back: whether it is
+// whole).
+inline std::vector<S> readBack(std::vector<S> steps) {
+    const auto written = std::find(steps.begin(), steps.end(), S::Write);
+    steps.insert(written + 1, {S::OpenRead, S::Read});
+    return steps;
+}
 }  // namespace temporarysteps
 
 }  // namespace testsupport
