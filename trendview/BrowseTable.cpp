@@ -88,9 +88,7 @@ void intervalSummary(const records::clsInterval& r, bool trendWindow, FlexGrid& 
         {res(TextGasFullScale), core::GasCaption(&r, 3, true)},
         {res(TextAverage), noStatistics ? none : statistic(gasInfo(r, 3, 10))},
         {res(TextMaximum), noStatistics ? none : statistic(gasInfo(r, 3, 8))},
-        {res(TextMaximumDate), noStatistics ? none
-                                            : rt::FormatDate(r.GasListInfo(3, 11).toDate(),
-                                                             QStringLiteral("mm/dd hh:nn:ss"))},
+        {res(TextMaximumDate), noStatistics ? none : generalDate(r.GasListInfo(3, 11).toDate())},
     };
     // The device keeps no minimum.
     if (trendWindow) {

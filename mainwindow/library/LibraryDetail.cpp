@@ -128,11 +128,9 @@ void trendHeader(FlexGrid& grid, const platform::ResultSet& h, bool alarm,
         rows.push_back({res(TextAverage), statistic("Gas4Avr")});
         rows.push_back({res(TextMaximum), statistic("Gas4Max")});
         const rt::OleDate maximumDate = h.date(0, field("Gas4MaxDate"));
-        rows.push_back({res(TextMaximumDate),
-                        maximumKnown
-                            ? shown("Gas4MaxDate",
-                                    rt::FormatDate(maximumDate, QStringLiteral("mm/dd hh:nn:ss")))
-                            : Variant(none)});
+        rows.push_back({res(TextMaximumDate), maximumKnown
+                                                  ? shown("Gas4MaxDate", generalDate(maximumDate))
+                                                  : Variant(none)});
     }
     core::NoteUnreadable(h);
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -48,7 +48,7 @@ TEST(LibraryDetail, AnIntervalTrendShowsItsHeader) {
                      "Interval Time (sec)", "Gas(FullScale)", "Avg", "Max", "Max Date/Time"}));
     EXPECT_EQ(w.gridColumn(1), QStringList({"Value", "T1", rt::GeneralDate(start), "*", "U9", "720",
                                             "10", core::GasCaptionFrom("CO", "ppm", 500, 1), "12.3",
-                                            "45.6", "05/14 13:45:10"}));
+                                            "45.6", rt::GeneralDate(peak)}));
     EXPECT_EQ(g.Cell(platform::FlexProperty::BackColor, 7, 1), rt::RGB(224, 224, 224));
     EXPECT_EQ(g.Cell(platform::FlexProperty::BackColor, 6, 1), 0);
     EXPECT_EQ(g.Cell(platform::FlexProperty::Alignment, 0, 0), 4);

@@ -165,7 +165,8 @@ TEST(BrowseTable, IntervalTrendStatisticsAreScaledAndOverTheFullScaleSaysOver) {
     trendview::ShowBrowseTable(s, {}, summary, data);
     EXPECT_EQ(summary.TextMatrix(8, 1), "OVER");
     EXPECT_EQ(summary.TextMatrix(9, 1), "25.0");
-    EXPECT_EQ(summary.TextMatrix(10, 1), "05/31 10:01:00");
+    // The peak's date in the one form of every date the page shows, year included.
+    EXPECT_EQ(summary.TextMatrix(10, 1), generalDate(2024, 5, 31, 10, 1, 0));
 }
 
 TEST(BrowseTable, IntervalTrendRowsSamplesAndEventsInTimeOrder) {
