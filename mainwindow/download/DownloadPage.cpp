@@ -8,7 +8,7 @@ DownloadPage::DownloadPage(QWidget* page, mainwindow::ControlFactory& factory) {
         shpStatus.add(
             factory.make<platform::StatusLamp>(fraDown[0], QStringLiteral("shpStatus"), i));
     lblTitle0 = factory.make<QLabel>(page, QStringLiteral("lblTitle"), 0);
-    rtbLog = factory.make<QTextEdit>(page, QStringLiteral("rtbLog"));
+    rtbLog = factory.make<StatusLogBox>(page, QStringLiteral("rtbLog"));
     rtbLog->setReadOnly(true);
     rtbLog->setLineWrapMode(QTextEdit::WidgetWidth);
     lblRunFailed = factory.make<RunFailureNotice>(page, QStringLiteral("lblRunFailed"));

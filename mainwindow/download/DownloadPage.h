@@ -10,6 +10,7 @@
 
 #include "mainwindow/common/Controls.h"
 #include "mainwindow/common/StatusLog.h"
+#include "mainwindow/common/StatusLogBox.h"
 #include "mainwindow/download/RunFailureNotice.h"
 #include "platform/gui/CommandButton.h"
 #include "platform/gui/StatusLamp.h"

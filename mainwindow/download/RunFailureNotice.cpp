@@ -6,6 +6,7 @@
 #include "core/ModMain.h"
 #include "mainwindow/common/StatusLog.h"
 #include "platform/Twips.h"
+#include "platform/WordBreaks.h"
 
 namespace download {
 
@@ -39,7 +40,7 @@ void RunFailureNotice::tell(const QString& serialNo, const QStringList& failure)
     lines << failure;
     if (failedRuns_ > 0) lines << platform::LoadResText(TextEarlierFailures, {failedRuns_});
     ++failedRuns_;
-    setText(lines.join(QLatin1Char('\n')));
+    setText(platform::KeepWordsWhole(lines.join(QLatin1Char('\n'))));
     show();
     emit changed();
 }

@@ -1,6 +1,7 @@
 #include "platform/gui/QtDialogs.h"
 
 #include "platform/StringTable.h"
+#include "platform/WordBreaks.h"
 #include "runtime/Color.h"
 
 #include <QFontDialog>
@@ -100,10 +101,17 @@ QWidget* owner() {
 
 }  // namespace
 
+std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QString& title,
+                                            const QString& text,
+                                            QMessageBox::StandardButtons buttons, QWidget* parent) {
+    return std::make_unique<QMessageBox>(icon, title, KeepWordsWhole(text), buttons, parent);
+}
+
 MsgAnswer QtDialogs::message(const QString& text, const QString& title, MsgIcon icon,
                              MsgButtons buttons) {
-    QMessageBox box(toIcon(icon), title, text, toButtons(buttons), owner());
-    return toAnswer(box.exec());
+    const std::unique_ptr<QMessageBox> box =
+        MakeMessageBox(toIcon(icon), title, text, toButtons(buttons), owner());
+    return toAnswer(box->exec());
 }
 
 std::optional<QString> QtDialogs::openFileName(const QString& title, const QString& initialPath,

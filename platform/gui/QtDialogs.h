@@ -4,6 +4,7 @@
 // password is asked in, and the closing of every one still open when the program is asked to end.
 
 #include <QInputDialog>
+#include <QMessageBox>
 #include <memory>
 
 #include "platform/Dialogs.h"
@@ -16,6 +17,11 @@ namespace platform {
 // the user's language.
 std::unique_ptr<QInputDialog> MakePasswordDialog(QWidget* parent, const QString& prompt,
                                                  const QString& title);
+
+// A message box as the program shows it: its lines wrap between words only.
+std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QString& title,
+                                            const QString& text,
+                                            QMessageBox::StandardButtons buttons, QWidget* parent);
 
 // The program is asked to end: every popup and modal window open is closed, innermost first; a
 // dismissed dialog answers as if the user had closed it. A window that refuses to close is left

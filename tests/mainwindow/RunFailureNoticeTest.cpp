@@ -8,6 +8,7 @@
 #include "core/ModMain.h"
 #include "mainwindow/download/RunReason.h"
 #include "mainwindow/shell/Layout.h"
+#include "platform/WordBreaks.h"
 #include "tests/mainwindow/AutomaticWindow.h"
 #include "tests/support/Pictures.h"
 
@@ -40,6 +41,11 @@ QString earlierFailures(StringTable::Language language, int count) {
 
 download::RunFailureNotice& notice(AutomaticWindow& w) {
     return *w.window->downloadPage->lblRunFailed;
+}
+
+// What the notice reads, without the marks that keep its words whole where it wraps.
+QString shownText(const download::RunFailureNotice& shown) {
+    return platform::WithoutWordJoiners(shown.text());
 }
 
 // How a run of the instrument in the cradle fails, and the lines (in the language in force) that
@@ -140,7 +146,7 @@ TEST(RunFailureNotice, StaysThroughTheNextInstrumentsRunUntilClicked) {
 
             const QString told = (QStringList{runFailed(language, SerialA)} + f.told()).join('\n');
             ASSERT_TRUE(notice(w).isVisible());
-            EXPECT_EQ(notice(w).text(), told);
+            EXPECT_EQ(shownText(notice(w)), told);
             EXPECT_EQ(notice(w).palette().color(QPalette::WindowText),
                       rt::ColorFromRgbLong(ColorStatusFailed));
             expectRoomAboveTheLog(w, logBefore);
@@ -148,7 +154,7 @@ TEST(RunFailureNotice, StaysThroughTheNextInstrumentsRunUntilClicked) {
             // Another instrument's run writes its lines below; the notice stays as it was.
             ASSERT_TRUE(nextRunCompletes(w, FakeQM73::Another()));
             EXPECT_TRUE(notice(w).isVisible());
-            EXPECT_EQ(notice(w).text(), told);
+            EXPECT_EQ(shownText(notice(w)), told);
             expectRoomAboveTheLog(w, logBefore);
 
             QTest::mouseClick(&notice(w), Qt::LeftButton);
@@ -175,7 +181,7 @@ TEST(RunFailureNotice, TheLatestFailureIsShownWithHowManyCameBefore) {
     FakeQM73 b = FakeQM73::Another();
     b.refusedWrites << "XC";
     ASSERT_TRUE(nextRunEnds(w, b));
-    EXPECT_EQ(notice(w).text(),
+    EXPECT_EQ(shownText(notice(w)),
               QStringList({runFailed(english, SerialB), removalFailed, earlierFailures(english, 1)})
                   .join('\n'));
     EXPECT_EQ(notice(w).failedRuns(), 2);
@@ -186,7 +192,7 @@ TEST(RunFailureNotice, TheLatestFailureIsShownWithHowManyCameBefore) {
 
     ASSERT_TRUE(nextRunEnds(w, refused()));
     EXPECT_TRUE(notice(w).isVisible());
-    EXPECT_EQ(notice(w).text(),
+    EXPECT_EQ(shownText(notice(w)),
               QStringList({runFailed(english, SerialA), removalFailed}).join('\n'));
 }
 

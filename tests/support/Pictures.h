@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QWidget>
+#include <memory>
 
 #include "platform/StringTable.h"
+#include "platform/gui/QtDialogs.h"
 
 namespace testsupport {
 
@@ -25,13 +27,14 @@ inline void saveBoxPicture(const QString& text, const QString& title, QMessageBo
                            QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
     QWidget screen;
     screen.resize(1024, 720);
-    QMessageBox box(icon, title, text, buttons, &screen);
-    box.show();
+    const std::unique_ptr<QMessageBox> box =
+        platform::MakeMessageBox(icon, title, text, buttons, &screen);
+    box->show();
     QCoreApplication::processEvents();
-    EXPECT_LE(box.height(), 720) << name.toStdString();
-    EXPECT_LE(box.width(), 1024) << name.toStdString();
-    savePicture(box, name);
-    box.hide();
+    EXPECT_LE(box->height(), 720) << name.toStdString();
+    EXPECT_LE(box->width(), 1024) << name.toStdString();
+    savePicture(*box, name);
+    box->hide();
 }
 
 // The program's texts in one language for a scope; English again after it.
