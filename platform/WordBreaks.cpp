@@ -28,14 +28,44 @@ Kind kindOf(QChar ch) {
     if (ch.isSpace()) return Kind::Space;
     if (within(c, 0x3041, 0x309F)) return Kind::Kana;
     switch (c) {
-        case u'、': case u'。': case u'，': case u'．': case u'！': case u'？': case u'：':
-        case u'；': case u'…': case u'‥':
+        case u'、':
+        case u'。':
+        case u'，':
+        case u'．':
+        case u'！':
+        case u'？':
+        case u'：':
+        case u'；':
+        case u'…':
+        case u'‥':
             return Kind::Pause;
-        case u'「': case u'『': case u'（': case u'【': case u'〔': case u'［': case u'｛':
-        case u'〈': case u'《': case u'〖': case u'〘': case u'(': case u'[':
+        case u'「':
+        case u'『':
+        case u'（':
+        case u'【':
+        case u'〔':
+        case u'［':
+        case u'｛':
+        case u'〈':
+        case u'《':
+        case u'〖':
+        case u'〘':
+        case u'(':
+        case u'[':
             return Kind::Open;
-        case u'」': case u'』': case u'）': case u'】': case u'〕': case u'］': case u'｝':
-        case u'〉': case u'》': case u'〗': case u'〙': case u')': case u']':
+        case u'」':
+        case u'』':
+        case u'）':
+        case u'】':
+        case u'〕':
+        case u'］':
+        case u'｝':
+        case u'〉':
+        case u'》':
+        case u'〗':
+        case u'〙':
+        case u')':
+        case u']':
             return Kind::Close;
         default:
             break;
@@ -54,13 +84,21 @@ bool japanese(QChar ch) {
     return within(c, 0x3000, 0x9FFF) || within(c, 0xF900, 0xFAFF) || within(c, 0xFF00, 0xFFEF);
 }
 
-// Whether a line may wrap between two characters, one of them Japanese.
-bool phraseBoundary(Kind before, Kind after) {
+// A kana alone between two kanji is a particle ("番号を入力") or part of a word ("問い合わせ",
+// "受け取る"); these are the particles.
+bool particle(QChar c) {
+    return QStringView(u"はがをにでとのへもやかな").contains(c);
+}
+
+// Whether a line may wrap between two characters, one of them Japanese. `kana`: the run of kana
+// that ends with the character before, if any.
+bool phraseBoundary(Kind before, Kind after, QStringView kana) {
     if (after == Kind::Pause || after == Kind::Close) return false;
     if (before == Kind::Pause) return true;
     if (before == Kind::Close) return after != Kind::Kana;
     if (after == Kind::Open) return before != Kind::Open;
-    return before == Kind::Kana && (after == Kind::Word || after == Kind::Latin);
+    if (before != Kind::Kana || (after != Kind::Word && after != Kind::Latin)) return false;
+    return kana.size() > 1 || particle(kana.front());
 }
 
 // The characters of the text that are a hyphen inside a path ("/tmp/a-b/c"), after which the
@@ -88,18 +126,21 @@ QString KeepWordsWhole(const QString& text) {
     const QList<bool> pathHyphen = hyphensInPaths(text);
     QString out;
     out.reserve(text.size() * 2);
+    qsizetype kanaStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         out += text[i];
         if (i + 1 == text.size()) break;
         const QChar a = text[i], b = text[i + 1];
         const Kind before = kindOf(a), after = kindOf(b);
+        if (before != Kind::Kana) kanaStart = i + 1;
         if (before == Kind::Space || after == Kind::Space) continue;
         // A surrogate pair is one character.
         if (a.isHighSurrogate()) continue;
         if (pathHyphen[i]) {
             out += WordJoiner;
         } else if (japanese(a) || japanese(b)) {
-            out += phraseBoundary(before, after) ? BreakHere : WordJoiner;
+            const QStringView kana = QStringView(text).mid(kanaStart, i + 1 - kanaStart);
+            out += phraseBoundary(before, after, kana) ? BreakHere : WordJoiner;
         }
     }
     return out;

@@ -48,15 +48,21 @@ struct Case {
 
 const Case Cases[] = {
     {"ロックファイルがないとプログラムは動作できないため、終了します。",
-     {"ロックファイルが", "プログラムは", "動作できないため、", "終了します。"}, "終了します。"},
+     {"ロックファイルが", "プログラムは", "動作できないため、", "終了します。"},
+     "終了します。"},
     {"ユーザーIDを入力してください。", {"ユーザーIDを", "入力してください。"}, "入力して"},
     {"QM-73の電源が入っていることを確認してください。",
-     {"QM-73の", "電源が", "入っていることを", "確認してください。"}, "確認して"},
+     {"QM-73の", "電源が", "入っていることを", "確認してください。"},
+     "確認して"},
     {"プログラムの二重起動を防ぐロックファイル /tmp/app_tests-tdgeIe/QM73.lock を作成できません"
      "（通常のファイルではありません）。",
      {"app_tests-tdgeIe", "作成できません", "ファイルでは", "ありません）。"},
      "（通常の"},
-    {"The lock file /tmp/app_tests-FLFJWI/QM73.lock cannot be made.", {"app_tests-FLFJWI"},
+    {"改めてシリアル番号を問い合わせたところ、受け取ったのはユーザーIDです。",
+     {"問い合わせたところ、", "受け取ったのは", "番号を"},
+     "問い合わせた"},
+    {"The lock file /tmp/app_tests-FLFJWI/QM73.lock cannot be made.",
+     {"app_tests-FLFJWI"},
      "cannot"},
 };
 
@@ -76,8 +82,7 @@ TEST(WordBreaks, NoWordIsSplitAtAnyWidthYetTheTextStillWraps) {
                     EXPECT_FALSE(starts.count(inside))
                         << word << " split at " << inside - at << ", " << width << " px";
             }
-            if (starts.count(text.indexOf(QString::fromUtf8(c.phrase))))
-                phraseStartedALine = true;
+            if (starts.count(text.indexOf(QString::fromUtf8(c.phrase)))) phraseStartedALine = true;
         }
         EXPECT_TRUE(phraseStartedALine) << c.phrase;
     }
