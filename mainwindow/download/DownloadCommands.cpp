@@ -77,6 +77,20 @@ void restoreEnabled(QWidget* w, bool allowed = true) {
 
 }  // namespace
 
+bool IsConnectionCommand(int button) {
+    switch (button) {
+        case DownloadButton::Complete:
+        case DownloadButton::InstrumentInformation:
+        case DownloadButton::PowerOff:
+            return true;
+        case DownloadButton::Initialize:
+        case DownloadButton::InstrumentGetAndSave:
+            return core::SwitchR;
+        default:
+            return false;
+    }
+}
+
 DownloadCommands::DownloadCommands(DownloadWiring wiring, Downloads& downloads)
     : w_(wiring), downloads_(downloads) {}
 
@@ -136,9 +150,23 @@ void DownloadCommands::UnlockCommands() {
     // A download button is usable again only with the instrument it was usable for: another one
     // that connected meanwhile starts from its own connection, as any new instrument does.
     const bool same = w_.link.Identity().sameAs(lockedWith_);
-    for (QWidget* button : w_.page.cmdDown)
-        restoreEnabled(button, same);
+    // The commands that store or erase under the instrument's information only while the window
+    // holds it read whole from that instrument: a read of it cut short (which leaves a mixture
+    // that is no instrument's) takes them back, though they were usable before it.
+    const bool informed = w_.logs.shown.connectedAs(w_.link.Identity());
+    for (int i = 0; i < w_.page.cmdDown.count(); ++i)
+        restoreEnabled(w_.page.cmdDown[i], same && (informed || IsConnectionCommand(i)));
     enableAutomaticBoxes();
+}
+
+void DownloadCommands::unlockAfterDownload(bool informationRead) {
+    UnlockCommands();
+    // The information read whole from the instrument still connected makes its commands usable,
+    // as the information download alone does: a log that failed or was cancelled after it can be
+    // downloaded again alone.
+    if (!informationRead || !w_.logs.shown.connectedAs(w_.link.Identity())) return;
+    for (QWidget* button : w_.page.cmdDown)
+        button->setEnabled(true);
 }
 
 void DownloadCommands::EnableAllCommands() {
@@ -201,12 +229,12 @@ void DownloadCommands::cmdDown_Click(int index) {
     }
 }
 
-void DownloadCommands::FinishCompleteDownload() {
+void DownloadCommands::FinishCompleteDownload(bool informationRead) {
     serial(TextAllFinishedSerial, {comm::NowText()});
     w_.fields.LogTreeDirty = true;
     w_.progress.Unload();
     ActivityCode = 0;
-    UnlockCommands();
+    unlockAfterDownload(informationRead);
 }
 
 void DownloadCommands::completeDownload() {
@@ -226,10 +254,11 @@ void DownloadCommands::completeDownload() {
     end.partEnded(read);
     // An instrument that refused its calibrations has its logs downloaded all the same; any
     // other failed part ends the run.
-    bool goOn = read || downloads_.InformationKept();
+    const bool informationRead = read || downloads_.InformationKept();
+    bool goOn = informationRead;
     for (size_t i = 0;; ++i) {
         if (w_.progress.Canceled()) {
-            FinishCompleteDownload();
+            FinishCompleteDownload(informationRead);
             CheckClockOffset();
             end.cancel();
             end.tell(w_.page.statusLog());
@@ -243,13 +272,14 @@ void DownloadCommands::completeDownload() {
     // A run that went through every part (its information read whole, with or without the
     // calibrations the instrument refused, and every log stored) ends as finished: its commands
     // are those of the instrument read, its last line in the serial log says so. One that
-    // stopped at a failed part does not.
+    // stopped at a failed part does not, though its information read whole makes the commands
+    // usable as the information download does.
     if (goOn) {
         EnableAllCommands();
         serial(TextAllFinishedSerial, {comm::NowText()});
         w_.fields.LogTreeDirty = true;
     } else {
-        UnlockCommands();
+        unlockAfterDownload(informationRead);
     }
     w_.progress.Unload();
     ActivityCode = 0;

@@ -42,6 +42,13 @@ inline void EnableSetPageWrites(mainwindow::ControlArray<platform::CommandButton
         buttons[i]->setEnabled(connected);
 }
 
+// Whether a new connection makes the Download page's command `button` usable: the downloads of
+// the whole instrument and of its information, and the power off (with "-R", the initialization
+// and the recorded read too) need nothing of it read before. The others (each log alone, the
+// erase) store or erase under the instrument's information, and are usable only while the window
+// holds it read whole from the instrument connected.
+bool IsConnectionCommand(int button);
+
 // The commands of the Download page, the reset after a power off and the automatic mode. Each
 // command runs to its end inside its handler, holding the window's busy counter; the link waits
 // for the instrument in a loop that lets events run, so the progress window's Cancel works.
@@ -80,7 +87,10 @@ class DownloadCommands {
     // of a failure.
     bool toldIfRefused(const comm::InstrumentTarget& target, int command);
     void tellRefusal(const comm::InstrumentTarget& target, int command);
-    void FinishCompleteDownload();
+    // The end of a download. `informationRead`: it read the instrument's information whole (with
+    // or without the calibrations the instrument refused), whatever became of the parts after it.
+    void unlockAfterDownload(bool informationRead);
+    void FinishCompleteDownload(bool informationRead);
     bool ask(int text, int title);
     // About two seconds: 20 ticks of the window's clock, counted through the event pump.
     void waitTwoSeconds();

@@ -93,13 +93,8 @@ void LinkEvents::uclVY5103_OnConnect() {
     // The serial number and user ID shown are of the instrument connected now, or none.
     w_.host.UpdateStatusLabels();
     if (!core::AutoLoadMode) {
-        std::vector<int> buttons = {DownloadButton::Complete, DownloadButton::InstrumentInformation,
-                                    DownloadButton::PowerOff};
-        if (core::SwitchR)
-            buttons.insert(buttons.end(),
-                           {DownloadButton::Initialize, DownloadButton::InstrumentGetAndSave});
-        for (int i : buttons)
-            w_.page.cmdDown[i]->setEnabled(true);
+        for (int i = 0; i < w_.page.cmdDown.count(); ++i)
+            if (IsConnectionCommand(i)) w_.page.cmdDown[i]->setEnabled(true);
     } else {
         w_.host.RunAsCommand(w_.page.chkAutoLoad[0]->text(),
                              [this] { commands_.RunAutomaticDownload(); });

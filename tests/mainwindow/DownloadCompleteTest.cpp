@@ -141,12 +141,15 @@ TEST(CompleteDownload, GoesOnWhateverKeysAreStored) {
     }
 }
 
-TEST(CompleteDownload, AStepThatFailsEndsTheRunAndRestoresTheButtons) {
+TEST(CompleteDownload, AStepThatFailsEndsTheRunWithTheButtonsOfWhatWasRead) {
     struct Case {
         const char* name;
         QString request;  // the request whose answers are spoiled
         Lines lines;
         QString notRequested;  // the next step's request, never sent
+        // The information was read whole before the failed step: every command is usable, as
+        // after its own download.
+        bool informationRead = false;
     };
     const std::vector<Case> cases = {
         {"instrument information",
@@ -158,7 +161,7 @@ TEST(CompleteDownload, AStepThatFailsEndsTheRunAndRestoresTheButtons) {
                  stored(kinds()[0]),
                  {{kinds()[1].start, Green}, {kinds()[1].failed, Red}, {Unreadable, Red}},
                  {stoppedEnd(5, 2)}}),
-         "VE,R,"},
+         "VE,R,", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +179,8 @@ TEST(CompleteDownload, AStepThatFailsEndsTheRunAndRestoresTheButtons) {
         EXPECT_FALSE(log.contains(AllFinished));
         EXPECT_FALSE(w.rig.serial.engine.requests.contains(c.notRequested));
         expectNothingAfterTheCancel(w, c.request);
-        EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(false));
+        EXPECT_EQ(w.enabledDownloadButtons(),
+                  c.informationRead ? allButtons(true) : connectedButtons(false));
         EXPECT_EQ(download::ActivityCode, 0);
         EXPECT_FALSE(w.window->frmUpload->isVisible());
     }
@@ -188,6 +192,7 @@ TEST(CompleteDownload, ACancelEndsTheRunAfterTheStepItStopped) {
         QString request;  // Cancel is pressed while this transfer runs
         Lines lines;
         QString notRequested;
+        bool informationRead = false;  // read whole before the Cancel
     };
     const std::vector<Case> cases = {
         {"instrument information",
@@ -204,14 +209,14 @@ TEST(CompleteDownload, ACancelEndsTheRunAfterTheStepItStopped) {
          joined({{{InstrumentStart, Green}, {InstrumentComplete, Green}},
                  stored(kinds()[0]),
                  {{kinds()[1].start, Green}, {Canceled, Red}, canceledEnd(5, 2)}}),
-         "VE,R,"},
+         "VE,R,", true},
         {"trouble events", "TV,R,",
          joined({{{InstrumentStart, Green}, {InstrumentComplete, Green}},
                  stored(kinds()[0]),
                  stored(kinds()[1]),
                  stored(kinds()[2]),
                  {{kinds()[3].start, Green}, {Canceled, Red}, canceledEnd(5, 4)}}),
-         "DO,R,"},
+         "DO,R,", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +233,8 @@ TEST(CompleteDownload, ACancelEndsTheRunAfterTheStepItStopped) {
         EXPECT_EQ(log.count("---Process to Canceled---. Date = <date>"), 1);
         EXPECT_FALSE(w.rig.serial.engine.requests.contains(c.notRequested));
         expectNothingAfterTheCancel(w, c.request);
-        EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(false));
+        EXPECT_EQ(w.enabledDownloadButtons(),
+                  c.informationRead ? allButtons(true) : connectedButtons(false));
         EXPECT_TRUE(w.window->fields.LogTreeDirty);
         EXPECT_EQ(download::ActivityCode, 0);
         EXPECT_FALSE(w.window->frmUpload->isVisible());
