@@ -77,20 +77,6 @@ void restoreEnabled(QWidget* w, bool allowed = true) {
 
 }  // namespace
 
-bool IsConnectionCommand(int button) {
-    switch (button) {
-        case DownloadButton::Complete:
-        case DownloadButton::InstrumentInformation:
-        case DownloadButton::PowerOff:
-            return true;
-        case DownloadButton::Initialize:
-        case DownloadButton::InstrumentGetAndSave:
-            return core::SwitchR;
-        default:
-            return false;
-    }
-}
-
 DownloadCommands::DownloadCommands(DownloadWiring wiring, Downloads& downloads)
     : w_(wiring), downloads_(downloads) {}
 
@@ -167,6 +153,12 @@ void DownloadCommands::unlockAfterDownload(bool informationRead) {
     if (!informationRead || !w_.logs.shown.connectedAs(w_.link.Identity())) return;
     for (QWidget* button : w_.page.cmdDown)
         button->setEnabled(true);
+}
+
+void DownloadCommands::KeepCommandsToTheInformationHeld() {
+    if (w_.logs.shown.connectedAs(w_.link.Identity())) return;
+    for (int i = 0; i < w_.page.cmdDown.count(); ++i)
+        if (!IsConnectionCommand(i)) w_.page.cmdDown[i]->setEnabled(false);
 }
 
 void DownloadCommands::EnableAllCommands() {

@@ -42,13 +42,6 @@ inline void EnableSetPageWrites(mainwindow::ControlArray<platform::CommandButton
         buttons[i]->setEnabled(connected);
 }
 
-// Whether a new connection makes the Download page's command `button` usable: the downloads of
-// the whole instrument and of its information, and the power off (with "-R", the initialization
-// and the recorded read too) need nothing of it read before. The others (each log alone, the
-// erase) store or erase under the instrument's information, and are usable only while the window
-// holds it read whole from the instrument connected.
-bool IsConnectionCommand(int button);
-
 // The commands of the Download page, the reset after a power off and the automatic mode. Each
 // command runs to its end inside its handler, holding the window's busy counter; the link waits
 // for the instrument in a loop that lets events run, so the progress window's Cancel works.
@@ -64,6 +57,9 @@ class DownloadCommands {
     void LockCommands();
     void UnlockCommands();
     void EnableAllCommands();
+    // A read of the instrument's information cut short elsewhere (the Set page's read-back)
+    // leaves the window without it: the commands that store or erase under it are taken back.
+    void KeepCommandsToTheInformationHeld();
     void CheckClockOffset();
 
   private:

@@ -1,6 +1,22 @@
 #include "mainwindow/download/DownloadPage.h"
 
+#include "core/ModMain.h"
+
 namespace download {
+
+bool IsConnectionCommand(int button) {
+    switch (button) {
+        case DownloadButton::Complete:
+        case DownloadButton::InstrumentInformation:
+        case DownloadButton::PowerOff:
+            return true;
+        case DownloadButton::Initialize:
+        case DownloadButton::InstrumentGetAndSave:
+            return core::SwitchR;
+        default:
+            return false;
+    }
+}
 
 DownloadPage::DownloadPage(QWidget* page, mainwindow::ControlFactory& factory) {
     fraDown.make(factory, page, QStringLiteral("fraDown"), 4);

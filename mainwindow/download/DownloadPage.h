@@ -33,6 +33,13 @@ inline constexpr int Initialize = 9;
 inline constexpr int InstrumentGetAndSave = 10;
 }  // namespace DownloadButton
 
+// Whether a new connection makes the Download page's command `button` usable: the downloads of
+// the whole instrument and of its information, and the power off (with "-R", the initialization
+// and the recorded read too) need nothing of it read before. The others (each log alone, the
+// erase) store or erase under the instrument's information, and are usable only while the window
+// holds it read whole from the instrument connected.
+bool IsConnectionCommand(int button);
+
 // The Download page (fraMenu(0)): the status lamps, the status log with the notice of a failed
 // automatic run above it, the instrument's identity, the automatic mode and the download
 // commands.

@@ -141,6 +141,7 @@ void FrmMain::ShowConnectionState() {
 
 void FrmMain::RefreshInstrumentPages() {
     instrumentInfo->RefreshInstrumentPages();
+    downloadCommands->KeepCommandsToTheInformationHeld();
 }
 
 }  // namespace shell

@@ -220,3 +220,19 @@ TEST(DownloadButtons, AfterEveryEndingEachButtonIsWhatTheStoredPartsAllow) {
                   0);
     }
 }
+
+// A Default Set of the Set page reads the instrument's settings back; a read-back cut short
+// leaves the window without them, and takes back the commands that store or erase under them.
+TEST(DownloadButtons, ADefaultSetWhoseReadBackIsCutShortTakesBackTheCommandsOfTheInformation) {
+    InstrumentWindow w(FakeQM73::Typical());
+    ASSERT_TRUE(w.connect());
+    w.click(1);
+    w.settle();
+    ASSERT_EQ(w.enabledDownloadButtons(), allButtons(true));
+    w.fake.refusedReads << "XA,R,";
+    w.rig.dialogs.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Yes};
+    w.window->settingsCommands->cmdOption_Click(3);
+    w.settle();
+    ASSERT_FALSE(holdsConnectedInformation(w));
+    EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(false));
+}
