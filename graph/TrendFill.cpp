@@ -227,12 +227,16 @@ bool MarkAlarm(uclZvdGraph& g, const records::clsAlarm& r) {
     return true;
 }
 
-void DrawWithAutomaticRanges(uclZvdGraph& g) {
+void SetAutomaticRanges(uclZvdGraph& g) {
     g.setZoom(1);
     g.MinX = 0;
     g.MaxX = 0;
     g.setMinY(0.0f);
     g.setMaxY(0.0f);
+}
+
+void DrawWithAutomaticRanges(uclZvdGraph& g) {
+    SetAutomaticRanges(g);
     g.Refresh();
 }
 

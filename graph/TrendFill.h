@@ -42,7 +42,9 @@ bool MarkAlarm(uclZvdGraph& g, const records::clsAlarm& r);
 // The series of the enabled gases shown, the fifth only in debug mode.
 void ShowEnabledSeries(uclZvdGraph& g, const core::GasListSource& r);
 
-// Zoom 1 and every range back to automatic (from the samples), then the graph drawn.
+// Zoom 1 and every range back to automatic (from the samples).
+void SetAutomaticRanges(uclZvdGraph& g);
+// The same, then the graph drawn.
 void DrawWithAutomaticRanges(uclZvdGraph& g);
 
 // The series number of the graph's own texts.

@@ -79,7 +79,7 @@ void alarmGraph(const records::clsAlarm& r, bool kindBySampling, GraphView view)
 
 // The zoom factors a trend of that many samples can show, the ranges back to automatic, and
 // the graph drawn.
-void zoomAndDraw(GraphView view) {
+void zoomToWhole(GraphView view) {
     graph::uclZvdGraph& g = view.graph;
     QComboBox* zoom = view.cmbBrowse;
     {
@@ -94,7 +94,7 @@ void zoomAndDraw(GraphView view) {
         zoom->setCurrentIndex(-1);
     }
     zoom->setCurrentIndex(0);  // "1", through its handler
-    graph::DrawWithAutomaticRanges(g);
+    graph::SetAutomaticRanges(g);
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ int32_t ValidSampleCount(const records::clsInterval& record) {
     return most;
 }
 
-void ShowBrowseGraph(const GraphSource& source, GraphView view) {
+void FillBrowseGraph(const GraphSource& source, GraphView view) {
     graph::uclZvdGraph& g = view.graph;
     g.Clear();
     g.setCursorVisible(ticked(view.chkBrowse[CursorBox]));
@@ -125,7 +125,12 @@ void ShowBrowseGraph(const GraphSource& source, GraphView view) {
         intervalGraph(*source.interval, view);
     else if (kind == core::LogKind::AlarmTrend && source.alarm)
         alarmGraph(*source.alarm, source.kindBySampling, view);
-    zoomAndDraw(view);
+    zoomToWhole(view);
+}
+
+void ShowBrowseGraph(const GraphSource& source, GraphView view) {
+    FillBrowseGraph(source, view);
+    view.graph.Refresh();
 }
 
 void chkBrowse_Click(GraphView view, int index) {

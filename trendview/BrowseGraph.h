@@ -41,6 +41,8 @@ int32_t ValidSampleCount(const records::clsInterval& record);
 // unchanged runs shrunk to their ends, at most 16 361), the event marks, the titles, the zoom
 // list and the boxes; then draws it.
 void ShowBrowseGraph(const GraphSource& source, GraphView view);
+// The same without the drawing: for a graph behind the table, drawn when it is shown.
+void FillBrowseGraph(const GraphSource& source, GraphView view);
 
 // The handlers of the graph's boxes and of the zoom list.
 void chkBrowse_Click(GraphView view, int index);

@@ -104,16 +104,19 @@ void DataView::ShowBrowseTable() {
 }
 
 void DataView::ShowBrowseGraph() {
-    fillGraph(selectedKind());
+    fillGraph(selectedKind(), true);
 }
 
-void DataView::fillGraph(core::LogKind type) {
+void DataView::fillGraph(core::LogKind type, bool drawn) {
     graphPending_ = false;
     trendview::GraphSource s;
     s.type = core::TypesNumber(type);
     if (type == core::LogKind::IntervalTrend) s.interval = &records.interval();
     if (type == core::LogKind::AlarmTrend) s.alarm = &records.alarm();
-    trendview::ShowBrowseGraph(s, graphView());
+    if (drawn)
+        trendview::ShowBrowseGraph(s, graphView());
+    else
+        trendview::FillBrowseGraph(s, graphView());
 }
 
 void DataView::fillGraphLater() {
@@ -127,7 +130,7 @@ void DataView::fillGraphLater() {
     QObject::connect(later, &QTimer::timeout, later, [this, later] {
         later->deleteLater();
         if (!graphPending_) return;
-        fillGraph(graphPendingType_);
+        fillGraph(graphPendingType_, false);
         // The fill shows the graph's boxes; the page was laid out before it, for the table:
         // laid out again, the boxes follow the view shown and stay off the table.
         w_.host.Form_Resize();
@@ -140,7 +143,7 @@ void DataView::ShowDataView() {
     DataViewPage& p = w_.page;
     // A graph fill left for later belongs to what the page showed before: done first, as it
     // would have been.
-    if (graphPending_) fillGraph(graphPendingType_);
+    if (graphPending_) fillGraph(graphPendingType_, false);
     const bool shown = !w_.frame->isHidden();
     w_.frame->hide();
     // The page comes back as it was, and the views count as not refilled, on every way out.

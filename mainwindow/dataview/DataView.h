@@ -141,8 +141,10 @@ class DataView {
     void finalRefresh();
     // Fills the graph with the download of that kind now, or on a later turn of the event
     // loop unless it is filled before (the page filled anew fills it first, from the download
-    // it still holds).
-    void fillGraph(core::LogKind type);
+    // it still holds). `drawn`: drawn too; a graph behind the table is not, since the switch
+    // to it fills it anew and draws it (optBrowse_Click): drawing it would only hold the
+    // window up.
+    void fillGraph(core::LogKind type, bool drawn);
     void fillGraphLater();
 
     DataViewWiring w_;

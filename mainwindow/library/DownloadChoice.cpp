@@ -5,6 +5,7 @@
 #include "core/ModMain.h"
 #include "mainwindow/common/MenuPages.h"
 #include "mainwindow/library/LibraryDetail.h"
+#include "platform/Waiting.h"
 #include "trendview/BrowseControls.h"
 #include "trendview/BrowseTable.h"
 
@@ -95,6 +96,9 @@ void DownloadChoice::viewData() {
     // Interval trends open condensed unless the settings ask for every sample.
     core::OutlineMode = !core::CompletelyView;
     view.ShowDataView();
+    // The window's turn that filled the table ends here: its timers run and it draws before the
+    // page is switched, laid out and drawn anew, so that no single turn holds it up for long.
+    platform::Breather(0)();
     showOnly(DataViewFrame);
     if (view.selectedKind() == core::LogKind::AlarmTrend)
         trendview::ScrollToAlarm(view.records.alarm(), *p.vfgBrowse);

@@ -153,6 +153,29 @@ TEST(DataView, TheGraphBehindTheTableIsFilledOnTheNextTurn) {
     w.rig.dialogs.messages.clear();
 }
 
+// The graph behind the table is drawn once the user switches to it: as the graph opened at once.
+TEST(DataView, TheGraphSwitchedToFromTheTableIsDrawnAsTheGraphOpenedAtOnce) {
+    StoredWindow w(trendWithValidReadings(8));
+    graph::uclZvdGraph& g = *w.page().zvdGraph;
+    w.page().optBrowse[1]->setEnabled(true);
+    w.page().optBrowse[1]->setChecked(true);
+    w.open(1);
+    w.settle();
+    const QImage atOnce = g.Picture();
+    ASSERT_FALSE(atOnce.isNull());
+
+    w.page().optBrowse[0]->setChecked(true);
+    w.settle();
+    g.Clear();
+    w.open(1);
+    w.settle();
+    ASSERT_TRUE(g.isHidden());
+    w.page().optBrowse[1]->setChecked(true);
+    w.settle();
+    EXPECT_FALSE(g.isHidden());
+    EXPECT_TRUE(g.Picture() == atOnce);
+}
+
 TEST(DataView, EventOnlyAndCondensed) {
     StoredWindow w;
     w.open(1);
