@@ -24,8 +24,11 @@ run_packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev l
 # /dev/null and the scheduler keeps each job's document, so no filter, backend or PDF printer
 # is needed. qt6-base-private-dev: the tests queue the user's input as the window system does.
 # clang-format: the test script checks that every source file is laid out as .clang-format says.
+# xvfb, openbox: the tests start a display server of their own (Xvfb, on a free display) and on
+# it a window manager that frames windows with a title bar and borders after they show (openbox),
+# and run the main window there, start after start, to see that it keeps its size.
 test_packages=(ccache libgtest-dev libgmock-dev libbenchmark-dev ghostscript poppler-utils
-               cups-daemon cups-client qt6-base-private-dev clang-format)
+               cups-daemon cups-client qt6-base-private-dev clang-format xvfb openbox)
 
 case "$use" in
     run) packages=("${run_packages[@]}") ;;

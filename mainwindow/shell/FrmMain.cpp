@@ -8,10 +8,7 @@
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QSessionManager>
-#include <algorithm>
-#include <cmath>
 
 #include "core/ModMain.h"
 #include "core/StoredDamage.h"
@@ -21,7 +18,6 @@
 #include "mainwindow/shell/DesignTable.h"
 #include "mainwindow/shell/LayoutApply.h"
 #include "mainwindow/shell/PageConnections.h"
-#include "mainwindow/shell/WindowPlacement.h"
 #include "platform/Twips.h"
 #include "platform/Waiting.h"
 #include "platform/gui/Fonts.h"
@@ -272,16 +268,16 @@ void FrmMain::lightPortLamp() {
 
 void FrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    enforceMinimumSize();
+    outerSize_.shown();
     if (!placed_) {
         placed_ = true;
         // After the window manager has framed the window: the first activation, and the size
-        // and place of a first run, with the real frame.
+        // and place of a first run, with the frame known then.
         QMetaObject::invokeMethod(
             this,
             [this] {
                 try {
-                    placeOnScreen();
+                    outerSize_.place();
                     Form_Activate();
                 } catch (const std::exception& e) {
                     qWarning("Activation: %s", e.what());
@@ -300,22 +296,6 @@ void FrmMain::changeEvent(QEvent* event) {
             qWarning("Activation: %s", e.what());
         }
     }
-}
-
-void FrmMain::placeOnScreen() {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->geometry();
-    const QSize frame = frameGeometry().size() - size();
-    // The size the settings file asked for is the outer one, read before the frame was known.
-    const QSize outer = outerSize_.toPlace(frameGeometry().size());
-    const WindowPlace place =
-        PlaceWindow({twips(area.width()), twips(area.height())},
-                    {twips(outer.width()), twips(outer.height())}, core::ExecuteCount);
-    resize(platform::toPixels(place.width) - frame.width(),
-           platform::toPixels(place.height) - frame.height());
-    move(area.left() + platform::toPixels(place.left), area.top() + platform::toPixels(place.top));
-    outerSize_.placed(frame);
 }
 
 // ---- layout -------------------------------------------------------------------------------
@@ -369,31 +349,15 @@ void FrmMain::Form_Resize() {
     if (result.ran) applyLayout(result);
 }
 
-void FrmMain::enforceMinimumSize() {
-    const QSize frame = frameGeometry().size() - size();
-    const auto pixels = [](double t) {
-        return static_cast<int>(std::ceil(platform::twipsToPixels(t)));
-    };
-    setMinimumSize(std::max(0, pixels(MinimumOuterWidth) - frame.width()),
-                   std::max(0, pixels(MinimumOuterHeight) - frame.height()));
-}
-
 void FrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    keepOuterSize();
+    outerSize_.changed();
     layOut();
 }
 
 void FrmMain::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    keepOuterSize();
-}
-
-void FrmMain::keepOuterSize() {
-    // A frame drawn late, or another one, takes its room from the window's own size.
-    if (isMaximized() || isMinimized() || isFullScreen()) return;
-    if (const auto size = outerSize_.keep(this->size(), frameGeometry().size() - this->size()))
-        resize(*size);
+    outerSize_.changed();
 }
 
 void FrmMain::layOut() {
@@ -420,23 +384,19 @@ void FrmMain::setWindowState(int16_t state) {
 }
 
 float FrmMain::Width() const {
-    return static_cast<float>(twips(isVisible() ? frameGeometry().width() : width()));
+    return static_cast<float>(twips(outerSize_.outer().width()));
 }
 
 void FrmMain::setWidth(float twipsWidth) {
-    if (!isVisible()) outerSize_.askWidth(platform::toPixels(twipsWidth));
-    const int frame = isVisible() ? frameGeometry().width() - width() : 0;
-    resize(platform::toPixels(twipsWidth) - frame, height());
+    outerSize_.setWidth(platform::toPixels(twipsWidth));
 }
 
 float FrmMain::Height() const {
-    return static_cast<float>(twips(isVisible() ? frameGeometry().height() : height()));
+    return static_cast<float>(twips(outerSize_.outer().height()));
 }
 
 void FrmMain::setHeight(float twipsHeight) {
-    if (!isVisible()) outerSize_.askHeight(platform::toPixels(twipsHeight));
-    const int frame = isVisible() ? frameGeometry().height() - height() : 0;
-    resize(width(), platform::toPixels(twipsHeight) - frame);
+    outerSize_.setHeight(platform::toPixels(twipsHeight));
 }
 
 int16_t FrmMain::chkLog(int index) const {

@@ -31,9 +31,9 @@
 #include "mainwindow/settings/SettingsCommands.h"
 #include "mainwindow/shell/InstrumentPort.h"
 #include "mainwindow/shell/Layout.h"
-#include "mainwindow/shell/OuterSize.h"
 #include "mainwindow/shell/UserActions.h"
 #include "mainwindow/shell/WindowClosing.h"
+#include "mainwindow/shell/WindowOuterSize.h"
 #include "mainwindow/shell/WindowServices.h"
 #include "mainwindow/shell/WindowStart.h"
 #include "mainwindow/shell/WorkingShown.h"
@@ -208,8 +208,6 @@ class FrmMain : public QMainWindow,
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    // The window keeps its outer size when its frame comes or changes (see OuterSize).
-    void keepOuterSize();
     // Form_Resize from an event: a failure is logged, never raised into Qt.
     void layOut();
     void showEvent(QShowEvent* event) override;
@@ -220,10 +218,6 @@ class FrmMain : public QMainWindow,
     LayoutInput layoutInput() const;
     void readLayoutState();
     void applyLayout(const LayoutResult& result);
-    // The minimum outer size as the window's minimum: the client area less the frame.
-    void enforceMinimumSize();
-    // Size (at the first run) and place of the window on its screen.
-    void placeOnScreen();
     // The display font on every control, the page frames in bold.
     void applyDisplayFont();
     // The automatic-mode boxes from the settings, without asking the user.
@@ -261,7 +255,8 @@ class FrmMain : public QMainWindow,
     bool layingOut_ = false;
     bool relayoutPending_ = false;
     bool placed_ = false;
-    OuterSize outerSize_;
+    // The window at the outer size the settings file keeps, its frame included.
+    WindowOuterSize outerSize_{*this};
     UserActions actions_;
     // The start, the link's port and the end: each owns its state.
     WindowStart start_;

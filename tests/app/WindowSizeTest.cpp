@@ -55,21 +55,30 @@ TEST(WindowSize, TheSizeWrittenAtTheCloseIsTheSizeReadAtTheNextStart) {
 }
 
 // A window manager that frames the window only after it was placed (its title bar and borders
-// come late), or draws another frame later, takes the frame's room from the window's own size:
-// the outer size asked for stays.
+// come late, or in steps), or draws another frame later, takes the frame's room from the window's
+// own size: the outer size placed stays, and is the one told back while the window is sized anew.
+// A size the user gives the window (its own, with the frame it had) is its new outer size.
 TEST(WindowSize, AFrameDrawnLateTakesItsRoomFromTheWindowsOwnSize) {
     shell::OuterSize outer;
     outer.askWidth(1105);
     outer.askHeight(700);
     EXPECT_EQ(outer.toPlace({800, 600}), QSize(1105, 700));
+    EXPECT_EQ(outer.outer({800, 600}), QSize(1105, 700));
     // Placed before any frame was drawn: the window's own size is the outer one.
-    outer.placed({0, 0});
+    outer.placed({1105, 700}, {0, 0});
     EXPECT_EQ(outer.keep({1105, 700}, {0, 0}), std::nullopt);
-    // The frame comes: borders of 1 pixel, a title bar of 28.
-    EXPECT_EQ(outer.keep({1105, 700}, {2, 30}), QSize(1103, 670));
+    // The frame comes in steps: borders of 1 pixel, told with the size the window had before it
+    // was placed; then a title bar of 28 above them.
+    EXPECT_EQ(outer.keep({1024, 720}, {2, 2}), QSize(1103, 698));
+    EXPECT_EQ(outer.outer({1026, 722}), QSize(1105, 700));
+    EXPECT_EQ(outer.keep({1103, 698}, {2, 30}), QSize(1103, 670));
     EXPECT_EQ(outer.keep({1103, 670}, {2, 30}), std::nullopt);
+    EXPECT_EQ(outer.outer({1105, 700}), QSize(1105, 700));
     // Another frame, thinner.
     EXPECT_EQ(outer.keep({1103, 670}, {0, 24}), QSize(1105, 676));
-    // Placed anew with nothing asked: the size the window has.
-    EXPECT_EQ(outer.toPlace({1105, 700}), QSize(1105, 700));
+    // The user sizes the window.
+    EXPECT_EQ(outer.keep({900, 600}, {0, 24}), std::nullopt);
+    EXPECT_EQ(outer.outer({900, 624}), QSize(900, 624));
+    // Nothing is asked any more: placed anew, at the size it has.
+    EXPECT_EQ(outer.toPlace({900, 624}), QSize(900, 624));
 }
