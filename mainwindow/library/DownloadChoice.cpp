@@ -6,6 +6,7 @@
 #include "mainwindow/common/MenuPages.h"
 #include "mainwindow/library/LibraryDetail.h"
 #include "platform/Waiting.h"
+#include "platform/gui/DrawnLater.h"
 #include "trendview/BrowseControls.h"
 #include "trendview/BrowseTable.h"
 
@@ -99,7 +100,13 @@ void DownloadChoice::viewData() {
     // The window's turn that filled the table ends here: its timers run and it draws before the
     // page is switched, laid out and drawn anew, so that no single turn holds it up for long.
     platform::Breather(0)();
-    showOnly(DataViewFrame);
+    {
+        // The page is drawn in one turn and its table in the next: drawn at once, they would
+        // hold the window up for longer than a frame.
+        const platform::DrawnLater table(*p.vfgBrowse);
+        showOnly(DataViewFrame);
+        platform::Breather(0)();
+    }
     if (view.selectedKind() == core::LogKind::AlarmTrend)
         trendview::ScrollToAlarm(view.records.alarm(), *p.vfgBrowse);
 }
