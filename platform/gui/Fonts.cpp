@@ -1,5 +1,7 @@
 #include "platform/gui/Fonts.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QStringList>
 #include <QWidget>
@@ -28,8 +30,11 @@ QFont DisplayFont(const QString& family, double points, bool bold, bool italic, 
 void ApplyWindowFont(QWidget& window, const QFont& font, const std::vector<QWidget*>& controls,
                      const std::vector<QWidget*>& frames) {
     window.setFont(font);
+    // A frame gets its bold font alone: set to the plain one first, it and every control in it
+    // would change their font twice, each change laying them out again.
     for (QWidget* control : controls)
-        control->setFont(font);
+        if (std::find(frames.begin(), frames.end(), control) == frames.end())
+            control->setFont(font);
     QFont bold = font;
     bold.setWeight(QFont::Bold);
     for (QWidget* frame : frames)
