@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "core/ModMain.h"
+#include "mainwindow/shell/Captions.h"
 #include "mainwindow/shell/FrmMain.h"
 
 namespace shell {
@@ -30,17 +31,8 @@ UserActions::Events RefusalEvents(FrmMain& window) {
             [&window] {
                 // The one command that is no action of the user's.
                 if (download::ActivityCode != ActivityAutomaticRun) return QString();
-                return PlainCaption(window.downloadPage->chkAutoLoad[0]->text());
+                return CaptionOf(window.downloadPage->chkAutoLoad[0]);
             }};
-}
-
-QString PlainCaption(const QString& caption) {
-    QString plain;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
-        plain += caption[i];
-    }
-    return plain;
 }
 
 }  // namespace shell

@@ -13,7 +13,4 @@ class FrmMain;
 // bell sounds, on whichever page the user clicked.
 UserActions::Events RefusalEvents(FrmMain& window);
 
-// A control's caption as the user reads it: its mnemonic marks taken out.
-QString PlainCaption(const QString& caption);
-
 }  // namespace shell

@@ -1,6 +1,7 @@
 // The pages' controls joined to their handlers: every handler is a user's action.
 #include "mainwindow/shell/PageConnections.h"
 
+#include "mainwindow/shell/Captions.h"
 #include "mainwindow/shell/CommandRefusal.h"
 
 namespace shell {
@@ -12,14 +13,14 @@ struct Act {
     UserActions* actions;
     const QAbstractButton* namedBy;  // the button whose caption names the page's commands
     void operator()(const std::function<void()>& handler) const {
-        actions->run(handler, UserActions::Kind::Command, PlainCaption(namedBy->text()));
+        actions->run(handler, UserActions::Kind::Command, CaptionOf(namedBy));
     }
     void named(const QString& own, const std::function<void()>& handler) const {
         actions->run(handler, UserActions::Kind::Command, own);
     }
     // Shows what is there, starts no work.
     void view(const std::function<void()>& handler) const {
-        actions->run(handler, UserActions::Kind::View, PlainCaption(namedBy->text()));
+        actions->run(handler, UserActions::Kind::View, CaptionOf(namedBy));
     }
 };
 
@@ -44,7 +45,7 @@ void ConnectDataView(dataview::DataViewPage& page, library::LibraryPage& library
     QObject::connect(page.cmbBrowse, &QComboBox::currentIndexChanged, context,
                      [act, v] { act([v] { v->cmbBrowse_Click(); }); });
     page.cmdBrowse.onClicked(context, [act, v, &page](int i) {
-        act.named(PlainCaption(page.cmdBrowse[i]->text()), [v, i] { v->cmdBrowse_Click(i); });
+        act.named(CaptionOf(page.cmdBrowse[i]), [v, i] { v->cmdBrowse_Click(i); });
     });
     QObject::connect(page.zvdGraph, &graph::uclZvdGraph::MouseDown, context,
                      [act, v](int b, int s, float x, float y) {
@@ -125,7 +126,7 @@ void ConnectMenu(mainwindow::ControlArray<platform::CommandButton>& cmdInst,
             button, &QAbstractButton::clicked, context, [&actions, click, view, button, i] {
                 actions.run([click, i] { click(i); },
                             view ? UserActions::Kind::View : UserActions::Kind::Command,
-                            PlainCaption(button->text()));
+                            CaptionOf(button));
             });
     }
 }
@@ -137,14 +138,14 @@ void ConnectDownloadPage(download::DownloadPage& page, download::DownloadCommand
         QPushButton* button = page.cmdDown[i];
         QObject::connect(button, &QAbstractButton::clicked, context, [&actions, c, button, i] {
             actions.run([c, i] { c->cmdDown_Click(i); }, UserActions::Kind::Command,
-                        PlainCaption(button->text()));
+                        CaptionOf(button));
         });
     }
     for (int i = 0; i < page.chkAutoLoad.count(); ++i) {
         QCheckBox* box = page.chkAutoLoad[i];
         QObject::connect(box, &QCheckBox::clicked, context, [&actions, c, box, i] {
             actions.run([c, i] { c->chkAutoLoad_Click(i); }, UserActions::Kind::Command,
-                        PlainCaption(box->text()));
+                        CaptionOf(box));
         });
     }
 }
@@ -159,9 +160,8 @@ void ConnectSetPage(settings::SetPage& page, settings::SettingsCommands& command
             QAbstractButton* button = buttons[i];
             QObject::connect(button, &QAbstractButton::clicked, context,
                              [&actions, click, button, i, ownName, namedBy] {
-                                 actions.run(
-                                     [click, i] { click(i); }, UserActions::Kind::Command,
-                                     PlainCaption(ownName ? button->text() : namedBy->text()));
+                                 actions.run([click, i] { click(i); }, UserActions::Kind::Command,
+                                             CaptionOf(ownName ? button : namedBy));
                              });
         }
     };
