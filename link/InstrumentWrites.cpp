@@ -145,6 +145,11 @@ const std::vector<WriteRow>& writeTable() {
     return rows;
 }
 
+// The serial number's row asking for the number the instrument has already: nothing to write.
+bool heldAlready(const WriteRow& row, const QString& parameter, const QString& serialNo) {
+    return row.serialNo && rt::Trim(parameter) == serialNo;
+}
+
 }  // namespace
 
 InstrumentWrites::InstrumentWrites(Exchange& exchange, SettingAnswers& settings,
@@ -172,8 +177,7 @@ bool InstrumentWrites::settings(core::clsInstrument& inst) {
     for (const WriteRow& row : writeTable()) {
         if (!row.changed(inst) || !allWell) continue;
         const QString parameter = row.parameter(inst);
-        if (row.serialNo && rt::Trim(parameter) == events_.serialNo()) {
-            // The instrument has that number already: nothing to write.
+        if (heldAlready(row, parameter, events_.serialNo())) {
             row.lower(inst);
             continue;
         }
@@ -206,7 +210,7 @@ bool InstrumentWrites::settings(core::clsInstrument& inst) {
 bool InstrumentWrites::anyToWrite(const core::clsInstrument& inst) const {
     for (const WriteRow& row : writeTable()) {
         if (!row.changed(inst)) continue;
-        if (row.serialNo && rt::Trim(row.parameter(inst)) == events_.serialNo()) continue;
+        if (heldAlready(row, row.parameter(inst), events_.serialNo())) continue;
         return true;
     }
     return false;

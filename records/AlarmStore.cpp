@@ -2,7 +2,7 @@
 
 #include "records/AlarmStore.h"
 
-#include <vector>
+#include <optional>
 
 #include "core/ClsInstrument.h"
 #include "core/ModMain.h"
@@ -59,22 +59,13 @@ int32_t ReloadAlarmRows(const QString& name, const QString& path, std::optional<
     // Records that are no samples (a damaged file) are left out, and the file is told.
     TrendScreen screen;
     screen.around = around;
-    bool cutShort = false;
     // The sound records, read off the window thread; a missing trend file fills no row. The
     // rows are filled from them here.
-    std::vector<core::TrendRecord> sound;
-    ReadStoredTrend(name, path, [&](core::TrendFile& file) {
-        const int32_t n = core::ReadableRecords(file, static_cast<int32_t>(rows.size()));
-        for (int32_t i = 0; i < n; ++i) {
-            std::optional<core::TrendRecord> record = core::ReadTrendRecord(i + 1, file);
-            // A file cut short while it is read ends the recording where it now ends.
-            if (!record) break;
-            if (screen.accept(*record)) sound.push_back(*record);
-        }
-        cutShort = file.cutShort();
-    });
+    const std::optional<SoundRecords> sound =
+        ReadSoundRecords(name, path, static_cast<int32_t>(rows.size()), screen);
+    if (!sound) return 0;
     int32_t kept = 0;
-    for (const core::TrendRecord& record : sound) {
+    for (const core::TrendRecord& record : sound->records) {
         AlarmRow& row = rows[kept];
         row.rowNo = kept++;
         row.date = record.time;
@@ -82,7 +73,7 @@ int32_t ReloadAlarmRows(const QString& name, const QString& path, std::optional<
             row.values[g] = record.values[g];
     }
     if (screen.damaged) core::NoteDamagedDownload(name, path);
-    if (cutShort) core::NoteLackingTrendFile(name, path);
+    if (sound->cutShort) core::NoteLackingTrendFile(name, path);
     return kept;
 }
 

@@ -22,25 +22,15 @@ void ReloadIntervalSamples(const ReloadedTrend& trend, const QString& path, Inte
     TrendScreen screen;
     if (trend.startRead && trend.start.value() != 0) screen.around = trend.start;
     // The sound records, read off the window thread: the file is looked at, opened and read
-    // while the window goes on, however slow the disk. The rows are made from them here.
-    std::vector<core::TrendRecord> sound;
-    bool cutShort = false;
-    const bool read = ReadStoredTrend(trend.name, path, [&](core::TrendFile& file) {
-        // Whole records, a half record rounding to the even count; a last record cut short
-        // reads as zeros where it ends. A longer file than the rows can take is read only that
-        // far: the last record read ends the recording, in outline mode too.
-        const int32_t n = core::ReadableRecords(file, MaxValueRow + 1);
-        sound.reserve(static_cast<size_t>(std::max<int32_t>(n, 0)));
-        for (int32_t k = 0; k < n; ++k) {
-            std::optional<core::TrendRecord> record = core::ReadTrendRecord(k + 1, file);
-            // A file cut short while it is read ends the recording where it now ends.
-            if (!record) break;
-            if (screen.accept(*record)) sound.push_back(*record);
-        }
-        cutShort = file.cutShort();
-    });
+    // while the window goes on, however slow the disk. The rows are made from them here. Whole
+    // records, a half record rounding to the even count; a last record cut short reads as zeros
+    // where it ends. A longer file than the rows can take is read only that far: the last
+    // record read ends the recording, in outline mode too.
+    const std::optional<SoundRecords> read =
+        ReadSoundRecords(trend.name, path, MaxValueRow + 1, screen);
     // A missing trend file loads the recording without value rows.
     if (!read) return;
+    const std::vector<core::TrendRecord>& sound = read->records;
     // Room for every row at once: grown a row at a time, the rows would be moved at each of
     // the vector's growths.
     rows.reserveValues(static_cast<int32_t>(sound.size()));
@@ -83,7 +73,7 @@ void ReloadIntervalSamples(const ReloadedTrend& trend, const QString& path, Inte
         place(sound[k], k + 1 == sound.size());
     rows.holdValues(placed);
     if (screen.damaged) core::NoteDamagedDownload(trend.name, path);
-    if (cutShort) core::NoteLackingTrendFile(trend.name, path);
+    if (read->cutShort) core::NoteLackingTrendFile(trend.name, path);
 }
 
 void ReloadIntervalEvents(const ReloadedTrend& trend, IntervalRows& rows) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "core/GasCommon.h"
@@ -398,6 +399,23 @@ bool ReadStoredTrend(const QString& name, const QString& path,
     });
     if (there && !readable) core::NoteDamagedDownload(name, path);
     return readable;
+}
+
+std::optional<SoundRecords> ReadSoundRecords(const QString& name, const QString& path, int32_t most,
+                                             TrendScreen& screen) {
+    SoundRecords sound;
+    const bool read = ReadStoredTrend(name, path, [&](core::TrendFile& file) {
+        const int32_t n = core::ReadableRecords(file, most);
+        sound.records.reserve(static_cast<size_t>(std::max<int32_t>(n, 0)));
+        for (int32_t k = 0; k < n; ++k) {
+            std::optional<core::TrendRecord> record = core::ReadTrendRecord(k + 1, file);
+            if (!record) break;
+            if (screen.accept(*record)) sound.records.push_back(*record);
+        }
+        sound.cutShort = file.cutShort();
+    });
+    if (!read) return std::nullopt;
+    return sound;
 }
 
 QStringList GasColumns(int gas, const QStringList& suffixes) {

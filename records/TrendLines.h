@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/Schema.h"
 #include "core/trendstore/TrendRecords.h"
@@ -209,5 +210,16 @@ struct TrendScreen {
     // The same for the time of an event of the trend.
     bool acceptTime(rt::OleDate time);
 };
+
+// The sound records of a stored trend, read as ReadStoredTrend reads (off the window thread):
+// at most `most` of them (ReadableRecords), those that are no sample left out and noted in
+// `screen`; a file cut short while it is read ends them where it now ends (`cutShort`). None
+// when there is nothing to read.
+struct SoundRecords {
+    std::vector<core::TrendRecord> records;
+    bool cutShort = false;
+};
+std::optional<SoundRecords> ReadSoundRecords(const QString& name, const QString& path, int32_t most,
+                                             TrendScreen& screen);
 
 }  // namespace records

@@ -28,6 +28,11 @@ class ShownInstrument {
     bool connectedAs(const comm::InstrumentIdentity& connected) const {
         return identity_.sameAs(connected);
     }
+    // Whether the settings shown were read on a connection that has ended since (another
+    // instrument, or the same one anew, connected): nothing of them is the connected one's.
+    bool ofAnEndedConnection(const comm::InstrumentIdentity& connected) const {
+        return identity_.connected() && !connectedAs(connected);
+    }
 
   private:
     comm::InstrumentIdentity identity_;

@@ -529,9 +529,7 @@ void FrmMain::tmrInter_Timer() {
     QLabel* instrumentClock = setPage->lblOption[6];
     // The clock of an instrument whose settings were read on a connection that has ended is no
     // clock of the one connected now.
-    const comm::InstrumentIdentity& shown = logs.shown.identity();
-    if (status == 0 || status == 1 ||
-        (shown.connected() && !logs.shown.connectedAs(uclVY5103.Identity()))) {
+    if (status == 0 || status == 1 || logs.shown.ofAnEndedConnection(uclVY5103.Identity())) {
         pc->setText(nowText);
         pc->setProperty("tag", QVariant());
         instrumentClock->clear();

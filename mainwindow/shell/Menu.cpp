@@ -68,9 +68,8 @@ void FrmMain::UpdateStatusLabels() {
     core::clsInstrument& inst = instrument();
     // Only the instrument connected now is named: the one whose settings were read on an
     // earlier connection is not, once another one (or the same one anew) connected.
-    const bool ofAnother =
-        logs.shown.identity().connected() && !logs.shown.connectedAs(uclVY5103.Identity());
-    if (status == 0 || status == 1 || inst.CommFlags() == 0 || ofAnother) {
+    if (status == 0 || status == 1 || inst.CommFlags() == 0 ||
+        logs.shown.ofAnEndedConnection(uclVY5103.Identity())) {
         downloadPage->lblStatus[5]->clear();
         downloadPage->lblStatus[7]->clear();
     } else {
