@@ -186,6 +186,9 @@ bool Downloads::DownloadLog(core::LogKind kind) {
 }
 
 bool Downloads::DownloadInstrument() {
+    // What the download before kept is never this one's: one that finds no instrument, or
+    // fails before the settings are read, keeps nothing to store or erase under.
+    informationKept_ = false;
     if (!link_.Connected()) {
         status_.append(platform::LoadResText(TextInstrumentNoResponse), ColorStatusFailed);
         link_.AddLog(platform::LoadResText(TextInstrumentNoResponseSerial, {comm::NowText()}));
@@ -203,7 +206,6 @@ bool Downloads::DownloadInstrument() {
         link_.AddLog(platform::LoadResText(
             TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     };
-    informationKept_ = false;
     // A read that did not come whole: cancelled by the user, or failed with its reason.
     const auto notRead = [&](const QStringList& reasons) {
         if (link_.Cancel()) {

@@ -21,8 +21,9 @@ using namespace downloadtest;
 
 namespace {
 
-// What the window held before the download: a new connection, or the information read whole.
-enum class Start { Connected, Read };
+// What the window held before the download: a new connection, the information read whole, or
+// the information read whole from an instrument that refused its calibrations.
+enum class Start { Connected, Read, ReadWithoutCalibrations };
 // How the part asked with the case's request ends. A log the instrument refuses is one it keeps
 // nothing of: the part ends stored, with nothing in it.
 enum class End { Whole, Refused, Garbled, Unanswered, Cancelled };
@@ -112,6 +113,10 @@ std::vector<Case> cases() {
          Canceled},
         {"information after a read: the calibration history garbled", Read, information, Garbled,
          "IH,R,4,", All, InstrumentFailed},
+        {"information after one without calibrations: an alarm point refused",
+         ReadWithoutCalibrations, information, Refused, "XA,R,", Connection, InstrumentFailed},
+        {"information after one without calibrations: garbled", ReadWithoutCalibrations,
+         information, Garbled, "HC,R,", Connection, InstrumentFailed},
         // ---- one log alone: usable only once the information was read ----
         {"alarm trend: stored", Read, single, Whole, "", All, alarmTrend.complete},
         {"alarm trend: refused (none kept)", Read, single, Refused, "DJ,R,", All,
@@ -181,10 +186,14 @@ TEST(DownloadButtons, AfterEveryEndingEachButtonIsWhatTheStoredPartsAllow) {
                            [&c](testsupport::WindowRig&) { core::SwitchR = c.switchR; });
         ASSERT_TRUE(w.connect());
         ASSERT_EQ(w.enabledDownloadButtons(), connectedButtons(c.switchR));
-        if (c.start == Start::Read) {
+        if (c.start != Start::Connected) {
+            if (c.start == Start::ReadWithoutCalibrations) w.fake.refusedReads << "SO,R,";
             w.click(1);
             w.settle();
+            ASSERT_EQ(w.statusTexts().contains(RefusedCalibrations),
+                      c.start == Start::ReadWithoutCalibrations);
             ASSERT_EQ(w.enabledDownloadButtons(), allButtons(true));
+            mend(w);
         }
         spoil(w, c);
         const size_t from = w.statusLines().size();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 
 #include "core/ModMain.h"
 #include "link/InstrumentTarget.h"
@@ -13,8 +14,9 @@
 
 // What a download tells, wherever it tells it: the end of a Complete Download alike in the
 // buttons, the serial log and the library; settings read whole only ever those of one download;
-// the commands after an instrument that keeps its calibrations to itself; a request without its
-// answer named as such; an erase that was accepted but never confirmed.
+// the commands after an instrument that keeps its calibrations to itself, and after a download
+// that reads no settings following it; a request without its answer named as such; an erase
+// that was accepted but never confirmed.
 
 using namespace downloadtest;
 
@@ -196,6 +198,81 @@ TEST(DownloadPromises, AnInformationDownloadWithoutTheCalibrationsEnablesTheComm
         const QStringList fields = line.chopped(2).split(',');
         EXPECT_EQ(fields.value(2), SerialA);
         EXPECT_EQ(fields.value(3), w.fake.user);
+    }
+}
+
+// A download that reads no settings of the instrument keeps nothing of the one before it, which
+// read them whole and was refused only the calibrations: whether it found no instrument (taken
+// out as the user clicked) or one that refused its settings, no command that stores or erases
+// under the settings is usable after it, "Get and Save" records nothing, and a Complete Download
+// asks for no log.
+TEST(DownloadPromises, ADownloadThatReadsNoSettingsKeepsNothingOfTheOneBefore) {
+    enum class Finds { NoInstrument, SettingsRefused };
+    const struct {
+        const char* name;
+        int button;
+        Finds finds;
+        QString told;  // the status line of the download that reads no settings
+    } cases[] = {
+        {"Get and Save, no instrument", 10, Finds::NoInstrument, NoResponse},
+        {"Get and Save, its settings refused", 10, Finds::SettingsRefused, InstrumentFailed},
+        {"Instrument Information, its settings refused", 1, Finds::SettingsRefused,
+         InstrumentFailed},
+        {"Complete Download, no instrument", 0, Finds::NoInstrument, NoResponse},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstrumentWindow w(refusingItsCalibrations(),
+                           [](testsupport::WindowRig&) { core::SwitchR = true; });
+        ASSERT_TRUE(w.connect());
+        w.click(1);
+        w.settle();
+        ASSERT_TRUE(w.statusTexts().contains(RefusedCalibrations));
+        ASSERT_EQ(w.enabledDownloadButtons(), allButtons(true));
+
+        const size_t from = w.statusLines().size();
+        if (c.finds == Finds::SettingsRefused) {
+            w.fake.refusedReads << "XA,R,";
+            w.click(c.button);
+        } else {
+            // Taken out as the user clicks: the link has seen its lines drop, the window hears of
+            // it only after the click.
+            w.rig.serial.plugged = false;
+            w.tickOnce();
+            bool clickedUnconnected = false;
+            QMetaObject::invokeMethod(
+                w.window.get(),
+                [&] {
+                    clickedUnconnected = !w.window->uclVY5103.Connected() &&
+                                         w.window->downloadPage->cmdDown[c.button]->isEnabled();
+                    w.click(c.button);
+                },
+                Qt::QueuedConnection);
+            w.settle();
+            ASSERT_TRUE(clickedUnconnected);
+        }
+        w.settle();
+        const QStringList told = w.statusTexts(from);
+        ASSERT_TRUE(told.contains(c.told)) << told.join('\n').toStdString();
+        // Not one log asked for, nor told missing.
+        EXPECT_EQ(told.count(NoResponse), c.told == NoResponse ? 1 : 0)
+            << told.join('\n').toStdString();
+        for (const Kind& kind : kinds())
+            EXPECT_FALSE(told.contains(kind.start)) << kind.name;
+        EXPECT_FALSE(QFileInfo::exists(
+            settings::SettingsRecordPath(w.rig.folder.path(), core::FactoryRecordSuffix)));
+        const auto noStoreOrErase = [&w] {
+            for (int i = 2; i <= 7; ++i)
+                EXPECT_FALSE(w.window->downloadPage->cmdDown[i]->isEnabled()) << "button " << i;
+        };
+        noStoreOrErase();
+        if (c.finds == Finds::NoInstrument) {
+            // Back in its cradle, it is a new connection: its settings are to be read anew.
+            FakeQM73 back = refusingItsCalibrations();
+            ASSERT_TRUE(w.putIn(back));
+            EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(true));
+            noStoreOrErase();
+        }
     }
 }
 
