@@ -199,13 +199,6 @@ bool Downloads::DownloadInstrument() {
     QElapsedTimer started;
     started.start();
     core::clsInstrument& inst = logs_.instrument();
-    records::DownloadStore::Result stored;
-    const auto failedLines = [&] {
-        status_.appendFailed(platform::LoadResText(TextInstrumentFailed),
-                             stored.refused ? QStringList{stored.reason} : noAnswerReason());
-        link_.AddLog(platform::LoadResText(
-            TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
-    };
     // A read that did not come whole: cancelled by the user, or failed with its reason.
     const auto notRead = [&](const QStringList& reasons) {
         if (link_.Cancel()) {
@@ -240,19 +233,12 @@ bool Downloads::DownloadInstrument() {
     }
     // The settings and the latest calibration are one part: stored, and shown as an
     // instrument's, only when the instrument in the cradle is still the one they were read from.
-    const auto notFromIt = [&](const Origin& origin) {
-        runWhole_ = false;
-        if (origin.cancelled) return tellCancelled();
-        status_.appendFailed(platform::LoadResText(TextInstrumentFailed), origin.reasons);
-        link_.AddLog(platform::LoadResText(
-            TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
-    };
     if (const Origin origin = askOrigin(); !origin.meant) {
         // Read while the instrument changed: no instrument's settings, and none shown as its.
         logs_.shown.forget();
         inst.ClearDatas();
         host_.RefreshInstrumentPages();
-        notFromIt(origin);
+        tellNotFromIt(origin, started);
         return false;
     }
     if (!latest) {
@@ -267,6 +253,10 @@ bool Downloads::DownloadInstrument() {
         informationKept_ = true;
         return false;
     }
+    return downloadHistory(inst, started);
+}
+
+bool Downloads::downloadHistory(core::clsInstrument& inst, const QElapsedTimer& started) {
     logs_.history.setInstruments(&inst);
     const bool historyWhole = link_.GetHistory(logs_.history);
     // A history the user cancelled is not asked after, nor stored: the part stores nothing.
@@ -278,12 +268,12 @@ bool Downloads::DownloadInstrument() {
     }
     if (const Origin origin = askOrigin(); !origin.meant) {
         // The latest calibration came before the change, from the instrument downloaded.
-        stored = store_.storeLatest(inst);
-        notFromIt(origin);
+        const records::DownloadStore::Result stored = store_.storeLatest(inst);
+        tellNotFromIt(origin, started);
         if (stored.undecoded) KeepSerialLogOnError();
         return false;
     }
-    stored = store_.storeLatest(inst);
+    records::DownloadStore::Result stored = store_.storeLatest(inst);
     stored += store_.store(logs_.history, inst);
     LogAnalogValues();
     const bool ok = historyWhole && !stored.refused;
@@ -292,11 +282,22 @@ bool Downloads::DownloadInstrument() {
         link_.AddLog(platform::LoadResText(
             TextInstrumentFinishedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     } else {
-        failedLines();
+        status_.appendFailed(platform::LoadResText(TextInstrumentFailed),
+                             stored.refused ? QStringList{stored.reason} : noAnswerReason());
+        link_.AddLog(platform::LoadResText(
+            TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     }
     if (!ok || stored.undecoded) runWhole_ = false;
     if (stored.undecoded) KeepSerialLogOnError();
     return ok;
+}
+
+void Downloads::tellNotFromIt(const Origin& origin, const QElapsedTimer& started) {
+    runWhole_ = false;
+    if (origin.cancelled) return tellCancelled();
+    status_.appendFailed(platform::LoadResText(TextInstrumentFailed), origin.reasons);
+    link_.AddLog(platform::LoadResText(TextInstrumentFailedSerial,
+                                       {comm::NowText(), comm::ElapsedText(started.elapsed())}));
 }
 
 Downloads::Origin Downloads::askOrigin() {

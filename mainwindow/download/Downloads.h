@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -32,6 +33,8 @@ class Downloads {
     // One of the logs the instrument keeps: an interval or alarm trend, or alarm, trouble or
     // power events (any other kind is refused: false, nothing asked of the instrument).
     bool DownloadLog(core::LogKind kind);
+    // The instrument's information: its settings, its latest calibration and its calibration
+    // history.
     bool DownloadInstrument();
     // Whether the last DownloadInstrument read the instrument's settings whole, from the
     // instrument downloaded, though it stored nothing of its calibrations because the instrument
@@ -71,6 +74,12 @@ class Downloads {
     bool answeredButRefused() const;
     // The status and serial lines of a download cancelled by the user.
     void tellCancelled();
+    // The calibration history of the instrument whose settings and latest calibration were read
+    // whole (since `started`): read, asked after, and stored with the latest calibration.
+    bool downloadHistory(core::clsInstrument& inst, const QElapsedTimer& started);
+    // The lines of an information download whose instrument in the cradle was no longer the one
+    // downloaded (or whose question was cancelled); the run is no longer whole.
+    void tellNotFromIt(const Origin& origin, const QElapsedTimer& started);
 
     comm::uclVyif& link_;
     WindowLogs& logs_;
