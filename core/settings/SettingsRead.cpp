@@ -1,8 +1,10 @@
 // Reading the settings file, within bounds: a file far larger than any settings file, a line
 // longer than the tokenizer takes, a FIFO or a device in its place, or a link that leads nowhere
 // is damage that stops the reading, so that the start takes the same short time whatever stands
-// there. Reading stops at the first bad value; what it found is kept for the next save. The file
-// is looked at, opened and read off the window thread, which waits with its events going on.
+// there. Reading stops at the first bad value; what it found is kept for the next save. A file
+// the system refuses to open or to read, at its start or part-way, is one that cannot be read:
+// never taken as a shorter one. The file is looked at, opened and read off the window thread,
+// which waits with its events going on.
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
@@ -63,9 +65,10 @@ QString valueReason(const rt::RuntimeError& error) {
                                                                    : TextValueNotUsable);
 }
 
-// Why the file could not be opened, in the user's words: by the cause the system's error number
-// has everywhere, a file where a folder of its path must stand telling that it is not there.
-QString openReason(platform::FileOpen opened, int error) {
+// Why the file could not be opened or read, in the user's words: by the cause the system's error
+// number has everywhere, a file where a folder of its path must stand telling that it is not
+// there.
+QString unreadableReason(platform::FileOpen opened, int error) {
     if (opened == platform::FileOpen::Irregular) return platform::LoadResText(TextNoRegularFile);
     switch (platform::CauseOfSystemError(error)) {
         case platform::Cause::Permission:
@@ -97,11 +100,12 @@ struct SettingsBytes {
     enum class Stop { End, LineTooLong, FileTooLong } stop = Stop::End;
 };
 
-SettingsBytes readBounded(const platform::RegularFile& file) {
+// `error` receives the system's error number of a read that failed: the bytes are then not the
+// file's, whatever of it was read before.
+SettingsBytes readBounded(const platform::RegularFile& file, int& error) {
     SettingsBytes read;
-    // A read that fails part-way gives what it read before, as the end of the file would.
-    int error = 0;
     read.bytes = file.readHead(LargestSettingsFile + 1, error);
+    if (error) return read;
     const bool cut = read.bytes.size() > LargestSettingsFile;
     if (cut) read.bytes.truncate(LargestSettingsFile);
     const QByteArray& b = read.bytes;
@@ -133,10 +137,10 @@ SettingsBytes readBounded(const platform::RegularFile& file) {
 
 // What the disk holds at the settings file's place, as far as the reading goes.
 struct SettingsFile {
-    enum class Found { Missing, LinkLeadsNowhere, NotOpened, Read } found = Found::Missing;
+    enum class Found { Missing, LinkLeadsNowhere, Unreadable, Read } found = Found::Missing;
     QString linkTarget;  // of a link that leads nowhere
     platform::FileOpen opened = platform::FileOpen::Failed;
-    int error = 0;  // the system's reason of a file that could not be opened
+    int error = 0;  // the system's reason of a file that could not be opened or read
     SettingsBytes read;
 };
 
@@ -155,11 +159,13 @@ SettingsFile readSettingsFile(const QString& path) {
     platform::RegularFile opened(path);
     file.opened = opened.open(file.error);
     if (file.opened != platform::FileOpen::Opened) {
-        file.found = SettingsFile::Found::NotOpened;
+        file.found = SettingsFile::Found::Unreadable;
         return file;
     }
-    file.found = SettingsFile::Found::Read;
-    file.read = readBounded(opened);
+    // A read the system refused, at the first byte or part-way, is no end of the file: what
+    // follows is not known, and no save may write over it.
+    file.read = readBounded(opened, file.error);
+    file.found = file.error ? SettingsFile::Found::Unreadable : SettingsFile::Found::Read;
     return file;
 }
 
@@ -180,13 +186,13 @@ std::optional<SettingsDamage> LoadSettings(const QString& path, SettingsWindow& 
             return std::nullopt;
         case SettingsFile::Found::LinkLeadsNowhere:
             return unreadable(path, platform::LoadResText(TextLinkLeadsNowhere, {file.linkTarget}));
-        case SettingsFile::Found::NotOpened:
+        case SettingsFile::Found::Unreadable:
             // Nothing of it is known: the defaults stay, and no save may write over it. The
             // system's own words go to the warnings only.
             qWarning("Settings file %s cannot be read: %s", qPrintable(path),
                      file.opened == platform::FileOpen::Irregular ? "it is no regular file"
                                                                   : std::strerror(file.error));
-            return unreadable(path, openReason(file.opened, file.error));
+            return unreadable(path, unreadableReason(file.opened, file.error));
         case SettingsFile::Found::Read:
             break;
     }

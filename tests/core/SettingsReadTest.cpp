@@ -297,19 +297,38 @@ TEST_F(SettingsFile, ReadsAnOldLatin1File) {
     EXPECT_EQ(SettingsFont.name, QStringLiteral("Gr\u00fcn"));
 }
 
-// The settings file's open is a step of the disk layer: one the disk refuses leaves the file
-// unread, told by the cause in the user's words, and no save writes over it.
-TEST_F(SettingsFile, AnOpenTheDiskRefusesIsToldByItsCause) {
+// The settings file's open and its reads are steps of the disk layer: one the disk refuses, the
+// open, the first read or one part-way through the file, leaves the file unread (never taken as
+// a shorter one), told by the cause in the user's words, and no save writes over it. Once the
+// disk reads it again, it is read whole.
+TEST_F(SettingsFile, AnOpenOrAReadTheDiskRefusesIsToldByItsCause) {
+    using platform::FileStep;
     const struct {
+        const char* name;
+        FileStep step;
+        int nth;  // the step refused: the first of its kind, the second...
         int error;
         int reason;
-    } cases[] = {{EACCES, 5976}, {ENOENT, 5977}, {EIO, 5978}};
+    } cases[] = {
+        {"the open, not permitted", FileStep::OpenRead, 1, EACCES, 5976},
+        {"the open, not there", FileStep::OpenRead, 1, ENOENT, 5977},
+        {"the open, the disk failing", FileStep::OpenRead, 1, EIO, 5978},
+        {"the first read, the disk failing", FileStep::Read, 1, EIO, 5978},
+        {"the first read, not permitted", FileStep::Read, 1, EACCES, 5976},
+        {"a read part-way, the disk failing", FileStep::Read, 2, EIO, 5978},
+    };
+    // Larger than one read takes: its last setting lies past the first.
+    QByteArray content = "Execute Count\t77\r\n";
+    while (content.size() < 100 * 1024)
+        content += "; a comment of the settings file, as long as it goes on\r\n";
+    content += "Retry\t5\r\n";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
+        SCOPED_TRACE(c.name);
         resetSettings();
-        write("Execute Count\t77\r\n");
-        platform::setFileStepWatcher([this, &c](platform::FileStep step, const QString& at) {
-            return step == platform::FileStep::OpenRead && at == path() ? c.error : 0;
+        write(content);
+        int seen = 0;
+        platform::setFileStepWatcher([this, &c, &seen](FileStep step, const QString& at) {
+            return step == c.step && at == path() && ++seen == c.nth ? c.error : 0;
         });
         const std::optional<SettingsDamage> damage = LoadSettings(path(), window);
         platform::setFileStepWatcher({});
@@ -317,8 +336,13 @@ TEST_F(SettingsFile, AnOpenTheDiskRefusesIsToldByItsCause) {
         EXPECT_TRUE(damage->unreadable);
         EXPECT_EQ(damage->reason, platform::LoadResText(c.reason));
         EXPECT_EQ(ExecuteCount, 0);
+        EXPECT_EQ(RetryLimit, 3);
         EXPECT_THROW(SaveSettings(path(), window), rt::RuntimeError);
-        EXPECT_EQ(read(), "Execute Count\t77\r\n");
+        EXPECT_EQ(read(), content);
+
+        EXPECT_FALSE(LoadSettings(path(), window));
+        EXPECT_EQ(ExecuteCount, 77);
+        EXPECT_EQ(RetryLimit, 5);
     }
 }
 
