@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cerrno>
 #include <optional>
+#include <vector>
 
 #include "core/ModMain.h"
 #include "core/SaveFolder.h"
@@ -18,6 +19,7 @@
 #include "tests/support/FifoRescue.h"
 #include "tests/support/FilePermissions.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/SlowSteps.h"
 
 using namespace core;
 using testsupport::resetSettings;
@@ -344,6 +346,23 @@ TEST_F(SettingsFile, AnOpenOrAReadTheDiskRefusesIsToldByItsCause) {
         EXPECT_EQ(ExecuteCount, 77);
         EXPECT_EQ(RetryLimit, 5);
     }
+}
+
+// The settings file is looked at, opened and read off the window thread, whose events go on
+// meanwhile: on a disk where each of its steps lasts until the window's event loop has gone
+// round, none is taken on the window thread and none holds its events.
+TEST_F(SettingsFile, TheFileIsReadOffTheWindowThreadWhoseEventsGoOn) {
+    write("Retry\t5\r\n");
+    {
+        const testsupport::SlowSteps slow(
+            [this](platform::FileStep, const QString& at) { return at == path(); }, 400);
+        EXPECT_FALSE(LoadSettings(path(), window));
+        EXPECT_EQ(slow.kinds(), (std::vector<platform::FileStep>{platform::FileStep::OpenRead,
+                                                                 platform::FileStep::Read}));
+        EXPECT_EQ(slow.onWindowThread(), 0);
+        EXPECT_EQ(slow.windowHeld(), 0);
+    }
+    EXPECT_EQ(RetryLimit, 5);
 }
 
 // A settings file that cannot be read changes nothing, is told with its reason in the user's
