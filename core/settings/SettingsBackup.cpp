@@ -44,7 +44,8 @@ void settingsfile::keepDamagedFile(const QString& path) {
             platform::RaiseFileStepError(path, error ? error : EIO);
     }
     const QByteArray head = source.readHead(SettingsBackupLimit, error);
-    if (head.isEmpty() && error) platform::RaiseFileStepError(path, error);
+    // A read refused part-way leaves a beginning shorter than the file's: no backup of it.
+    if (error) platform::RaiseFileStepError(path, error);
     platform::FileReplacement copy(SettingsBackupPath(path), settingsfile::temporarySuffix());
     copy.write(head);
     copy.commit();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/settings/PasswordScramble.h"
 #include "core/settings/Settings.h"
 #include "platform/FileSteps.h"
+#include "platform/StringTable.h"
 #include "runtime/Format.h"
 #include "runtime/RuntimeError.h"
 #include "tests/core/SettingsRig.h"
@@ -61,6 +63,48 @@ TEST_F(SettingsFile, TheBackupOfAHugeDamagedFileKeepsItsBeginningOnly) {
     EXPECT_EQ(backup.size(), SettingsBackupLimit);
     EXPECT_TRUE(backup.read(head.size()) == head);
     EXPECT_TRUE(read().contains("\r\nRetry\t9\r\n"));
+}
+
+// The backup is a copy of the damaged file as it was: a read of it the disk refuses, the first
+// or one part-way, fails the save with its reason, keeps no backup and leaves the file as it
+// was. The next save, the disk reading again, keeps it whole.
+TEST_F(SettingsFile, ABackupWhoseReadTheDiskRefusesFailsTheSave) {
+    const struct {
+        const char* name;
+        int nth;  // the read refused: the first, the second...
+    } cases[] = {{"the first read", 1}, {"a read part-way", 2}};
+    // Larger than one read takes, damaged at its second line.
+    QByteArray damaged = "Retry\t9\r\nIrCOMM Num\t40000\r\n";
+    while (damaged.size() < 100 * 1024)
+        damaged += "; a comment of the settings file, as long as it goes on\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSettings();
+        QFile::remove(SettingsBackupPath(path()));
+        write(damaged);
+        ASSERT_TRUE(LoadSettings(path(), window));
+        int reads = 0;
+        platform::setFileStepWatcher([this, &c, &reads](platform::FileStep step,
+                                                        const QString& at) {
+            return step == platform::FileStep::Read && at == path() && ++reads == c.nth ? EIO : 0;
+        });
+        try {
+            SaveSettings(path(), window);
+            ADD_FAILURE() << "saved";
+        } catch (const rt::RuntimeError& e) {
+            // "The settings file ... could not be kept as ...: " and the cause.
+            const QString notKept =
+                platform::LoadResText(5955, {path(), SettingsBackupPath(path()), QString()});
+            EXPECT_TRUE(e.description().startsWith(notKept.chopped(1))) << e.what();
+        }
+        platform::setFileStepWatcher({});
+        EXPECT_EQ(read(), damaged);
+        EXPECT_FALSE(QFile::exists(SettingsBackupPath(path())));
+
+        SaveSettings(path(), window);
+        EXPECT_EQ(testsupport::readFile(SettingsBackupPath(path())), damaged);
+        EXPECT_TRUE(read().contains("\r\nRetry\t9\r\n"));
+    }
 }
 
 TEST_F(SettingsFile, NoBackupWithoutDamage) {
