@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/FileSteps.h"
@@ -94,7 +95,7 @@ TEST_F(DatabaseFile, AnOpenOnASlowDiskLetsTheWindowGoOnAndIsToldWhenItLasts) {
 }
 
 // Work asked on the database thread itself runs at once (a store's statements inside its own
-// work), and what work raises reaches the one who asked for it.
+// work), and what work raises reaches the one who asked for it, from whichever thread.
 TEST(DatabaseThread, WorkInsideWorkRunsAtOnceAndItsFailureReachesTheCaller) {
     bool inner = false, outerOnIt = false;
     platform::RunOnDatabaseThread([&] {
@@ -109,5 +110,14 @@ TEST(DatabaseThread, WorkInsideWorkRunsAtOnceAndItsFailureReachesTheCaller) {
                       [] { throw rt::RuntimeError(rt::ErrDatabase, QStringLiteral("refused")); });
               }),
               rt::ErrDatabase);
+    // Asked from a thread that is neither the window's nor the database's, too.
+    int fromAnother = 0;
+    std::thread([&fromAnother] {
+        fromAnother = errorOf([] {
+            platform::RunOnDatabaseThread(
+                [] { throw rt::RuntimeError(rt::ErrDatabase, QStringLiteral("refused")); });
+        });
+    }).join();
+    EXPECT_EQ(fromAnother, rt::ErrDatabase);
     EXPECT_EQ(platform::OnDatabaseThread([] { return 42; }), 42);
 }

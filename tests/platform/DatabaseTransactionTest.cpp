@@ -270,15 +270,30 @@ TEST_F(DatabaseFile, WorkAskedWhileAStatementIsCommittedIsRefused) {
 }
 
 // A close asked while a COMMIT runs (from a handler of its wait) is refused, and the file keeps
-// its one connection: it is neither left open beside a second one nor lost.
+// its one connection: it is neither left open beside a second one nor lost. The end's close of
+// every connection raises that refusal, so that the end tells the database was not closed.
 TEST_F(DatabaseFile, ACloseAskedDuringACommitIsRefusedAndTheConnectionStays) {
-    const Database db = Database::open(path());
-    const WorkDuringACommit done = runDuringACommit(db, [this] { Database::close(path()); });
-    ASSERT_TRUE(done.worked);
-    EXPECT_EQ(done.refused, platform::DatabaseError::Kind::Busy);
-    EXPECT_EQ(Database::open(path()).connectionName(), db.connectionName());
-    db.exec("Insert Into Log_head (SeqNo) Values (2)");
-    EXPECT_EQ(Database::open(path()).query("Select SeqNo From Log_head").rowCount(), 2);
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> close;
+    } cases[] = {
+        {"the close of its file", [](const QString& path) { Database::close(path); }},
+        {"the end's close of every file", [](const QString&) { Database::closeAll(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Database db = Database::open(path());
+        db.exec("Delete From Log_head");
+        const WorkDuringACommit done = runDuringACommit(db, [this, &c] { c.close(path()); });
+        ASSERT_TRUE(done.worked);
+        EXPECT_EQ(done.refused, platform::DatabaseError::Kind::Busy);
+        EXPECT_EQ(Database::open(path()).connectionName(), db.connectionName());
+        db.exec("Insert Into Log_head (SeqNo) Values (2)");
+        EXPECT_EQ(Database::open(path()).query("Select SeqNo From Log_head").rowCount(), 2);
+        // Once the COMMIT has ended, the close goes through.
+        c.close(path());
+        EXPECT_NE(Database::open(path()).connectionName(), db.connectionName());
+    }
 }
 
 // A COMMIT that another program's reader keeps from ending, past the wait for it, fails and
