@@ -69,8 +69,9 @@ QByteArray RegularFile::readHead(qint64 most, int& error) const {
         const qint64 got = readAt(at, bytes.data() + at, wanted);
         if (got < 0) error = errno;
         bytes.truncate(at + std::max<qint64>(got, 0));
-        // The file's end (or a failure): nothing more to read.
-        if (got < wanted) break;
+        // Only a read that gives nothing is the file's end: a failure after some bytes comes
+        // back with them, and the next read hears it.
+        if (got <= 0) break;
     }
     return bytes;
 }

@@ -43,9 +43,10 @@ class RegularFile {
     // Up to `size` bytes at `position`: the bytes read, fewer only where the file ends, or -1
     // with the system's reason in errno.
     qint64 readAt(qint64 position, char* into, qint64 size) const;
-    // Its first bytes, at most `most` of them, read in pieces of at most 64 kB: a small file is
-    // one read, a large one never more than `most` bytes in memory. `error` receives the
-    // system's error number of a read that failed: what was read before it is given.
+    // Its first bytes, at most `most` of them, read in pieces of at most 64 kB until a read gives
+    // nothing (a small file is two reads, the second finding its end), never more than `most`
+    // bytes in memory. `error` receives the system's error number of a read that failed: what
+    // was read before it is given.
     QByteArray readHead(qint64 most, int& error) const;
     void close();
 

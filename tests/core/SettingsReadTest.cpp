@@ -357,7 +357,9 @@ TEST_F(SettingsFile, TheFileIsReadOffTheWindowThreadWhoseEventsGoOn) {
         const testsupport::SlowSteps slow(
             [this](platform::FileStep, const QString& at) { return at == path(); }, 400);
         EXPECT_FALSE(LoadSettings(path(), window));
+        // Read until a read gives nothing: the file's bytes, then its end.
         EXPECT_EQ(slow.kinds(), (std::vector<platform::FileStep>{platform::FileStep::OpenRead,
+                                                                 platform::FileStep::Read,
                                                                  platform::FileStep::Read}));
         EXPECT_EQ(slow.onWindowThread(), 0);
         EXPECT_EQ(slow.windowHeld(), 0);

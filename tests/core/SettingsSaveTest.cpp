@@ -446,8 +446,8 @@ TEST_F(SettingsFile, EveryStepOfASaveIsTakenOffTheWindowThreadWhoseEventsGoOn) {
     const std::vector<S> made = {S::Remove, S::Create, S::Write, S::SyncFile, S::Rename};
     const std::vector<S> replaced = {S::Remove, S::Create,   S::SetMode,
                                      S::Write,  S::SyncFile, S::Rename};
-    // The damaged file is read, then kept as the backup.
-    std::vector<S> backupThenReplaced = {S::OpenRead, S::Read};
+    // The damaged file is read (its bytes, then its end), then kept as the backup.
+    std::vector<S> backupThenReplaced = {S::OpenRead, S::Read, S::Read};
     backupThenReplaced.insert(backupThenReplaced.end(), made.begin(), made.end());
     backupThenReplaced.insert(backupThenReplaced.end(), replaced.begin(), replaced.end());
     const QByteArray damaged = "Retry\t5\r\nIrCOMM Num\t40000\r\nTimeout\t8\r\n";

@@ -47,7 +47,8 @@ TEST(SettingsSaveAtTheEnd, NoStepHoldsTheWindowWhichShowsItSavingAndTheFileIsWho
     // A file made where none was; one replaced, which keeps its permissions; a damaged file
     // read to be kept.
     const std::vector<S> made = {S::Remove, S::Create, S::Write, S::SyncFile, S::Rename};
-    const std::vector<S> kept = joined({S::OpenRead, S::Read}, made);
+    // The damaged file read (its bytes, then its end), then kept as the backup.
+    const std::vector<S> kept = joined({S::OpenRead, S::Read, S::Read}, made);
     const std::vector<S> replaced = {S::Remove, S::Create,   S::SetMode,
                                      S::Write,  S::SyncFile, S::Rename};
     const struct {

@@ -59,13 +59,16 @@ TEST(RegularFile, AReadTheDiskRefusesIsToldWithWhatCameBefore) {
     testsupport::writeFile(path, content);
     const struct {
         const char* name;
-        int refused;  // the read refused: the first, the second; 0: none
+        int refused;  // the read refused: the first, the second, the third; 0: none
         QByteArray read;
         int error;
     } cases[] = {
         {"none refused", 0, content, 0},
         {"the first refused", 1, {}, EIO},
         {"the second refused", 2, content.left(64 * 1024), EIO},
+        // A failure after some bytes of a read comes back with them, as the end would; the
+        // read after them hears it.
+        {"the read after the last bytes refused", 3, content, EIO},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
