@@ -7,8 +7,6 @@
 #include <QTextCursor>
 #include <cmath>
 
-#include "platform/WordBreaks.h"
-
 namespace download {
 
 namespace {
@@ -53,7 +51,7 @@ void StatusLog::append(const QString& text, int32_t color) {
     cursor.movePosition(QTextCursor::End);
     QTextCharFormat format;
     format.setForeground(rt::ColorFromRgbLong(color));
-    QString shown = platform::KeepWordsWhole(text) + QStringLiteral("\r\n");
+    QString shown = text + QStringLiteral("\r\n");
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // An empty line has no characters to carry a colour: its block carries it.
@@ -92,8 +90,7 @@ std::vector<std::pair<QString, int32_t>> StatusLog::lines() const {
         const QTextCharFormat format = block.begin() != block.end()
                                            ? block.begin().fragment().charFormat()
                                            : block.charFormat();
-        out.emplace_back(platform::WithoutWordJoiners(block.text()),
-                         rt::RgbLongFromColor(format.foreground().color()));
+        out.emplace_back(block.text(), rt::RgbLongFromColor(format.foreground().color()));
     }
     return out;
 }

@@ -1,18 +1,11 @@
 #include "mainwindow/common/StatusLogBox.h"
 
-#include <QMimeData>
-#include <QTextDocumentFragment>
-
-#include "platform/WordBreaks.h"
+#include "platform/gui/WrappedDocumentLayout.h"
 
 namespace download {
 
-StatusLogBox::StatusLogBox(QWidget* parent) : QTextEdit(parent) {}
-
-QMimeData* StatusLogBox::createMimeDataFromSelection() const {
-    auto* data = new QMimeData;
-    data->setText(platform::WithoutWordJoiners(textCursor().selection().toPlainText()));
-    return data;
+StatusLogBox::StatusLogBox(QWidget* parent) : QTextEdit(parent) {
+    document()->setDocumentLayout(new platform::WrappedDocumentLayout(document()));
 }
 
 }  // namespace download

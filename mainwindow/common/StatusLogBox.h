@@ -1,20 +1,16 @@
 #pragma once
 
-// The box the status log is written in. Its lines carry invisible marks that keep words whole
-// where the lines wrap; what the user copies out of it is the text without them.
+// The box the status log is written in: a text edit whose lines wrap where their language breaks
+// them (platform::WrappedDocumentLayout), a path never after a hyphen of its names. It holds the
+// lines as written, so that what the user selects, copies, drags or searches is that text.
 
 #include <QTextEdit>
-
-class QMimeData;
 
 namespace download {
 
 class StatusLogBox : public QTextEdit {
   public:
     explicit StatusLogBox(QWidget* parent = nullptr);
-
-  protected:
-    QMimeData* createMimeDataFromSelection() const override;
 };
 
 }  // namespace download

@@ -3,6 +3,11 @@
 #include <QLabel>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
+
+namespace platform {
+class WrappedDocumentLayout;
+}
 
 namespace download {
 
@@ -10,6 +15,9 @@ namespace download {
 // instrument and why the run failed, and stays until the user clicks it, however many lines the
 // runs after it write. A later failure takes its place and says how many earlier ones were not
 // dismissed; a later run that succeeds leaves it as it is. Hidden while there is nothing to tell.
+// The label holds the text as written (what it tells to assistive tools); its lines are drawn
+// from a document of its own, wrapped where their language breaks them, a path never after a
+// hyphen of its names (platform::WrappedDocumentLayout).
 class RunFailureNotice : public QLabel {
     Q_OBJECT
   public:
@@ -23,6 +31,8 @@ class RunFailureNotice : public QLabel {
     int failedRuns() const { return failedRuns_; }
     // How high it stands at a width (twips) with its text wrapped; 0 while it is hidden.
     double heightAt(double widthTwips) const;
+    // How high it stands at a width (pixels), its lines wrapped as they are drawn.
+    int heightForWidth(int width) const override;
 
   signals:
     // Shown, changed, or dismissed: the page makes room for it again.
@@ -31,9 +41,16 @@ class RunFailureNotice : public QLabel {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    // Where the lines stand inside the frame and its margin.
+    QRect linesArea() const;
+    const platform::WrappedDocumentLayout& layout() const;
+
     int failedRuns_ = 0;
+    QTextDocument* lines_;
 };
 
 }  // namespace download

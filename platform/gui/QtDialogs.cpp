@@ -1,7 +1,7 @@
 #include "platform/gui/QtDialogs.h"
 
 #include "platform/StringTable.h"
-#include "platform/WordBreaks.h"
+#include "platform/gui/MessageText.h"
 #include "runtime/Color.h"
 
 #include <QFontDialog>
@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -104,7 +106,19 @@ QWidget* owner() {
 std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QString& title,
                                             const QString& text,
                                             QMessageBox::StandardButtons buttons, QWidget* parent) {
-    return std::make_unique<QMessageBox>(icon, title, KeepWordsWhole(text), buttons, parent);
+    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, parent);
+    // The box's own label would wrap a path after any hyphen of its names: it keeps the text (the
+    // box's text, as the box tells it and copies it whole) but is hidden, and the text is shown
+    // in its place by one whose lines break only where the text may.
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    const int at = grid && label ? grid->indexOf(label) : -1;
+    if (at < 0) return box;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    label->hide();
+    grid->addWidget(new MessageText(text, box.get()), row, column, rows, columns, Qt::AlignVCenter);
+    return box;
 }
 
 MsgAnswer QtDialogs::message(const QString& text, const QString& title, MsgIcon icon,

@@ -18,7 +18,8 @@ namespace platform {
 std::unique_ptr<QInputDialog> MakePasswordDialog(QWidget* parent, const QString& prompt,
                                                  const QString& title);
 
-// A message box as the program shows it: its lines wrap between words only.
+// A message box as the program shows it: its text selectable, its lines wrapped where the text
+// may break (MessageText).
 std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QString& title,
                                             const QString& text,
                                             QMessageBox::StandardButtons buttons, QWidget* parent);

@@ -8,7 +8,6 @@
 #include "core/ModMain.h"
 #include "mainwindow/download/RunReason.h"
 #include "mainwindow/shell/Layout.h"
-#include "platform/WordBreaks.h"
 #include "tests/mainwindow/AutomaticWindow.h"
 #include "tests/support/Pictures.h"
 
@@ -43,9 +42,9 @@ download::RunFailureNotice& notice(AutomaticWindow& w) {
     return *w.window->downloadPage->lblRunFailed;
 }
 
-// What the notice reads, without the marks that keep its words whole where it wraps.
+// What the notice reads.
 QString shownText(const download::RunFailureNotice& shown) {
-    return platform::WithoutWordJoiners(shown.text());
+    return shown.text();
 }
 
 // How a run of the instrument in the cradle fails, and the lines (in the language in force) that
