@@ -103,15 +103,15 @@ void SettingsCommands::cmdOption_Click(int index) {
                                    platform::MsgIcon::Exclamation);
                 return;
             }
-            if (!ask(TextUpdateReady, TextUpdate)) return;
-            // Nothing changed that the instrument does not hold already: nothing is sent, and
-            // the user is told so, not that the instrument did not answer.
+            // Nothing changed that the instrument does not hold already: nothing is asked or
+            // sent, and the user is told so, not that the instrument did not answer.
             if (!w_.link.AnyToWrite(given)) {
                 w_.host.AppendStatusLog(res(TextNothingToWrite), download::ColorStatusProgress);
                 w_.dialogs.message(res(TextNothingToWrite), res(TextCompleteTitle),
                                    platform::MsgIcon::Information);
                 return;
             }
+            if (!ask(TextUpdateReady, TextUpdate)) return;
             runWrite(
                 target, command,
                 [this, &given, &inst] {

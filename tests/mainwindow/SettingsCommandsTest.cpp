@@ -62,8 +62,9 @@ TEST(SettingsCommands, AnUploadSendsOnlyTheChangedSettings) {
 }
 
 // An Update with nothing to write (no setting changed, or changed only to what the instrument
-// holds, or a change that no write carries) sends nothing, not even a question, and says that
-// nothing was written: no red line of an instrument that did not answer.
+// holds, or a change that no write carries) sends nothing, not even a question, and says at once
+// that nothing was written, without asking "Update Ready?" first: no red line of an instrument
+// that did not answer.
 TEST(SettingsCommands, AnUpdateWithNothingToWriteSendsNothingAndSaysSo) {
     const QString nothing =
         "Nothing was written: no setting on this page differs from what the instrument holds.";
@@ -84,11 +85,11 @@ TEST(SettingsCommands, AnUpdateWithNothingToWriteSendsNothingAndSaysSo) {
         CommandsWindow w;
         c.edit(w.inst());
         const size_t from = w.statusLines().size();
-        w.press(0, {MsgAnswer::Yes});
+        w.press(0, {});
         EXPECT_TRUE(w.requests.isEmpty()) << w.requests.join(' ').toStdString();
         EXPECT_EQ(w.statusLines(from),
                   (testsupport::Lines{{nothing, download::ColorStatusProgress}}));
-        EXPECT_EQ(w.messageTexts(), QStringList({"Update Ready?", nothing}));
+        EXPECT_EQ(w.messageTexts(), QStringList({nothing}));
         EXPECT_EQ(w.rig.dialogs.messages.back().icon, platform::MsgIcon::Information);
     }
 }
@@ -206,12 +207,11 @@ TEST(SettingsCommands, AFailedUploadIsToldAndKeepsTheFlags) {
     w.requests.clear();
     w.rig.dialogs.messages.clear();
     const size_t again = w.statusLines().size();
-    w.press(0, {MsgAnswer::Yes});
+    w.press(0, {});
     EXPECT_TRUE(w.writes().isEmpty());
     for (const auto& line : w.statusLines(again))
         EXPECT_NE(line.second, download::ColorStatusFailed);
-    EXPECT_EQ(w.messageTexts(), QStringList({"Update Ready?",
-                                             "Nothing was written: no setting on this page differs "
+    EXPECT_EQ(w.messageTexts(), QStringList({"Nothing was written: no setting on this page differs "
                                              "from what the instrument holds."}));
 }
 
