@@ -152,15 +152,16 @@ bool heldAlready(const WriteRow& row, const QString& parameter, const QString& s
 
 }  // namespace
 
-InstrumentWrites::InstrumentWrites(Exchange& exchange, SettingAnswers& settings,
-                                   ServicePolls& services, bool& operationOk, Events events)
+InstrumentWrites::InstrumentWrites(Exchange& exchange, ServicePolls& services, bool& operationOk,
+                                   Events events)
     : exchange_(exchange),
-      settings_(settings),
       services_(services),
       operationOk_(operationOk),
       events_(std::move(events)) {}
 
-bool InstrumentWrites::settings(core::clsInstrument& inst) {
+bool InstrumentWrites::settings(const core::clsInstrument& given, core::clsInstrument& kept) {
+    // The run's own copy, taken before its first wait.
+    const core::clsInstrument inst = given;
     if (!events_.ready()) return false;
     exchange_.setCancel(false);
     // Asked before the run's first line; each write asks again (the first one not, as nothing
@@ -170,7 +171,8 @@ bool InstrumentWrites::settings(core::clsInstrument& inst) {
     bool sent = false;
     bool allWell = true;
     operationOk_ = true;
-    settings_.setInstrument(&inst);
+    // The rows the instrument holds now, each with the value it holds.
+    std::vector<std::pair<const WriteRow*, QString>> held;
     QElapsedTimer started;
     started.start();
     events_.log(platform::LoadResText(TextUploadStarted, {NowText()}));
@@ -178,7 +180,7 @@ bool InstrumentWrites::settings(core::clsInstrument& inst) {
         if (!row.changed(inst) || !allWell) continue;
         const QString parameter = row.parameter(inst);
         if (heldAlready(row, parameter, events_.serialNo())) {
-            row.lower(inst);
+            held.emplace_back(&row, parameter);
             continue;
         }
         // Another instrument that took the new number would pass the question by it alone.
@@ -190,7 +192,7 @@ bool InstrumentWrites::settings(core::clsInstrument& inst) {
         if (exchange_.write(QString::fromLatin1(row.command) + parameter) == Exchange::StatusDone) {
             written = true;
             // A write that was not acknowledged keeps its flag, so it is sent again next time.
-            row.lower(inst);
+            held.emplace_back(&row, parameter);
         } else {
             allWell = false;
         }
@@ -199,6 +201,9 @@ bool InstrumentWrites::settings(core::clsInstrument& inst) {
         allWell = false;
     // Whole only when the instrument meant answers after the last request.
     if (sent && !events_.confirmAfterLast()) allWell = false;
+    // A row edited since it went out stays changed.
+    for (const auto& [row, parameter] : held)
+        if (row->parameter(kept) == parameter) row->lower(kept);
     if (allWell)
         events_.log(
             platform::LoadResText(TextUploadFinished, {NowText(), ElapsedText(started.elapsed())}));
@@ -228,7 +233,8 @@ bool InstrumentWrites::dateTime(rt::OleDate date) {
     return written && meant;
 }
 
-bool InstrumentWrites::initValue(core::clsInstrument& inst) {
+bool InstrumentWrites::initValue(const core::clsInstrument& given, core::clsInstrument& kept) {
+    core::clsInstrument inst = given;
     if (!events_.ready()) return false;
     inst.ClearChangeFlags();
     for (InstrumentFlag f :
@@ -253,7 +259,7 @@ bool InstrumentWrites::initValue(core::clsInstrument& inst) {
     // instrument is in the cradle, the serial number's own write too: the number it writes is
     // the one the instrument goes by only once the instrument that answered the old one right
     // before has acknowledged it, and from then on the instrument's description is held too.
-    return settings(inst) && dateTime(rt::OleDate::now()) && services_.dataClear();
+    return settings(inst, kept) && dateTime(rt::OleDate::now()) && services_.dataClear();
 }
 
 }  // namespace comm

@@ -13,9 +13,13 @@ namespace comm {
 
 // The writes to the instrument: its changed settings, one command each in the write table's
 // order, then the command that keeps them; its clock; and its defaults (every setting marked
-// changed and written, then the clock set and the memory cleared). A write the instrument does
-// not acknowledge keeps its change flag, to be sent again next time, and stops the run. The
-// settings' answers are held against the instrument they were written from (SettingAnswers).
+// changed and written, then the clock set and the memory cleared). A run of settings works on a
+// copy of the instrument as it was given: the user may edit the page while a write waits, and
+// that changes neither what the run sends nor how an echo is judged (against the request sent,
+// SettingAnswers). Only once the run ends is what it learned carried back: the change flags of
+// the rows the instrument took are lowered where the value there is still the one sent, so an
+// edit made meanwhile stays marked, to be sent next time. A write the instrument does not
+// acknowledge keeps its change flag, to be sent again next time, and stops the run.
 // The serial number is written only when it changes: written unchanged, it would make another
 // instrument that received it in place of the one meant answer every later question as that
 // one. A run is whole only when the instrument meant answers the question after its last request.
@@ -38,22 +42,24 @@ class InstrumentWrites {
     };
 
     // `operationOk`: the link's word on the last operation (see InstrumentReads).
-    InstrumentWrites(Exchange& exchange, SettingAnswers& settings, ServicePolls& services,
-                     bool& operationOk, Events events);
+    InstrumentWrites(Exchange& exchange, ServicePolls& services, bool& operationOk, Events events);
 
-    // Sends every changed setting group in the fixed order, lowering each group's flags once
-    // accepted, then "DW,W,"; true when at least one was sent and all were accepted.
-    bool settings(core::clsInstrument& inst);
+    // Sends every changed setting group of `given`, as it is when called, in the fixed order,
+    // then "DW,W,"; true when at least one was sent and all were accepted. Once the run ends, the
+    // flags of each group accepted are lowered in `kept` where its value is still the one sent.
+    bool settings(const core::clsInstrument& given, core::clsInstrument& kept);
+    bool settings(core::clsInstrument& inst) { return settings(inst, inst); }
     // Whether settings() would send anything for `inst`: a row of the write table changed (the
     // serial number only when it differs from the one the connection goes by).
     bool anyToWrite(const core::clsInstrument& inst) const;
     bool dateTime(rt::OleDate date);
-    // Writes every setting, the present time and clears the instrument's memory.
-    bool initValue(core::clsInstrument& inst);
+    // Writes every setting of `given`, the present time and clears the instrument's memory; the
+    // flags of what was written are lowered in `kept` as settings() does.
+    bool initValue(const core::clsInstrument& given, core::clsInstrument& kept);
+    bool initValue(core::clsInstrument& inst) { return initValue(inst, inst); }
 
   private:
     Exchange& exchange_;
-    SettingAnswers& settings_;
     ServicePolls& services_;
     bool& operationOk_;
     Events events_;

@@ -1,5 +1,5 @@
 // The answers of the settings reads and of the writes: each answer's fields checked and taken
-// into the instrument being read, or compared with what was sent.
+// into the instrument being read, or compared with the request that was sent.
 #include "link/SettingAnswers.h"
 
 #include <QDateTime>
@@ -37,28 +37,33 @@ struct NumberSetting {
     const char* key;
     bool hexadecimal;
     void (core::clsInstrument::*set)(int16_t);
-    int16_t (core::clsInstrument::*get)() const;
     InstrumentFlag flag;
 };
 
 using Inst = core::clsInstrument;
 const NumberSetting NumberSettings[] = {
-    {"AP", false, &Inst::setAlarmMode, &Inst::AlarmMode, InstrumentFlag::Change_AlarmMode},
-    {"SC", true, &Inst::setCalLimit, &Inst::CalLimit, InstrumentFlag::Change_CalLimit},
-    {"XP", true, &Inst::setIntervals, &Inst::Intervals, InstrumentFlag::Change_Interval},
-    {"SM", false, &Inst::setCalCheck, &Inst::CalCheck, InstrumentFlag::Change_CalCheck},
-    {"XL", false, &Inst::setLunchBreak, &Inst::LunchBreak, InstrumentFlag::Change_LunchBreak},
-    {"XA", false, &Inst::setAlarmSilence, &Inst::AlarmSilence, InstrumentFlag::Change_AlarmSilence},
-    {"XB", true, &Inst::setConfermation, &Inst::Confermation, InstrumentFlag::Change_Confermation},
-    {"XW", false, &Inst::setLogOverWrite, &Inst::LogOverWrite, InstrumentFlag::Change_LogOverWrite},
-    {"XT", true, &Inst::setLcdBackLight, &Inst::LcdBackLight, InstrumentFlag::Change_LcdBackLight},
-    {"UL", true, &Inst::setLcdContrast, &Inst::LcdContrast, InstrumentFlag::Change_LcdContrast},
-    {"CO", false, &Inst::setH2STemperature, &Inst::H2STemperature,
-     InstrumentFlag::Change_H2STemperature},
-    {"AT", false, &Inst::setAlarmO2, &Inst::AlarmO2, InstrumentFlag::Change_AlarmO2},
-    {"JN", true, &Inst::setIntermittence, &Inst::Intermittence,
-     InstrumentFlag::Change_Intermittence},
+    {"AP", false, &Inst::setAlarmMode, InstrumentFlag::Change_AlarmMode},
+    {"SC", true, &Inst::setCalLimit, InstrumentFlag::Change_CalLimit},
+    {"XP", true, &Inst::setIntervals, InstrumentFlag::Change_Interval},
+    {"SM", false, &Inst::setCalCheck, InstrumentFlag::Change_CalCheck},
+    {"XL", false, &Inst::setLunchBreak, InstrumentFlag::Change_LunchBreak},
+    {"XA", false, &Inst::setAlarmSilence, InstrumentFlag::Change_AlarmSilence},
+    {"XB", true, &Inst::setConfermation, InstrumentFlag::Change_Confermation},
+    {"XW", false, &Inst::setLogOverWrite, InstrumentFlag::Change_LogOverWrite},
+    {"XT", true, &Inst::setLcdBackLight, InstrumentFlag::Change_LcdBackLight},
+    {"UL", true, &Inst::setLcdContrast, InstrumentFlag::Change_LcdContrast},
+    {"CO", false, &Inst::setH2STemperature, InstrumentFlag::Change_H2STemperature},
+    {"AT", false, &Inst::setAlarmO2, InstrumentFlag::Change_AlarmO2},
+    {"JN", true, &Inst::setIntermittence, InstrumentFlag::Change_Intermittence},
 };
+
+// The parameter of the write request `request` (a whole frame): what follows its key and comma,
+// up to the frame's end of text.
+QString parameterOf(const QString& request) {
+    constexpr qsizetype Start = 10;  // STX, the station's four characters, "XX,W,"
+    const qsizetype end = request.lastIndexOf(ETX);
+    return end > Start ? request.mid(Start, end - Start) : QString();
+}
 
 // The per-channel settings: four tokens, channels 0..3.
 struct ChannelSetting {
@@ -360,39 +365,33 @@ bool SettingAnswers::written(const QString& key, const Answer& a, const QString&
             ok = channelValue(rt::Trim(a.field(g))) && ok;
         return ok;
     }
-    if (!instrument_ || !key.endsWith(QLatin1String(",W"))) return false;
-    return echoed(command, a, *instrument_);
+    if (!key.endsWith(QLatin1String(",W"))) return false;
+    return echoed(command, a, parameterOf(request));
 }
 
-bool SettingAnswers::echoed(const QString& command, const Answer& a,
-                            const core::clsInstrument& inst) {
+bool SettingAnswers::echoed(const QString& command, const Answer& a, const QString& sent) {
     const QString t0 = a.field(0);
     const QString echo = rt::Trim(t0);
-    // Compared with what was sent: the text cut to the width of its field.
+    // The text fields went out cut to the width of their field, blanks after.
     if (command == QLatin1String("IN")) {
-        const bool taken = echo == rt::Trim(inst.SerialNo().left(SerialField));
+        const bool taken = echo == rt::Trim(sent);
         // The instrument connected is named by its serial number from now on.
         if (taken) events_.renamed(echo);
         return taken;
     }
-    if (command == QLatin1String("HN"))
-        return echo == rt::Trim(inst.DummySerial().left(SerialField));
-    if (command == QLatin1String("XZ")) return echo == rt::Trim(inst.UserID().left(UserIDField));
-    if (command == QLatin1String("UJ")) return t0 == inst.SpecType();
-    if (command == QLatin1String("UK")) return t0 == inst.SpanOffset();
-    if (command == QLatin1String("XI") || command == QLatin1String("SD")) {
-        if (!decimal(t0)) return false;
-        const int16_t member = command == QLatin1String("XI") ? inst.DispID() : inst.DispCalLimit();
-        return echo == (member != 0 ? QLatin1String("1") : QLatin1String("0"));
-    }
+    if (command == QLatin1String("HN") || command == QLatin1String("XZ"))
+        return echo == rt::Trim(sent);
+    if (command == QLatin1String("UJ") || command == QLatin1String("UK")) return t0 == sent;
+    if (command == QLatin1String("XI") || command == QLatin1String("SD"))
+        return decimal(t0) && echo == sent;
     for (const NumberSetting& s : NumberSettings) {
         if (command != QLatin1String(s.key)) continue;
         const auto value = s.hexadecimal ? hex(t0) : decimal(t0);
-        if (!value) return false;
+        const auto given = s.hexadecimal ? hex(sent) : decimal(sent);
+        if (!value || !given) return false;
         // The contrast goes out as its low two hex digits: the echo is compared with that.
-        const int32_t sent = (inst.*s.get)();
-        if (command == QLatin1String("UL")) return (*value & 0xFF) == (sent & 0xFF);
-        return *value == sent;
+        if (command == QLatin1String("UL")) return (*value & 0xFF) == (*given & 0xFF);
+        return *value == *given;
     }
     return false;
 }

@@ -9,12 +9,13 @@
 
 namespace comm {
 
-// Owns the instrument that the settings reads fill and the settings writes are compared with.
-// Each settings answer's fields are checked and taken into that instrument (lowering the change
-// flag of what was read), each kind of answer by its own step; a write's answer is held against
-// what was sent: its acknowledgement, the frame itself, or the value echoed, cut to the width
-// of its field. An answer whose fields are not laid out as its key wants them fails, and so
-// does one that does not answer what was sent; both are logged.
+// Owns the instrument that the settings reads fill. Each settings answer's fields are checked
+// and taken into that instrument (lowering the change flag of what was read), each kind of
+// answer by its own step. A write's answer is held against the request that was sent, never
+// against an instrument object, which the user may edit while the write waits: its
+// acknowledgement, the frame itself, or the value echoed against the request's parameter, cut to
+// the width of its field. An answer whose fields are not laid out as its key wants them fails,
+// and so does one that does not answer what was sent; both are logged.
 class SettingAnswers {
   public:
     // What the answers tell the link.
@@ -50,8 +51,8 @@ class SettingAnswers {
     bool temperatures(const Answer& a, core::clsInstrument& inst);
     bool gasTable(const Answer& a, core::clsInstrument& inst);
     bool calibrationDates(const Answer& a, core::clsInstrument& inst);
-    // A write's answer held against the instrument's value that was sent.
-    bool echoed(const QString& command, const Answer& a, const core::clsInstrument& inst);
+    // A write's echo held against `sent`, the parameter of its request.
+    bool echoed(const QString& command, const Answer& a, const QString& sent);
     // Log an answer laid out wrong, or one that does not answer what was sent: it fails.
     bool formatError() const;
     bool responseError() const;

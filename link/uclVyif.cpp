@@ -49,7 +49,7 @@ uclVyif::uclVyif(platform::SerialPort& serial, platform::InfraredPort& infrared,
       settings_(settingsEvents()),
       services_(exchange_, operationOk_, servicesEvents()),
       reads_(exchange_, settings_, operationOk_, readsEvents()),
-      writes_(exchange_, settings_, services_, operationOk_, writesEvents()),
+      writes_(exchange_, services_, operationOk_, writesEvents()),
       dump_(exchange_, operationOk_, dumpEvents()),
       live_(exchange_, liveEvents()),
       intake_(exchange_, {connect_, reads_.blocks(), dump_, services_, settings_}, intakeEvents()) {
@@ -109,7 +109,7 @@ ConnectSequence::Events uclVyif::connectEvents() {
 }
 
 // The user ID and the sensor ID, read into an instrument of their own: the one the settings'
-// answers fill (a write's, compared with its echoes) keeps what it holds.
+// answers fill keeps what it holds.
 std::optional<ConnectSequence::Description> uclVyif::describe() {
     core::clsInstrument described;
     core::clsInstrument* bound = settings_.instrument();

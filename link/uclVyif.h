@@ -199,13 +199,22 @@ class uclVyif : public QObject {
     }
 
     // ---- writes (see InstrumentWrites) ----
-    // Sends every changed setting group in the fixed order, lowering each group's flags once
-    // accepted, then "DW,W,"; True when at least one was sent and all were accepted.
+    // Sends every changed setting group in the fixed order, then "DW,W,"; True when at least
+    // one was sent and all were accepted. What is sent is `given` as it is when called; once the
+    // run ends, each group accepted has its flags lowered in `kept` where its value is still the
+    // one sent (an edit made meanwhile stays marked changed).
+    bool SetInstrument(const core::clsInstrument& given, core::clsInstrument& kept) {
+        return writes_.settings(given, kept);
+    }
     bool SetInstrument(core::clsInstrument& inst) { return writes_.settings(inst); }
     // Whether SetInstrument would write anything of `inst` to the instrument connected.
     bool AnyToWrite(const core::clsInstrument& inst) const { return writes_.anyToWrite(inst); }
     bool SetDateTime(rt::OleDate date) { return writes_.dateTime(date); }
-    // Writes every setting, the present time and clears the instrument's memory.
+    // Writes every setting of `given`, the present time and clears the instrument's memory; the
+    // flags of what was written are lowered in `kept` as SetInstrument does.
+    bool SetInitValue(const core::clsInstrument& given, core::clsInstrument& kept) {
+        return writes_.initValue(given, kept);
+    }
     bool SetInitValue(core::clsInstrument& inst) { return writes_.initValue(inst); }
 
     // ---- calibration, clear, power off (see ServicePolls), live readings (LiveReadings) ----

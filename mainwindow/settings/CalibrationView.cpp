@@ -217,7 +217,12 @@ void CalibrationView::readBack(core::clsInstrument& inst) {
     const auto rebound = qScopeGuard([this, bound] { w_.link.setInstrument(bound); });
     if (!w_.link.GetLatestHistory(latest) || !w_.link.ConfirmIdentity()) return;
     w_.link.setInstrument(bound);
-    inst = latest;
+    // Only the calibration read is taken: a span value typed while it was read stays.
+    for (int gas = 0; gas < core::clsInstrument::GasCount; ++gas) {
+        inst.setCalibDate(gas, latest.CalibDate(gas));
+        inst.setCalibBefore(gas, latest.CalibBefore(gas));
+        inst.setCalibAfter(gas, latest.CalibAfter(gas));
+    }
     inst.HistoryUpdate();
     records::clsHistorys& history = w_.logs.history;
     history.setInstruments(&inst);

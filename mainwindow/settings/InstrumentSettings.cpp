@@ -165,8 +165,7 @@ bool InstrumentSettings::IsAtWarningLevel(int16_t gas, float value) {
 void InstrumentSettings::ShowSettingsGrid() {
     SetPage& p = w_.page;
     core::clsInstrument& inst = w_.host.instrument();
-    p.txtOption[SerialBox]->setText(inst.SerialNo());
-    p.txtOption[UserBox]->setText(inst.UserID());
+    ShowIdentity();
     p.cmbInterval->setCurrentIndex(core::IntervalToIndex(inst.Intervals()));
     p.cmbIntermittence->setCurrentIndex(core::IntermittenceToIndex(inst.Intermittence()));
     // The service buttons belong to "-R".
@@ -209,6 +208,16 @@ void InstrumentSettings::ShowSettingsGrid() {
     grid.Refresh();
 }
 
+void InstrumentSettings::ShowIdentity() {
+    const core::clsInstrument& inst = w_.host.instrument();
+    const bool none = w_.shown.ofAnEndedConnection(w_.link.Identity());
+    for (const int index : {SerialBox, UserBox}) {
+        QLineEdit* box = w_.page.txtOption[index];
+        box->setReadOnly(none);
+        box->setText(none ? QString() : index == SerialBox ? inst.SerialNo() : inst.UserID());
+    }
+}
+
 // ---- text boxes and lists ----------------------------------------------------------------
 
 void InstrumentSettings::txtOption_KeyPress(int index, int& keyAscii) {
@@ -244,6 +253,9 @@ void InstrumentSettings::txtOption_Change(int index) {
 }
 
 void InstrumentSettings::txtOption_Validate(int index) {
+    // A box that names no instrument holds none of its text.
+    if (index != SerialBox && index != UserBox) return;
+    if (w_.page.txtOption[index]->isReadOnly()) return;
     core::clsInstrument& inst = w_.host.instrument();
     if (index == SerialBox) inst.setSerialNo(w_.page.txtOption[SerialBox]->text());
     if (index == UserBox) inst.setUserID(w_.page.txtOption[UserBox]->text());

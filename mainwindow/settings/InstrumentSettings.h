@@ -42,6 +42,11 @@ class InstrumentSettings {
     explicit InstrumentSettings(InstrumentSettingsWiring wiring);
 
     void ShowSettingsGrid();
+    // The serial number and the user ID of the instrument whose settings the page shows; none
+    // once the connection they were read on has ended (another instrument, or the same one anew,
+    // connected, or none is), until the information of the one connected is read. Their boxes
+    // take no text while they name none.
+    void ShowIdentity();
     void SaveAutoCalibFlags();
     bool IsAlarmOrderValid(int16_t gas);
     bool IsAtWarningLevel(int16_t gas, float value);

@@ -83,6 +83,9 @@ void SettingsCommands::cmdOption_Click(int index) {
                                   comm::InstrumentTarget::Meant::Shown);
     const int command = CommandCaption[index];
     if (!notCarriedOut_.reaches(target, command)) return;
+    // What the writes send: the page as it is when the user asks. The page stays open to edits
+    // while they run; an edit made meanwhile is kept, marked changed, for the next Update.
+    core::clsInstrument given = inst;
     switch (index) {
         case 0: {
             for (int16_t gas = 0; gas <= 3; ++gas) {
@@ -94,26 +97,26 @@ void SettingsCommands::cmdOption_Click(int index) {
             }
             bool sensor = false;
             for (int gas = 0; gas <= 3; ++gas)
-                sensor = sensor || inst.GasEnabled(gas);
+                sensor = sensor || given.GasEnabled(gas);
             if (!sensor) {
                 w_.dialogs.message(res(TextNoSensor), res(TextNoSensorTitle),
                                    platform::MsgIcon::Exclamation);
                 return;
             }
-            if (!ask(TextUpdateReady, TextUpdate)) return;
-            // Nothing changed that the instrument does not hold already: nothing is sent, and
-            // the user is told so, not that the instrument did not answer.
-            if (!w_.link.AnyToWrite(inst)) {
+            // Nothing changed that the instrument does not hold already: nothing is asked or
+            // sent, and the user is told so, not that the instrument did not answer.
+            if (!w_.link.AnyToWrite(given)) {
                 w_.host.AppendStatusLog(res(TextNothingToWrite), download::ColorStatusProgress);
                 w_.dialogs.message(res(TextNothingToWrite), res(TextCompleteTitle),
                                    platform::MsgIcon::Information);
                 return;
             }
+            if (!ask(TextUpdateReady, TextUpdate)) return;
             runWrite(
                 target, command,
-                [this, &inst] {
-                    const bool ok = w_.link.SetInstrument(inst);
-                    if (ok && core::SwitchR) w_.host.deviceUpdateLog(inst);
+                [this, &given, &inst] {
+                    const bool ok = w_.link.SetInstrument(given, inst);
+                    if (ok && core::SwitchR) w_.host.deviceUpdateLog(given);
                     return ok;
                 },
                 true);
@@ -135,10 +138,10 @@ void SettingsCommands::cmdOption_Click(int index) {
             if (!ask(TextUpdateReady, TextUpdate)) return;
             runWrite(
                 target, command,
-                [this, &inst] {
+                [this, &given, &inst] {
                     // What the instrument holds now is read back: the page shows it, and its
                     // commands stay meant for that instrument, once it is read whole from it.
-                    const bool ok = w_.link.SetInitValue(inst) && readBack(inst);
+                    const bool ok = w_.link.SetInitValue(given, inst) && readBack(inst);
                     w_.host.RefreshInstrumentPages();
                     return ok;
                 },

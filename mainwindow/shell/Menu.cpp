@@ -135,6 +135,7 @@ void FrmMain::ShowLiveReading() {
 
 void FrmMain::ShowConnectionState() {
     instrumentInfo->ShowConnectionState();
+    instrumentSettings->ShowIdentity();
     if (fields.CalibrationViewOpen) instrumentSettings->ShowLiveReading();
 }
 

@@ -28,6 +28,8 @@ namespace {
 struct Rig {
     std::vector<QString> sent;
     QStringList refused;  // request keys the instrument refuses
+    // Runs as the instrument is about to answer the request with this key.
+    std::function<void(const QString& key)> beforeAnswer;
     int identityAsked = 0;
     int askedAfter = 0;
     int described = 0;
@@ -47,7 +49,6 @@ struct Rig {
         {[](const QString&) {}, [] { return true; }, [] { return true; }, [] { return true; },
          [] { return comm::ConnectSequence::AfterPowerOff::Off; }, [] {}, [] {}, [] {}}};
     comm::InstrumentWrites writes{exchange,
-                                  settings,
                                   services,
                                   operationOk,
                                   {[](const QString&) {}, [] { return true; },
@@ -79,6 +80,7 @@ struct Rig {
     void answer() {
         const QString request = exchange.lastFrame();
         const QString key = rt::Mid(request, 6, 4);
+        if (beforeAnswer) beforeAnswer(key);
         QString body = request.mid(5, request.size() - 9);  // between the header and ETX
         if (refused.contains(key))
             body = key + QLatin1Char(',') + comm::NAK;
@@ -184,6 +186,36 @@ TEST(SettingsWrite, TheSerialNumberIsWrittenOnlyWhenItChanges) {
         EXPECT_EQ(rig.described, c.described);
         EXPECT_FALSE(rig.inst.Change(InstrumentFlag::Change_SerialNo));
     }
+}
+
+// A run writes the settings as they stood when it began. An edit made while a write waits for
+// its answer changes neither what the run sends nor how its echo is judged: each write goes out
+// once, the run is whole, and the edit stays, marked changed for the next run, whether it was of
+// the setting on its way or of one the run had not been asked to write.
+TEST(SettingsWrite, AnEditDuringTheRunChangesNeitherTheRunNorIsLost) {
+    Rig rig;
+    rig.inst.setIntervals(60);
+    bool edited = false;
+    rig.beforeAnswer = [&](const QString& key) {
+        if (key != QLatin1String("XP,W") || edited) return;
+        edited = true;
+        rig.inst.setIntervals(600);
+        rig.inst.setSpecType(QStringLiteral("1"));
+    };
+    EXPECT_TRUE(rig.writes.settings(rig.inst));
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(rig.sent, (std::vector<QString>{request("XP,W,003C"), request("DW,W,")}));
+    EXPECT_EQ(rig.inst.Intervals(), 600);
+    EXPECT_TRUE(rig.inst.Change(InstrumentFlag::Change_Interval));
+    EXPECT_TRUE(rig.inst.Change(InstrumentFlag::Change_SpecType));
+    // The next run sends what the user left.
+    rig.sent.clear();
+    rig.beforeAnswer = nullptr;
+    EXPECT_TRUE(rig.writes.settings(rig.inst));
+    EXPECT_EQ(rig.sent,
+              (std::vector<QString>{request("XP,W,0258"), request("UJ,W,1"), request("DW,W,")}));
+    EXPECT_FALSE(rig.inst.Change(InstrumentFlag::Change_Interval));
+    EXPECT_FALSE(rig.inst.Change(InstrumentFlag::Change_SpecType));
 }
 
 }  // namespace

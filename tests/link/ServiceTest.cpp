@@ -180,6 +180,8 @@ TEST(Upload, ClockIsWrittenAsSixTwoDigitFields) {
 
 TEST(Upload, InitialValuesRewriteEverythingSetTheClockAndClearTheLogs) {
     ReadHost host;
+    host.instrument.setUserID("AB");
+    host.instrument.setIntermittence(120);
     EXPECT_TRUE(host.link.SetInitValue(host.instrument));
     QStringList keys;
     for (const QString& c : commands(host))
@@ -192,9 +194,11 @@ TEST(Upload, InitialValuesRewriteEverythingSetTheClockAndClearTheLogs) {
                            "SC,W", "XP,W", "UZ,W", "AO,W", "DW,W", "HC,W", "XC,W", "XC,C"}));
     EXPECT_TRUE(host.fake.intervals.empty());
     EXPECT_TRUE(host.fake.powerEvents.empty());
-    // Flags that no row writes stay raised.
+    // Every setting is marked changed for the run only: the instrument given has the flags of
+    // what was written lowered, and keeps the others as they were.
+    EXPECT_FALSE(host.instrument.Change(InstrumentFlag::Change_UserID));
     EXPECT_TRUE(host.instrument.Change(InstrumentFlag::Change_Intermittence));
-    EXPECT_TRUE(host.instrument.Change(GasFlag::Change_GasEnable, 0));
+    EXPECT_FALSE(host.instrument.Change(GasFlag::Change_GasEnable, 0));
 }
 
 TEST(Calibration, ZeroPollsUntilTheResultAndReportsEachGas) {

@@ -92,9 +92,47 @@ TEST(SettingAnswers, NoInstrumentBoundRefusesEverySettingButTheCalibrationFormat
     EXPECT_TRUE(rig.answer(QStringLiteral("SZ,R,"), QStringLiteral("SZ,R,1,2,3,4")));
     EXPECT_FALSE(rig.answer(QStringLiteral("SZ,R,"), QStringLiteral("SZ,R,1,2,3")));
     EXPECT_EQ(rig.log, QStringList{QStringLiteral("<<< Format error >>>")});
-    // A write's own acknowledgement needs no instrument either; an echo does.
+    // A write's own acknowledgement needs no instrument either, nor does an echo: it is held
+    // against the request.
     EXPECT_TRUE(rig.answer(QStringLiteral("RO,W,"), QStringLiteral("RO,W,") + comm::ACK));
-    EXPECT_FALSE(rig.answer(QStringLiteral("XP,W,1E"), QStringLiteral("XP,W,1E")));
+    EXPECT_TRUE(rig.answer(QStringLiteral("XP,W,001E"), QStringLiteral("XP,W,1E")));
+}
+
+// A write's echo is held against what was sent, cut to the width of its field, whatever the
+// instrument bound holds by the time it comes (here nothing like it): the user may have edited
+// the page while the write waited.
+TEST(SettingAnswers, AnEchoIsHeldAgainstWhatWasSent) {
+    const struct {
+        const char* request;
+        const char* echo;
+        bool taken;
+    } cases[] = {
+        {"XZ,W,LAB7      ", "XZ,W,LAB7      ", true},
+        {"XZ,W,LAB7      ", "XZ,W,LAB7", true},
+        {"XZ,W,LAB7      ", "XZ,W,LAB8      ", false},
+        {"HN,W,ST-1        ", "HN,W,ST-1", true},
+        {"HN,W,ST-1        ", "HN,W,ST-2", false},
+        {"UJ,W,1", "UJ,W,1", true},
+        {"UJ,W,1", "UJ,W,0", false},
+        {"UK,W,0", "UK,W,0", true},
+        {"XI,W,1", "XI,W,1", true},
+        {"XI,W,1", "XI,W,0", false},
+        {"SD,W,0", "SD,W,0", true},
+        {"SD,W,0", "SD,W,x", false},
+        {"AP,W,12", "AP,W,12", true},
+        {"AP,W,12", "AP,W,13", false},
+        {"XP,W,0258", "XP,W,258", true},
+        {"XP,W,0258", "XP,W,0078", false},
+        {"XP,W,0258", "XP,W,zz", false},
+        {"XB,W,00FF", "XB,W,FF", true},
+        {"UL,W,A5", "UL,W,1A5", true},
+        {"UL,W,A5", "UL,W,A6", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.request << " / " << c.echo);
+        Rig rig;
+        EXPECT_EQ(rig.answer(QString::fromLatin1(c.request), QString::fromLatin1(c.echo)), c.taken);
+    }
 }
 
 // The serial number's write renames the connection only once the instrument echoed the number

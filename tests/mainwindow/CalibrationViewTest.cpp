@@ -263,6 +263,39 @@ TEST(CalibrationView, SpanSendsTheSpanValueAndStoresTheHistory) {
     w.expectIdle();
 }
 
+// The span value typed while a span reads back the instrument's calibration is kept, in the
+// grid and the instrument's settings alike: the read back takes only the calibration it read.
+TEST(CalibrationView, ASpanValueTypedWhileTheCalibrationIsReadBackIsKept) {
+    CalibrationWindow w;
+    w.inst().setGasEnabled(3, true);
+    w.inst().setAutoCalib(3, 50);
+    w.inst().ClearChangeFlags();
+    w.open();
+    platform::FlexGrid& cal = *w.page().vfgCal;
+    bool typed = false;
+    w.onRequest = [&](const QString& body) {
+        w.requests << body;
+        if (typed || body != "SO,R,") return;
+        cal.setRow(1);
+        cal.setCol(1);
+        ASSERT_TRUE(cal.EditCell());
+        cal.setEditText("60");
+        typed = cal.FinishEditing();
+    };
+    w.page().cmdCal[1]->click();
+    w.settle();
+    ASSERT_TRUE(typed);
+    EXPECT_TRUE(w.requests.contains("S2,W,0001,*****,*****,*****," +
+                                    core::RawCountText(50, w.inst().GasPoint(3))));
+    EXPECT_EQ(w.inst().AutoCalib(3), 60);
+    EXPECT_TRUE(w.inst().Change(core::GasFlag::Change_AutoCal, 3));
+    EXPECT_EQ(cal.TextMatrix(1, 1), core::ValueText(60, w.inst().GasPoint(3)));
+    // The calibration read back is taken.
+    EXPECT_EQ(w.inst().CalibAfter(3), 50);
+    EXPECT_EQ(w.inst().CalibDate(3).value(), rt::OleDate::fromCivil(2024, 6, 1, 9, 30, 0)->value());
+    w.expectIdle();
+}
+
 TEST(CalibrationView, AHistoryThatIsNotReadWholeIsNotStored) {
     CalibrationWindow w;
     w.inst().setGasEnabled(3, true);

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTest>
 #include <functional>
 
 #include "core/ModMain.h"
@@ -486,7 +487,8 @@ TEST(InstrumentSwap, PicturesOfACommandNotCarriedOut) {
 
 // What the pages show of an instrument is of the one connected now: once another one (or the
 // same one anew) has connected, the Download page's serial number and user ID and the Set page's
-// instrument clock of the first are gone, until the new one's information is read.
+// serial number, user ID and instrument clock of the first are gone, until the new one's
+// information is read.
 TEST(InstrumentSwap, ThePagesShowNothingOfTheFirstInstrumentOnceAnotherConnected) {
     for (const Swap kind : {Swap::Another, Swap::Again}) {
         SCOPED_TRACE(kind == Swap::Another ? "another" : "the same anew");
@@ -494,6 +496,8 @@ TEST(InstrumentSwap, ThePagesShowNothingOfTheFirstInstrumentOnceAnotherConnected
         QLabel* serial = w.window->downloadPage->lblStatus[5];
         QLabel* user = w.window->downloadPage->lblStatus[7];
         QLabel* clock = w.window->setPage->lblOption[6];
+        QLineEdit* setSerial = w.window->setPage->txtOption[0];
+        QLineEdit* setUser = w.window->setPage->txtOption[2];
         // Each tick of the window's clock a second later than the one before.
         rt::FixedClock now(*rt::OleDate::fromCivil(2026, 7, 1, 9, 0, 0));
         int seconds = 0;
@@ -506,6 +510,8 @@ TEST(InstrumentSwap, ThePagesShowNothingOfTheFirstInstrumentOnceAnotherConnected
         w.window->cmdInst_Click(4);
         tick();
         EXPECT_NE(clock->text(), "");
+        EXPECT_EQ(setSerial->text(), SerialA);
+        EXPECT_EQ(setUser->text(), "USER01");
         w.swap(kind);
         ASSERT_TRUE(w.window->uclVY5103.Connected());
         EXPECT_EQ(w.statusTexts().count(Connected), 2);
@@ -513,6 +519,21 @@ TEST(InstrumentSwap, ThePagesShowNothingOfTheFirstInstrumentOnceAnotherConnected
         EXPECT_EQ(user->text(), "");
         tick();
         EXPECT_EQ(clock->text(), "");
+        EXPECT_EQ(setSerial->text(), "");
+        EXPECT_EQ(setUser->text(), "");
+        // Nor when the Set page is chosen again; and the empty boxes take nothing, so the first
+        // one's settings keep its name.
+        w.window->cmdInst_Click(0);
+        w.window->cmdInst_Click(4);
+        EXPECT_EQ(setSerial->text(), "");
+        EXPECT_EQ(setUser->text(), "");
+        for (QLineEdit* box : {setSerial, setUser}) {
+            QTest::keyClicks(box, "X9");
+            emit box->editingFinished();
+            EXPECT_EQ(box->text(), "");
+        }
+        EXPECT_EQ(w.window->instrument().SerialNo(), SerialA);
+        EXPECT_EQ(w.window->instrument().UserID(), "USER01");
         // Read, the one connected now is shown.
         w.click(1);
         w.settle();
@@ -520,5 +541,7 @@ TEST(InstrumentSwap, ThePagesShowNothingOfTheFirstInstrumentOnceAnotherConnected
         EXPECT_EQ(user->text(), kind == Swap::Another ? "USER-B" : "USER01");
         tick();
         EXPECT_NE(clock->text(), "");
+        EXPECT_EQ(setSerial->text(), kind == Swap::Another ? SerialB : SerialA);
+        EXPECT_EQ(setUser->text(), kind == Swap::Another ? "USER-B" : "USER01");
     }
 }

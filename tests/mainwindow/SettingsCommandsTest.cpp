@@ -62,8 +62,9 @@ TEST(SettingsCommands, AnUploadSendsOnlyTheChangedSettings) {
 }
 
 // An Update with nothing to write (no setting changed, or changed only to what the instrument
-// holds, or a change that no write carries) sends nothing, not even a question, and says that
-// nothing was written: no red line of an instrument that did not answer.
+// holds, or a change that no write carries) sends nothing, not even a question, and says at once
+// that nothing was written, without asking "Update Ready?" first: no red line of an instrument
+// that did not answer.
 TEST(SettingsCommands, AnUpdateWithNothingToWriteSendsNothingAndSaysSo) {
     const QString nothing =
         "Nothing was written: no setting on this page differs from what the instrument holds.";
@@ -84,12 +85,66 @@ TEST(SettingsCommands, AnUpdateWithNothingToWriteSendsNothingAndSaysSo) {
         CommandsWindow w;
         c.edit(w.inst());
         const size_t from = w.statusLines().size();
-        w.press(0, {MsgAnswer::Yes});
+        w.press(0, {});
         EXPECT_TRUE(w.requests.isEmpty()) << w.requests.join(' ').toStdString();
         EXPECT_EQ(w.statusLines(from),
                   (testsupport::Lines{{nothing, download::ColorStatusProgress}}));
-        EXPECT_EQ(w.messageTexts(), QStringList({"Update Ready?", nothing}));
+        EXPECT_EQ(w.messageTexts(), QStringList({nothing}));
         EXPECT_EQ(w.rig.dialogs.messages.back().icon, platform::MsgIcon::Information);
+    }
+}
+
+// An Update writes the page as it stood when the user asked for it. The interval chosen anew
+// while the Update waits on the instrument's answer to one of its questions (the one before it
+// starts, or the one before the interval's write) changes nothing of it: every write goes out once
+// and is answered, the settings are kept and the Update told complete; the new choice stays on
+// the page, marked changed, and the next Update writes it.
+TEST(SettingsCommands, AnEditWhileAnUpdateWaitsChangesNothingOfItAndIsKept) {
+    const struct {
+        const char* name;
+        const char* after;  // the edit comes at the first question after this request ("": any)
+    } cases[] = {
+        {"before the Update starts", ""},
+        {"before the interval's write", "XZ,W,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandsWindow w;
+        w.inst().setUserID("NEWUSER");
+        w.page().cmbInterval->setCurrentIndex(4);  // 180 s
+        ASSERT_EQ(w.inst().Intervals(), 180);
+        bool armed = QString(c.after).isEmpty(), edited = false;
+        w.onRequest = [&](const QString& body) {
+            w.requests << body;
+            if (!armed && body.startsWith(c.after)) armed = true;
+            if (armed && !edited && body == "IN,R,") {
+                edited = true;
+                w.page().cmbInterval->setCurrentIndex(6);  // 600 s
+            }
+        };
+        const size_t from = w.statusLines().size();
+        w.press(0, {MsgAnswer::Yes});
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(w.writes(), QStringList({"XZ,W,NEWUSER   ", "XP,W,00B4", "DW,W,"}));
+        EXPECT_EQ(w.fake.interval, "00B4");
+        EXPECT_EQ(w.messageTexts(), QStringList({"Update Ready?", "Upload Complete."}));
+        const auto lines = w.statusLines(from);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().first, "QM-73 Upload Complete.");
+        for (const auto& line : lines)
+            EXPECT_NE(line.second, download::ColorStatusFailed) << line.first.toStdString();
+        EXPECT_EQ(w.page().cmbInterval->currentIndex(), 6);
+        EXPECT_EQ(w.inst().Intervals(), 600);
+        EXPECT_TRUE(w.inst().Change(core::InstrumentFlag::Change_Interval));
+        EXPECT_FALSE(w.inst().Change(core::InstrumentFlag::Change_UserID));
+        // The next Update writes the interval the user left.
+        w.onRequest = [&w](const QString& body) { w.requests << body; };
+        w.requests.clear();
+        w.rig.dialogs.messages.clear();
+        w.press(0, {MsgAnswer::Yes});
+        EXPECT_EQ(w.writes(), QStringList({"XP,W,0258", "DW,W,"}));
+        EXPECT_EQ(w.messageTexts(), QStringList({"Update Ready?", "Upload Complete."}));
+        EXPECT_FALSE(w.inst().Change(core::InstrumentFlag::Change_Interval));
     }
 }
 
@@ -152,12 +207,11 @@ TEST(SettingsCommands, AFailedUploadIsToldAndKeepsTheFlags) {
     w.requests.clear();
     w.rig.dialogs.messages.clear();
     const size_t again = w.statusLines().size();
-    w.press(0, {MsgAnswer::Yes});
+    w.press(0, {});
     EXPECT_TRUE(w.writes().isEmpty());
     for (const auto& line : w.statusLines(again))
         EXPECT_NE(line.second, download::ColorStatusFailed);
-    EXPECT_EQ(w.messageTexts(), QStringList({"Update Ready?",
-                                             "Nothing was written: no setting on this page differs "
+    EXPECT_EQ(w.messageTexts(), QStringList({"Nothing was written: no setting on this page differs "
                                              "from what the instrument holds."}));
 }
 
