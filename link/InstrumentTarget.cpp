@@ -41,6 +41,7 @@ enum Text : int {
     TextCarriedOut = 5783,
     TextNoSerial = 5886,
     TextNotInTime = 5887,
+    TextNextReadAgain = 5816,  // after a command carried out: nothing to ask again
     TextNextPutBack = 5891,
     TextNextPutBackShown = 5892,
     TextNextSwitchOff = 5893,
@@ -87,6 +88,10 @@ bool InstrumentTarget::refused() const {
 
 bool InstrumentTarget::cutShort() const {
     return refused() && link_.WritesSent() != writesBefore_;
+}
+
+bool InstrumentTarget::carriedOut() const {
+    return cutShort() && unconfirmed().empty() && !received().empty();
 }
 
 InstrumentIdentity InstrumentTarget::found() const {
@@ -169,13 +174,15 @@ QString InstrumentTarget::cutShortText(const QString& command, const CradleAnswe
     const auto got = received();
     const auto gap = unconfirmed();
     // Every request reached the instrument meant, which answered after the last one: only what
-    // was read after that came from an instrument that is not known to be it.
-    if (gap.empty() && !got.empty()) {
+    // was read after that came from an instrument that is not known to be it. Nothing of the
+    // command is to be asked again.
+    if (carriedOut()) {
         sentences << (answer.another()
                           ? res(TextCarriedOutAnother,
                                 {command, meantNo, WrittenNames(got), givenNo})
                           : res(TextCarriedOut, {command, meantNo, WrittenNames(got)}));
-        return res(TextSentences, {sentences.first(), nextStep(answer)});
+        return res(TextSentences,
+                   {sentences.first(), res(TextNextReadAgain, {meantNo, res(TextReadSettings)})});
     }
     switch (answer.kind) {
         case CradleAnswer::Another:

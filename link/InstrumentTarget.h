@@ -51,6 +51,9 @@ class InstrumentTarget {
     // Whether the command was refused part-way: something was written to its instrument before
     // the link refused to send more.
     bool cutShort() const;
+    // Whether, refused part-way, it was carried out all the same: every request it sent is known
+    // to have reached its instrument, and only what was read after is not kept.
+    bool carriedOut() const;
     // The command's requests known to have reached the instrument meant, and those sent after
     // its last answer (see WriteJournal).
     std::deque<WriteJournal::Entry> received() const;

@@ -293,7 +293,8 @@ QString account(const Command& c, const QStringList& whole, int n) {
                   : "Put the instrument it was meant for (serial number " + meant +
                         ") back in its cradle and ask again once it has connected.";
     const QString caption = QString::fromLatin1(c.caption);
-    // A read went out after the last request was answered for: the command was carried out.
+    // A read went out after the last request was answered for: the command was carried out,
+    // and nothing of it is to be asked again.
     if (!changing(next))
         return "\"" + caption +
                "\" was carried out, but what was read after it was not kept: the instrument it "
@@ -301,7 +302,12 @@ QString account(const Command& c, const QStringList& whole, int n) {
                meant + ") received " + names(received) +
                "; asked again for its serial number after that, the instrument in the cradle "
                "gave " +
-               SerialB + ". " + step;
+               SerialB +
+               ". Nothing needs to be asked again. To see what the instrument it was meant for "
+               "(serial number " +
+               meant +
+               ") holds now, read its settings with \"Instrument Information\" on the Download "
+               "page once it has connected in its cradle.";
     QString text = "\"" + caption + "\" was cut short: ";
     // The other instrument that took the new serial number gives it too.
     if (next.startsWith("IN,W,"))
@@ -395,16 +401,16 @@ TEST(ChangeAfterAnswer, TheRequestAfterTheLastAnswerIsToldAsOneThatMayHaveReache
                 continue;
             }
             // Told in the status log, and in a box where the user asked on the Set page, under a
-            // title that says something was sent.
+            // title that says what was done.
+            const bool carriedOut = expected.contains("was carried out");
             for (const auto& m : w.rig.dialogs.messages)
                 if (m.text == expected) {
-                    EXPECT_EQ(m.title, "Cut short");
+                    EXPECT_EQ(m.title, carriedOut ? "Carried out" : "Cut short");
                 }
             EXPECT_EQ(told.count(expected), c.setPage ? 2 : 1)
                 << "expected: " << expected.toStdString() << "\ntold:\n"
                 << told.join('\n').toStdString();
             // Done only where every request reached the instrument meant.
-            const bool carriedOut = expected.contains("was carried out");
             if (!carriedOut || c.done != "Adjustment Complete.") {
                 EXPECT_FALSE(toldDone(w, c)) << told.join('\n').toStdString();
             }
