@@ -133,7 +133,10 @@ void ConnectSequence::forgetUnidentified() {
 }
 
 void ConnectSequence::renamed(const QString& serialNo) {
-    if (connected()) serialNo_ = serialNo;
+    if (!connected()) return;
+    serialNo_ = serialNo;
+    // The command meant for it names it by the serial number it goes by now.
+    if (target_ && target_->sameAs(identity())) target_->serialNo = serialNo;
 }
 
 InstrumentIdentity ConnectSequence::identity() const {
@@ -141,8 +144,10 @@ InstrumentIdentity ConnectSequence::identity() const {
     return {connectCount_, serialNo_};
 }
 
-void ConnectSequence::setTarget(std::optional<InstrumentIdentity> target) {
+void ConnectSequence::setTarget(std::optional<InstrumentIdentity> target,
+                                std::optional<QString> sensorID) {
     target_ = std::move(target);
+    targetSensorID_ = target_ ? std::move(sensorID) : std::nullopt;
     refusedFor_.reset();
     // What an earlier command's question found is not this one's, and its answer stands for
     // none of this one's requests.
@@ -205,13 +210,30 @@ bool ConnectSequence::confirmIdentity() {
     if (exchange_.framesSent() == confirmedFrames_ && exchange_.ticks() == confirmedTick_ &&
         connectCount_ == confirmedConnection_)
         return true;
+    std::optional<Description> described;
+    return ask(held_, held_ ? &described : nullptr);
+}
+
+bool ConnectSequence::ask(const std::optional<Description>& expected,
+                          std::optional<Description>* described) {
+    // The IDs first: the serial number, asked last, is the one the instrument in the cradle
+    // gave, whichever instrument gave the IDs.
+    if (described) {
+        const int64_t heardBefore = exchange_.heard();
+        *described = events_.describe();
+        if (cutOff(exchange_.status())) return false;
+        if (!*described) {
+            notMeant(
+                {exchange_.heard() > heardBefore ? CradleAnswer::NoSerial : CradleAnswer::NotInTime,
+                 {}});
+            return false;
+        }
+    }
     const auto [status, heardBefore] = askSerialOnce();
     if (cutOff(status)) return false;
     CradleAnswer answer = judge(status, heardBefore);
-    if (answer.kind == CradleAnswer::Meant && held_) {
-        answer = judgeDescription();
-        if (cutOff(exchange_.status())) return false;
-    }
+    if (answer.kind == CradleAnswer::Meant && expected && described && **described != *expected)
+        answer.kind = CradleAnswer::Lookalike;
     if (answer.kind != CradleAnswer::Meant) {
         notMeant(answer);
         return false;
@@ -245,16 +267,6 @@ std::pair<int32_t, int64_t> ConnectSequence::askSerialOnce() {
     const int32_t status = exchange_.askOnce(keys::SerialNo.request(), Exchange::StatusSingleRead);
     verifying_ = false;
     return {status, heardBefore};
-}
-
-CradleAnswer ConnectSequence::judgeDescription() {
-    const int64_t heardBefore = exchange_.heard();
-    const std::optional<Description> now = events_.describe();
-    if (!now)
-        return {exchange_.heard() > heardBefore ? CradleAnswer::NoSerial : CradleAnswer::NotInTime,
-                {}};
-    if (*now != *held_) return {CradleAnswer::Lookalike, serialNo_};
-    return {CradleAnswer::Meant, serialNo_};
 }
 
 bool ConnectSequence::confirmAfterLast() {
@@ -292,23 +304,19 @@ ConnectSequence::AfterPowerOff ConnectSequence::askAfterPowerOff() {
     return AfterPowerOff::NotMeant;
 }
 
-bool ConnectSequence::holdDescription() {
+bool ConnectSequence::holdDescription(const QString& userID) {
     if (!target_ || !target_->connected()) return true;
     lastAnswer_ = {};
     if (!ready()) return false;
     held_.reset();
-    const int64_t heardBefore = exchange_.heard();
-    const std::optional<Description> described = events_.describe();
-    if (cutOff(exchange_.status())) return false;
-    if (!described) {
-        notMeant(
-            {exchange_.heard() > heardBefore ? CradleAnswer::NoSerial : CradleAnswer::NotInTime,
-             {}});
-        return false;
-    }
-    // Whose description it was, the question right after tells.
-    if (!confirmIdentity()) return false;
-    held_ = described;
+    // The IDs meant: the user ID the target holds by now and the sensor ID read whole from it.
+    // Without that read, the instrument meant is known by its serial number alone: the IDs of
+    // the one that gives it right after them are taken as its own.
+    std::optional<Description> expected;
+    if (targetSensorID_) expected = Description{userID, *targetSensorID_};
+    std::optional<Description> described;
+    if (!ask(expected, &described)) return false;
+    held_ = expected ? expected : described;
     return true;
 }
 

@@ -23,9 +23,11 @@ namespace comm {
 // instrument, after the last one of a command, and after each part of a download, the instrument
 // in the cradle is asked for its serial number again, once, on the same connection: any answer
 // but the serial number the connection goes by ends the connection as for a lost line (see
-// CradleAnswer). Once a command has written a new serial number, another instrument that took it
-// would give it too: from then on the question also holds the instrument's user ID and the
-// sensor ID it reports of itself, taken right before the write.
+// CradleAnswer). Another instrument that gives the same serial number would pass that question,
+// and would keep passing it once it took a new one: from the question right before a write of a
+// new serial number on, each question also holds the user ID and the sensor ID of the
+// instrument meant (see holdDescription). Those are asked first and the serial number last, so
+// that the serial number told is the one the instrument in the cradle gave.
 class ConnectSequence {
   public:
     // Where the connection stands.
@@ -36,7 +38,7 @@ class ConnectSequence {
         LinkReopen = 4,
     };
     // What an instrument tells of itself beside its serial number: its sensor ID, which no
-    // request sets, and its user ID.
+    // request sets, and its user ID (as it gives them back: trimmed).
     struct Description {
         QString userID, sensorID;
         bool operator==(const Description&) const = default;
@@ -100,12 +102,16 @@ class ConnectSequence {
     void requestDone();
     // A serial number is asked for: its answer is taken in.
     bool asking() const { return identify_ == Identify::Asked || verifying_; }
-    // The instrument connected took a new serial number: the connection goes by it.
+    // The instrument connected took a new serial number: the connection goes by it, and so
+    // does the target on that connection.
     void renamed(const QString& serialNo);
 
     // While a target is set, commands go only to that instrument (see uclVyif::setTarget).
+    // `sensorID`: the one read whole from the target on its connection, if it was.
     const std::optional<InstrumentIdentity>& target() const { return target_; }
-    void setTarget(std::optional<InstrumentIdentity> target);
+    const std::optional<QString>& targetSensorID() const { return targetSensorID_; }
+    void setTarget(std::optional<InstrumentIdentity> target,
+                   std::optional<QString> sensorID = std::nullopt);
     const std::optional<InstrumentIdentity>& refusedFor() const { return refusedFor_; }
     // Whether the target, if one is set, is the instrument connected now; when it is not, the
     // refusal is kept and logged once.
@@ -129,11 +135,15 @@ class ConnectSequence {
     // switched off. Another answer ends the connection, as in confirmIdentity; the instrument
     // meant giving its serial number is still on, and stays connected.
     AfterPowerOff askAfterPowerOff();
-    // Right before the serial number is written anew: takes the description of the instrument in
-    // the cradle, then asks its serial number (which tells whose description it was). From then
-    // on, until the target changes, every question holds the description too. False as
-    // confirmIdentity is.
-    bool holdDescription();
+    // Right before the serial number is written anew, on the target that holds `userID` by then
+    // (read from it, or written by the same command before): asks the instrument in the cradle
+    // for its user ID and sensor ID, then its serial number. With the target's sensor ID known,
+    // the instrument meant is the one that gives the serial number and both IDs meant; another
+    // that gives the serial number with other IDs is a lookalike, and nothing is written to it.
+    // Without it, the instrument meant is known by its serial number alone, and the IDs given
+    // with it are taken as its own. From then on, until the target changes, every question holds
+    // them too. False as confirmIdentity is.
+    bool holdDescription(const QString& userID);
     const CradleAnswer& lastAnswer() const { return lastAnswer_; }
 
   private:
@@ -153,8 +163,11 @@ class ConnectSequence {
     bool cutOff(int32_t status);
     // Asks the serial number once: the exchange's status, and the count of answers heard before.
     std::pair<int32_t, int64_t> askSerialOnce();
-    // The description held, asked again of the instrument that gave the serial number meant.
-    CradleAnswer judgeDescription();
+    // Asks the instrument in the cradle which it is: its user ID and sensor ID first when
+    // `described` is given (taken into it), then its serial number, held against the one meant
+    // and, when `expected` is given, the IDs against it. True when it is the instrument meant:
+    // whatever went out before reached it. Otherwise false, as confirmIdentity is.
+    bool ask(const std::optional<Description>& expected, std::optional<Description>* described);
 
     Exchange& exchange_;
     Events events_;
@@ -176,7 +189,8 @@ class ConnectSequence {
     int64_t nextAttemptTick_ = 0;
     std::optional<InstrumentIdentity> target_;
     std::optional<InstrumentIdentity> refusedFor_;  // what was connected when a send was refused
-    // The instrument's description, once the target's command wrote a new serial number.
+    std::optional<QString> targetSensorID_;         // read whole from the target, if it was
+    // The target's description, from the question before a write of a new serial number on.
     std::optional<Description> held_;
 };
 

@@ -19,9 +19,10 @@ struct CradleAnswer {
         NotInTime,  // no answer within the time-out (silent, or too late)
         LineLost,   // the connection ended before an answer came (or before it was asked)
         Cancelled,  // the user cancelled while it waited
-        // The serial number meant, given once a command wrote it anew, by an instrument whose
-        // user ID or sensor ID is not that of the instrument meant: another one that took the
-        // number (see ConnectSequence::holdDescription).
+        // The serial number meant, given from the question before a write of a new serial
+        // number on, by an instrument whose user ID or sensor ID is not that of the instrument
+        // meant: another one that gives its number, or that took the new one (see
+        // ConnectSequence::holdDescription).
         Lookalike,
     };
     Kind kind = LineLost;

@@ -27,7 +27,9 @@ enum Text : int {
     TextCutShortAnother = 5888,
     TextCutShortNoSerial = 5889,
     TextCutShortNotInTime = 5890,
-    TextCutShortLookalike = 5777,
+    TextCutShortLookalike = 5777,     // the new serial number given, with other IDs
+    TextCutShortLookalikeOwn = 5817,  // its own serial number given, with other IDs
+    TextNotCarriedOutLookalike = 5818,
     TextSentences = 5760,
     TextReceived = 5766,
     TextInGapAnother = 5767,
@@ -39,6 +41,7 @@ enum Text : int {
     TextCarriedOut = 5783,
     TextNoSerial = 5886,
     TextNotInTime = 5887,
+    TextNextReadAgain = 5816,  // after a command carried out: nothing to ask again
     TextNextPutBack = 5891,
     TextNextPutBackShown = 5892,
     TextNextSwitchOff = 5893,
@@ -54,18 +57,22 @@ QString res(int id, std::initializer_list<rt::Variant> arguments = {}) {
 
 }  // namespace
 
-InstrumentTarget::InstrumentTarget(uclVyif& link, InstrumentIdentity meant, Meant kind)
+InstrumentTarget::InstrumentTarget(uclVyif& link, InstrumentIdentity meant, Meant kind,
+                                   const core::clsInstrument* readWhole)
     : link_(link),
       meant_(std::move(meant)),
       kind_(kind),
       outer_(link.Target()),
+      outerSensorID_(link.TargetSensorID()),
       writesBefore_(link.WritesSent()),
       journalFrom_(link.Journal().next()) {
-    link_.setTarget(meant_);
+    link_.setTarget(meant_, readWhole && meant_.connected()
+                                ? std::optional<QString>(readWhole->SensorID(3))
+                                : std::nullopt);
 }
 
 InstrumentTarget::~InstrumentTarget() {
-    link_.setTarget(outer_);
+    link_.setTarget(outer_, outerSensorID_);
 }
 
 bool InstrumentTarget::holds() {
@@ -83,22 +90,38 @@ bool InstrumentTarget::cutShort() const {
     return refused() && link_.WritesSent() != writesBefore_;
 }
 
+bool InstrumentTarget::carriedOut() const {
+    return cutShort() && unconfirmed().empty() && !received().empty();
+}
+
 InstrumentIdentity InstrumentTarget::found() const {
     return link_.RefusedFor().value_or(link_.Identity());
+}
+
+QString InstrumentTarget::meantSerialNo(const CradleAnswer& answer) const {
+    const std::optional<InstrumentIdentity>& target = link_.Target();
+    if (!target || !target->sameAs(meant_)) return meant_.serialNo;
+    if (answer.kind == CradleAnswer::Lookalike && answer.serialNo == target->serialNo)
+        return meant_.serialNo;
+    return target->serialNo;
 }
 
 QString InstrumentTarget::refusal(const QString& command, int64_t told) const {
     const InstrumentIdentity now = found();
     // An instrument whose connection the user has not been told of yet is not named.
     const bool nowTold = now.connected() && now.connection == told;
-    const QString meantNo = ShownSerialNo(meant_.serialNo), nowNo = ShownSerialNo(now.serialNo);
     const CradleAnswer& answer = link_.LastAnswer();
+    const QString meantNo = ShownSerialNo(meantSerialNo(answer));
+    const QString nowNo = ShownSerialNo(now.serialNo);
     if (cutShort()) return cutShortText(command, answer);
-    // Asked right before, the instrument in the cradle did not say which it is.
+    // Asked right before, the instrument in the cradle did not say which it is, or gave the
+    // serial number meant with the IDs of another.
     if (answer.kind == CradleAnswer::NoSerial)
         return res(TextNoSerial, {command, nextStep(answer)});
     if (answer.kind == CradleAnswer::NotInTime)
         return res(TextNotInTime, {command, nextStep(answer)});
+    if (answer.kind == CradleAnswer::Lookalike)
+        return res(TextNotCarriedOutLookalike, {command, meantNo, nextStep(answer)});
     if (kind_ == Meant::Shown) {
         const QString read = res(TextReadSettings);
         if (!meant_.connected()) return res(TextNoneShown, {command, read});
@@ -145,26 +168,31 @@ bool InstrumentTarget::unconfirmed(const QString& key) const {
 }
 
 QString InstrumentTarget::cutShortText(const QString& command, const CradleAnswer& answer) const {
-    const QString meantNo = ShownSerialNo(meant_.serialNo);
+    const QString meantNo = ShownSerialNo(meantSerialNo(answer));
     const QString givenNo = ShownSerialNo(answer.serialNo);
     QStringList sentences;
     const auto got = received();
     const auto gap = unconfirmed();
     // Every request reached the instrument meant, which answered after the last one: only what
-    // was read after that came from an instrument that is not known to be it.
-    if (gap.empty() && !got.empty()) {
+    // was read after that came from an instrument that is not known to be it. Nothing of the
+    // command is to be asked again.
+    if (carriedOut()) {
         sentences << (answer.another()
                           ? res(TextCarriedOutAnother,
                                 {command, meantNo, WrittenNames(got), givenNo})
                           : res(TextCarriedOut, {command, meantNo, WrittenNames(got)}));
-        return res(TextSentences, {sentences.first(), nextStep(answer)});
+        return res(TextSentences,
+                   {sentences.first(), res(TextNextReadAgain, {meantNo, res(TextReadSettings)})});
     }
     switch (answer.kind) {
         case CradleAnswer::Another:
             sentences << res(TextCutShortAnother, {command, meantNo, givenNo});
             break;
         case CradleAnswer::Lookalike:
-            sentences << res(TextCutShortLookalike, {command, meantNo, givenNo});
+            // It gave the number the instrument meant had before, or the one the command wrote.
+            sentences << (answer.serialNo == meant_.serialNo
+                              ? res(TextCutShortLookalikeOwn, {command, meantNo})
+                              : res(TextCutShortLookalike, {command, meantNo, givenNo}));
             break;
         case CradleAnswer::NoSerial:
             sentences << res(TextCutShortNoSerial, {command, meantNo});
@@ -201,8 +229,12 @@ QString InstrumentTarget::nextStep(const CradleAnswer& answer) const {
             return shown ? res(TextNextSwitchOffShown, {read}) : res(TextNextSwitchOff);
         case CradleAnswer::NotInTime:
             return shown ? res(TextNextCheckShown, {read}) : res(TextNextCheck);
-        default:
-            return shown ? res(TextNextPutBackShown, {read}) : res(TextNextPutBack);
+        default: {
+            // Named by its serial number: the account may have named the one in the cradle last.
+            const QString meantNo = ShownSerialNo(meantSerialNo(answer));
+            return shown ? res(TextNextPutBackShown, {meantNo, read})
+                         : res(TextNextPutBack, {meantNo});
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 
+#include "core/ClsInstrument.h"
 #include "link/CradleAnswer.h"
 #include "link/InstrumentIdentity.h"
 #include "link/WriteJournal.h"
@@ -22,7 +23,8 @@ class uclVyif;
 // it tells only what is known: the requests the instrument meant answered after were received by
 // it; the one sent after its last answer may have reached it or whichever instrument then sat
 // in the cradle, and is named as such (an erase among them, with the instrument in the cradle to
-// download first).
+// download first). The instrument meant is named by the serial number it goes by: once the
+// command wrote it a new one, by that.
 class InstrumentTarget {
   public:
     // What the command is meant for.
@@ -31,7 +33,11 @@ class InstrumentTarget {
         Shown,      // the instrument whose settings the page shows: none when none was read whole
     };
 
-    InstrumentTarget(uclVyif& link, InstrumentIdentity meant, Meant kind = Meant::Connected);
+    // `readWhole`: the settings the window read whole from the instrument meant, on its
+    // connection, if it holds them: its sensor ID tells it from another instrument that gives
+    // its serial number (see ConnectSequence::holdDescription).
+    InstrumentTarget(uclVyif& link, InstrumentIdentity meant, Meant kind = Meant::Connected,
+                     const core::clsInstrument* readWhole = nullptr);
     ~InstrumentTarget();
     InstrumentTarget(const InstrumentTarget&) = delete;
     InstrumentTarget& operator=(const InstrumentTarget&) = delete;
@@ -45,6 +51,9 @@ class InstrumentTarget {
     // Whether the command was refused part-way: something was written to its instrument before
     // the link refused to send more.
     bool cutShort() const;
+    // Whether, refused part-way, it was carried out all the same: every request it sent is known
+    // to have reached its instrument, and only what was read after is not kept.
+    bool carriedOut() const;
     // The command's requests known to have reached the instrument meant, and those sent after
     // its last answer (see WriteJournal).
     std::deque<WriteJournal::Entry> received() const;
@@ -62,6 +71,10 @@ class InstrumentTarget {
   private:
     // What was connected when the link refused to send.
     InstrumentIdentity found() const;
+    // The serial number the instrument meant goes by, as far as `answer` tells: a new one once
+    // the command wrote it, but the one it had before when another instrument gave the new one
+    // (that one took it in its place).
+    QString meantSerialNo(const CradleAnswer& answer) const;
     QString cutShortText(const QString& command, const CradleAnswer& answer) const;
     // What to do next, after what the question found.
     QString nextStep(const CradleAnswer& answer) const;
@@ -70,6 +83,7 @@ class InstrumentTarget {
     InstrumentIdentity meant_;
     Meant kind_;
     std::optional<InstrumentIdentity> outer_;
+    std::optional<QString> outerSensorID_;
     int64_t writesBefore_;
     int64_t journalFrom_;
 };

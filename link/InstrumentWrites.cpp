@@ -145,6 +145,11 @@ const std::vector<WriteRow>& writeTable() {
     return rows;
 }
 
+// The user ID as the instrument gives it back once written: cut to its field, trimmed.
+QString heldUserID(const core::clsInstrument& inst) {
+    return rt::Trim(inst.UserID().left(SettingAnswers::UserIDField));
+}
+
 // The serial number's row asking for the number the instrument has already: nothing to write.
 bool heldAlready(const WriteRow& row, const QString& parameter, const QString& serialNo) {
     return row.serialNo && rt::Trim(parameter) == serialNo;
@@ -183,8 +188,10 @@ bool InstrumentWrites::settings(const core::clsInstrument& given, core::clsInstr
             held.emplace_back(&row, parameter);
             continue;
         }
-        // Another instrument that took the new number would pass the question by it alone.
-        if (row.serialNo && !events_.holdDescription()) {
+        // Another instrument that gives the serial number, or that took the new one, would pass
+        // the question by it alone. The user ID's row comes first and stops the run when it
+        // fails: by now the instrument meant holds the user ID of `inst`, read or just written.
+        if (row.serialNo && !events_.holdDescription(heldUserID(inst))) {
             allWell = false;
             continue;
         }

@@ -34,8 +34,9 @@ class InstrumentWrites {
         // before a request and after the last one.
         std::function<bool()> confirmIdentity;
         std::function<bool()> confirmAfterLast;
-        // Right before a new serial number is written (see ConnectSequence::holdDescription).
-        std::function<bool()> holdDescription;
+        // Right before a new serial number is written, with the user ID the instrument meant
+        // holds by then (see ConnectSequence::holdDescription).
+        std::function<bool(const QString& userID)> holdDescription;
         // The serial number the connection goes by.
         std::function<QString()> serialNo;
         std::function<void()> restartWait;  // the connect wait counts from now

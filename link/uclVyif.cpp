@@ -159,7 +159,7 @@ InstrumentWrites::Events uclVyif::writesEvents() {
             [this] { return linkReady(); },
             [this] { return connect_.confirmIdentity(); },
             [this] { return connect_.confirmAfterLast(); },
-            [this] { return connect_.holdDescription(); },
+            [this](const QString& userID) { return connect_.holdDescription(userID); },
             [this] { return connect_.identity().serialNo; },
             [this] { connect_.restartWait(); }};
 }

@@ -118,10 +118,13 @@ class uclVyif : public QObject {
     InstrumentIdentity Identity() const { return connect_.identity(); }
     // While a target is set, the operations send only to that instrument: with another one or
     // none connected they fail before sending, and the link keeps what it found instead (see
-    // InstrumentTarget, which sets it).
+    // InstrumentTarget, which sets it). The sensor ID read whole from it, if it was, tells it
+    // from another instrument that gives its serial number (see ConnectSequence).
     const std::optional<InstrumentIdentity>& Target() const { return connect_.target(); }
-    void setTarget(std::optional<InstrumentIdentity> target) {
-        connect_.setTarget(std::move(target));
+    const std::optional<QString>& TargetSensorID() const { return connect_.targetSensorID(); }
+    void setTarget(std::optional<InstrumentIdentity> target,
+                   std::optional<QString> sensorID = std::nullopt) {
+        connect_.setTarget(std::move(target), std::move(sensorID));
     }
     const std::optional<InstrumentIdentity>& RefusedFor() const { return connect_.refusedFor(); }
     // Requests that change the instrument sent so far (writes, and the polls that confirm

@@ -181,8 +181,15 @@ void DownloadCommands::cmdDown_Click(int index) {
     mainwindow::BusyScope running(w_.busy, platform::UserInput::Allowed);
     // Every command of the page is meant for the instrument connected as the user asks for it:
     // its downloads store that instrument's data only, and its erase, power off and writes go
-    // to that instrument only, even when another one connects while the user is asked.
-    comm::InstrumentTarget target(w_.link, w_.link.Identity());
+    // to that instrument only, even when another one connects while the user is asked. The
+    // information read whole from it, if the window holds it, describes it beside its serial
+    // number: Initialize writes the defaults' serial number only to the instrument that gives
+    // the user ID it holds by then and the sensor ID read (without that read, to the one that
+    // gives its serial number).
+    const bool informed = w_.logs.shown.connectedAs(w_.link.Identity());
+    comm::InstrumentTarget target(w_.link, w_.link.Identity(),
+                                  comm::InstrumentTarget::Meant::Connected,
+                                  informed ? &w_.logs.instrument() : nullptr);
     switch (index) {
         case DownloadButton::Complete:
             completeDownload();

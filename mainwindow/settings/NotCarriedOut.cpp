@@ -10,7 +10,15 @@ namespace {
 enum Text : int {
     TextNotCarriedOut = 5910,
     TextCutShort = 5787,
+    TextCarriedOut = 5815,
 };
+
+// The title of a refusal says what happened: nothing sent; something sent before it was cut
+// short; or all of it sent and received, only what was read after it not kept.
+int titleOf(const comm::InstrumentTarget& target) {
+    if (target.carriedOut()) return TextCarriedOut;
+    return target.cutShort() ? TextCutShort : TextNotCarriedOut;
+}
 
 }  // namespace
 
@@ -29,9 +37,7 @@ bool NotCarriedOut::toldIfRefused(const comm::InstrumentTarget& target, int comm
 void NotCarriedOut::tell(const comm::InstrumentTarget& target, int command) const {
     const QString refusal = target.refusal(platform::LoadResText(command), told_);
     statusLine_(refusal, download::ColorStatusFailed);
-    // Its title says what happened: nothing sent, or something sent before it was cut short.
-    dialogs_.message(refusal,
-                     platform::LoadResText(target.cutShort() ? TextCutShort : TextNotCarriedOut),
+    dialogs_.message(refusal, platform::LoadResText(titleOf(target)),
                      platform::MsgIcon::Exclamation, platform::MsgButtons::OK);
 }
 

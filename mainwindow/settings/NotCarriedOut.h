@@ -13,7 +13,8 @@ namespace settings {
 // page shows, and only while that one is connected on the connection they were read on. When it
 // is not, the user is told where they asked: a box names the command, the instrument it was
 // meant for, what is connected instead and what to do; the status log keeps the same line in
-// red. Nothing is sent; a command cut short part-way is told under a title that says so.
+// red. Nothing is sent; a command cut short part-way, or carried out whole before what was read
+// after it came from an instrument not known to be its own, is told under a title that says so.
 class NotCarriedOut {
   public:
     using StatusLine = std::function<void(const QString& text, int32_t color)>;

@@ -78,9 +78,10 @@ void SettingsCommands::cmdOption_Click(int index) {
     if (index < 0 || index > 3) return;
     core::clsInstrument& inst = w_.logs.instrument();
     // Meant for the instrument whose settings the page shows, as the user asks: refused at once
-    // when that one is gone already, and again when it goes while the user is asked.
+    // when that one is gone already, and again when it goes while the user is asked. Those
+    // settings, read whole from it, tell it from another that gives its serial number.
     comm::InstrumentTarget target(w_.link, w_.logs.shown.identity(),
-                                  comm::InstrumentTarget::Meant::Shown);
+                                  comm::InstrumentTarget::Meant::Shown, &inst);
     const int command = CommandCaption[index];
     if (!notCarriedOut_.reaches(target, command)) return;
     // What the writes send: the page as it is when the user asks. The page stays open to edits

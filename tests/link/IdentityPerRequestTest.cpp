@@ -213,8 +213,9 @@ TEST(IdentityPerRequest, AChangeBeforeAnyRequestEndsTheCommandThere) {
                   c.inGap == "the erase")
             << told.toStdString();
         EXPECT_TRUE(
-            told.endsWith("Nothing more was sent. Put that instrument back in its cradle "
-                          "and ask again once it has connected."))
+            told.endsWith("Nothing more was sent. Put the instrument it was meant for (serial "
+                          "number SN000001) back in its cradle and ask again once it has "
+                          "connected."))
             << told.toStdString();
     }
 }
@@ -233,12 +234,12 @@ TEST(IdentityPerRequest, AWrittenSerialNumberIsExpectedOnlyOnceAcknowledged) {
         EXPECT_EQ(host.link.Identity().serialNo, refused ? "SN000001" : "SN999999");
         EXPECT_EQ(host.fake.intervals.empty(), !refused);
         // After a refused write, nothing more of the command went out but the question after
-        // it, which holds the instrument's user ID and sensor ID too, once a new serial number
-        // was sent.
+        // it, which holds the instrument's sensor ID and user ID too, asked before its serial
+        // number, once a new serial number was sent.
         if (refused) {
             const QStringList sent = host.sent();
             EXPECT_TRUE(sent.value(sent.size() - 4).startsWith("IN,W,"));
-            EXPECT_EQ(sent.mid(sent.size() - 3), QStringList({"IN,R,", "XK,R,", "XZ,R,"}));
+            EXPECT_EQ(sent.mid(sent.size() - 3), QStringList({"XK,R,", "XZ,R,", "IN,R,"}));
         }
     }
 }

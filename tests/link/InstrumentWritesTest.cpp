@@ -32,7 +32,7 @@ struct Rig {
     std::function<void(const QString& key)> beforeAnswer;
     int identityAsked = 0;
     int askedAfter = 0;
-    int described = 0;
+    QStringList heldUserIDs;  // the user ID the instrument meant holds, as each write is held
     QString serialNo = QStringLiteral("SN-OLD");  // the serial number the connection goes by
     bool operationOk = false;
     core::clsInstrument inst;
@@ -60,8 +60,8 @@ struct Rig {
                                        ++askedAfter;
                                        return true;
                                    },
-                                   [this] {
-                                       ++described;
+                                   [this](const QString& userID) {
+                                       heldUserIDs << userID;
                                        return true;
                                    },
                                    [this] { return serialNo; }, [] {}}};
@@ -161,29 +161,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The serial number is written only when it changes: written unchanged, it would let another
 // instrument that received it pass every later question as the one meant. A new one is written
-// only once the instrument's description is held, to be asked with every later question.
+// only once the instrument's description is held, to be asked with every later question: its
+// user ID as the user ID's write, which comes first, leaves it.
 TEST(SettingsWrite, TheSerialNumberIsWrittenOnlyWhenItChanges) {
     const struct {
         const char* name;
         QString serialNo;  // the page's
+        QString userID;
         QStringList sent;
-        int described;
+        QStringList held;
     } cases[] = {
-        {"the instrument's own", "SN-OLD", {"XZ,W,U1        ", "DW,W,"}, 0},
-        {"its own, with blanks after it", "SN-OLD  ", {"XZ,W,U1        ", "DW,W,"}, 0},
-        {"a new one", "SN-NEW", {"XZ,W,U1        ", "IN,W,SN-NEW      ", "DW,W,"}, 1},
+        {"the instrument's own", "SN-OLD", "U1", {"XZ,W,U1        ", "DW,W,"}, {}},
+        {"its own, with blanks after it", "SN-OLD  ", "U1", {"XZ,W,U1        ", "DW,W,"}, {}},
+        {"a new one", "SN-NEW", "U1", {"XZ,W,U1        ", "IN,W,SN-NEW      ", "DW,W,"}, {"U1"}},
+        {"a new one, after a user ID longer than its field",
+         "SN-NEW",
+         "USERNAME-LONG",
+         {"XZ,W,USERNAME-L", "IN,W,SN-NEW      ", "DW,W,"},
+         {"USERNAME-L"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
         rig.inst.setSerialNo(c.serialNo);
-        rig.inst.setUserID(QStringLiteral("U1"));
+        rig.inst.setUserID(c.userID);
         EXPECT_TRUE(rig.writes.settings(rig.inst));
         std::vector<QString> expected;
         for (const QString& body : c.sent)
             expected.push_back(request(body));
         EXPECT_EQ(rig.sent, expected);
-        EXPECT_EQ(rig.described, c.described);
+        EXPECT_EQ(rig.heldUserIDs, c.held);
         EXPECT_FALSE(rig.inst.Change(InstrumentFlag::Change_SerialNo));
     }
 }

@@ -107,11 +107,9 @@ struct GapWindow : InstrumentWindow {
             recording = false;
             return;
         }
-        // The user ID and sensor ID asked right after a question are a part of it.
-        const bool partOfQuestion =
-            (body == "XK,R," || body == "XZ,R,") && !received.empty() &&
-            (received.back().request == "IN,R," || received.back().request == "XK,R,");
-        if (!swapped && swapAfter > 0 && questions == swapAfter && !partOfQuestion) {
+        // The user ID and sensor ID a question holds are asked before its serial number: the
+        // answer to the serial number ends it.
+        if (!swapped && swapAfter > 0 && questions == swapAfter) {
             swapped = true;
             FakeQM73 next = FakeQM73::Another();
             next.clock = "240101000000";
@@ -257,16 +255,13 @@ bool toldDone(const GapWindow& w, const Command& c) {
     return false;
 }
 
-// Of the run `whole` of one instrument: the request sent right after the answer to question `n`
-// (the user ID and sensor ID asked with it are a part of it), and the requests that changed the
-// instrument before that question.
+// Of the run `whole` of one instrument: the request sent right after the answer to question `n`,
+// and the requests that changed the instrument before that question.
 QString requestAfter(const QStringList& whole, int n) {
     int questions = 0;
     qsizetype i = 0;
     for (; i < whole.size() && questions < n; ++i)
         if (whole[i] == "IN,R,") ++questions;
-    while (i < whole.size() && (whole[i] == "XK,R," || whole[i] == "XZ,R,"))
-        ++i;
     return questions == n ? whole.value(i) : QString();
 }
 QStringList changedBefore(const QStringList& whole, int n) {
@@ -287,21 +282,32 @@ QString account(const Command& c, const QStringList& whole, int n) {
     const QStringList received = changedBefore(whole, n);
     const QString next = requestAfter(whole, n);
     if (next.isEmpty()) return {};
+    // The instrument meant goes by the new serial number once it received it; the other
+    // instrument that took it in its place leaves it the one it had.
+    const QString meant =
+        received.filter(QRegularExpression("^IN,W,")).isEmpty() ? SerialA : c.newSerial;
     const QString step =
-        c.setPage ? "Put that instrument back in its cradle; once it has connected, read its "
-                    "settings again with \"Instrument Information\" on the Download page, then "
-                    "ask again."
-                  : "Put that instrument back in its cradle and ask again once it has connected.";
+        c.setPage ? "Put the instrument it was meant for (serial number " + meant +
+                        ") back in its cradle; once it has connected, read its settings again "
+                        "with \"Instrument Information\" on the Download page, then ask again."
+                  : "Put the instrument it was meant for (serial number " + meant +
+                        ") back in its cradle and ask again once it has connected.";
     const QString caption = QString::fromLatin1(c.caption);
-    // A read went out after the last request was answered for: the command was carried out.
+    // A read went out after the last request was answered for: the command was carried out,
+    // and nothing of it is to be asked again.
     if (!changing(next))
         return "\"" + caption +
                "\" was carried out, but what was read after it was not kept: the instrument it "
                "was meant for (serial number " +
-               SerialA + ") received " + names(received) +
+               meant + ") received " + names(received) +
                "; asked again for its serial number after that, the instrument in the cradle "
                "gave " +
-               SerialB + ". " + step;
+               SerialB +
+               ". Nothing needs to be asked again. To see what the instrument it was meant for "
+               "(serial number " +
+               meant +
+               ") holds now, read its settings with \"Instrument Information\" on the Download "
+               "page once it has connected in its cradle.";
     QString text = "\"" + caption + "\" was cut short: ";
     // The other instrument that took the new serial number gives it too.
     if (next.startsWith("IN,W,"))
@@ -314,7 +320,7 @@ QString account(const Command& c, const QStringList& whole, int n) {
             SerialA + " before): it is another instrument.";
     else
         text += "asked again for its serial number, the instrument in the cradle gave " + SerialB +
-                ", not the serial number of the instrument it was meant for (" + SerialA + ").";
+                ", not the serial number of the instrument it was meant for (" + meant + ").";
     if (!received.isEmpty()) text += " That instrument received " + names(received) + ".";
     text += " Sent after that instrument last answered, " + names({next}) +
             " may have reached it or the instrument now in the cradle.";
@@ -340,11 +346,14 @@ TEST(ChangeAfterAnswer, TheSameInstrumentThroughoutGetsEveryRequestAndIsToldComp
         ASSERT_FALSE(w.changed(false).isEmpty());
         for (qsizetype i = 0; i < requests.size(); ++i)
             if (changing(requests[i])) {
-                const QString before = requests.value(i - 1);
-                EXPECT_TRUE(before == "IN,R," || before == "XZ,R,") << requests[i].toStdString();
+                EXPECT_EQ(requests.value(i - 1), "IN,R,") << requests[i].toStdString();
             }
+        // The question after the last request: the user ID and sensor ID it holds once a new
+        // serial number was written, then the serial number.
         const qsizetype last = requests.lastIndexOf(QRegularExpression("^..,[WC],.*"));
-        EXPECT_EQ(requests.value(last + 1), "IN,R,") << requests.join(' ').toStdString();
+        const QString question = c.newSerial.isEmpty() ? "IN,R," : "XK,R, XZ,R, IN,R,";
+        EXPECT_TRUE(requests.mid(last + 1).join(' ').startsWith(question))
+            << requests.join(' ').toStdString();
         EXPECT_EQ(w.told().filter("cut short").size(), 0);
         EXPECT_EQ(w.told().filter("was not kept").size(), 0);
     }
@@ -392,16 +401,16 @@ TEST(ChangeAfterAnswer, TheRequestAfterTheLastAnswerIsToldAsOneThatMayHaveReache
                 continue;
             }
             // Told in the status log, and in a box where the user asked on the Set page, under a
-            // title that says something was sent.
+            // title that says what was done.
+            const bool carriedOut = expected.contains("was carried out");
             for (const auto& m : w.rig.dialogs.messages)
                 if (m.text == expected) {
-                    EXPECT_EQ(m.title, "Cut short");
+                    EXPECT_EQ(m.title, carriedOut ? "Carried out" : "Cut short");
                 }
             EXPECT_EQ(told.count(expected), c.setPage ? 2 : 1)
                 << "expected: " << expected.toStdString() << "\ntold:\n"
                 << told.join('\n').toStdString();
             // Done only where every request reached the instrument meant.
-            const bool carriedOut = expected.contains("was carried out");
             if (!carriedOut || c.done != "Adjustment Complete.") {
                 EXPECT_FALSE(toldDone(w, c)) << told.join('\n').toStdString();
             }

@@ -367,12 +367,16 @@ TEST(InstrumentSwap, DefaultSetCutShortBeforeItsEraseErasesNothingAndSaysSo) {
             "STEL points, the TWA points, the auto-calibration values, the calibration time "
             "limit, the interval trend time, the zero settings, the over-scale settings and the "
             "order to keep the new settings";
+        // The instrument meant is named by the serial number it goes by: the Download page's
+        // defaults wrote it theirs.
+        const QString meant = c.setPage ? SerialA : QStringLiteral("*");
         const QString next =
-            c.setPage ? "Put that instrument back in its cradle; once it has connected, read its "
-                        "settings again with \"Instrument Information\" on the Download page, "
-                        "then ask again."
-                      : "Put that instrument back in its cradle and ask again once it has "
-                        "connected.";
+            c.setPage ? "Put the instrument it was meant for (serial number " + meant +
+                            ") back in its cradle; once it has connected, read its settings "
+                            "again with \"Instrument Information\" on the Download page, then "
+                            "ask again."
+                      : "Put the instrument it was meant for (serial number " + meant +
+                            ") back in its cradle and ask again once it has connected.";
         const QString cutShort =
             QStringLiteral(
                 "\"%1\" was cut short: asked again for its serial number, the instrument in the "
@@ -380,7 +384,7 @@ TEST(InstrumentSwap, DefaultSetCutShortBeforeItsEraseErasesNothingAndSaysSo) {
                 "That instrument received %4. Sent after that instrument last answered, the "
                 "clock may have reached it or the instrument now in the cradle. Nothing more was "
                 "sent. %5")
-                .arg(c.caption, SerialB, SerialA, received, next);
+                .arg(c.caption, SerialB, meant, received, next);
         EXPECT_TRUE(w.hasRedLine(cutShort)) << w.statusTexts().join('\n').toStdString();
         EXPECT_EQ(refusalBoxes(w), c.setPage ? QStringList{cutShort} : QStringList());
         // Titled as what happened: something was sent.

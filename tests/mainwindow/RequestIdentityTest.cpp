@@ -91,11 +91,13 @@ TEST(RequestIdentity, DefaultSetNeverReachesAnInstrumentPutInPartWay) {
         EXPECT_FALSE(texts.contains("QM-73 Upload Complete."));
         for (const auto& m : w.rig.dialogs.messages)
             EXPECT_NE(m.icon, platform::MsgIcon::Information) << m.text.toStdString();
+        // Once it acknowledged the defaults' serial number, the instrument meant goes by it.
+        const QString meant = moment.after == QStringLiteral("IN,W,") ? "*" : SerialA;
         QString cutShort = QStringLiteral(
                                "\"%1\" was cut short: asked again for its serial number, the "
                                "instrument in the cradle gave %2, not the serial number of the "
                                "instrument it was meant for (%3). ")
-                               .arg(command.caption, SerialB, SerialA);
+                               .arg(command.caption, SerialB, meant);
         if (!moment.received.isEmpty())
             cutShort += "That instrument received " + moment.received + ". ";
         cutShort += "Sent after that instrument last answered, " + moment.inGap +
