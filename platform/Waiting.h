@@ -72,8 +72,9 @@ void RunOffWindowThreadVia(const std::function<void(std::function<void()>)>& pos
 // Takes in now the user's input that the waits held back: the clicks and keys the user gave
 // while a command waited, which would otherwise reach the window only once the command has
 // ended, and start what the user asked for while it ran, as if asked afterwards. The caller
-// takes them while its command still counts as running (see shell/UserActions), so that what
-// they would start is refused as any click during the command is.
+// takes them while its command still counts as running (see shell/UserActions): this pass is a
+// wait of its own (WaitDepth), so that what they would start is refused as any click during the
+// command is (gui/InputGate).
 void TakeHeldInput();
 
 // Lets the window's events through now and then while a long piece of work runs on the window

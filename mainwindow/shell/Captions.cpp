@@ -146,6 +146,10 @@ QString CaptionOf(const QWidget* control) {
     return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
+QString CaptionOf(const QAction* item) {
+    return item->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
 void SetCaptions(QWidget& window, const mainwindow::ControlRegistry& controls) {
     window.setWindowTitle(core::ProgramTitle());
     for (const Caption& c : Captions) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QString>
 #include <QWidget>
 
@@ -17,5 +18,7 @@ void SetCaptions(QWidget& window, const mainwindow::ControlRegistry& controls);
 void SetCaption(QWidget* control, const QString& text);
 // The text a control shows, as SetCaption was given it.
 QString CaptionOf(const QWidget* control);
+// The text a menu item shows.
+QString CaptionOf(const QAction* item);
 
 }  // namespace shell

@@ -1,10 +1,15 @@
+// A refused command told once, on the page the user looks at.
 #include "mainwindow/shell/CommandRefusal.h"
 
-#include <QApplication>
+#include <QPalette>
+#include <QStatusBar>
 
 #include "core/ModMain.h"
+#include "mainwindow/common/MenuPages.h"
 #include "mainwindow/shell/Captions.h"
 #include "mainwindow/shell/FrmMain.h"
+#include "mainwindow/shell/UserActions.h"
+#include "runtime/Color.h"
 
 namespace shell {
 
@@ -13,6 +18,9 @@ namespace {
 enum Text : int {
     TextNamedRuns = 5785,
     TextAnotherRuns = 5786,
+    // The same, short enough for the status bar's one line at the window's least width.
+    TextNamedRunsShort = 5800,
+    TextAnotherRunsShort = 5801,
 };
 
 // The activity of the automatic run (download::ActivityCode).
@@ -20,19 +28,48 @@ constexpr int32_t ActivityAutomaticRun = 6;
 
 }  // namespace
 
-UserActions::Events RefusalEvents(FrmMain& window) {
-    return {[&window](const QString& running) {
-                QApplication::beep();
-                window.downloadPage->statusLog().append(
-                    running.isEmpty() ? platform::LoadResText(TextAnotherRuns)
-                                      : platform::LoadResText(TextNamedRuns, {running}),
-                    download::ColorStatusFailed);
-            },
-            [&window] {
-                // The one command that is no action of the user's.
-                if (download::ActivityCode != ActivityAutomaticRun) return QString();
-                return CaptionOf(window.downloadPage->chkAutoLoad[0]);
-            }};
+CommandRefusal::CommandRefusal(FrmMain& window, const UserActions& actions)
+    : window_(window), actions_(actions) {
+    // The line is the window's from the start, so that the pages keep their room whether it
+    // shows a refusal or not.
+    QStatusBar* bar = window_.statusBar();
+    bar->setSizeGripEnabled(false);
+    // Red, as a refusal is in the status log.
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::WindowText, rt::ColorFromRgbLong(download::ColorStatusFailed));
+    bar->setPalette(palette);
+}
+
+QString CommandRefusal::running() const {
+    const QString named = actions_.running();
+    if (!named.isEmpty()) return named;
+    // The one command that is no action of the user's.
+    if (download::ActivityCode != ActivityAutomaticRun) return {};
+    return CaptionOf(window_.downloadPage->chkAutoLoad[0]);
+}
+
+void CommandRefusal::tell() {
+    const QString name = running();
+    if (!window_.fraMenu[mainwindow::Page::Download]->isHidden()) {
+        clear();
+        window_.downloadPage->statusLog().append(name.isEmpty()
+                                                     ? platform::LoadResText(TextAnotherRuns)
+                                                     : platform::LoadResText(TextNamedRuns, {name}),
+                                                 download::ColorStatusFailed);
+    } else {
+        window_.statusBar()->showMessage(name.isEmpty()
+                                             ? platform::LoadResText(TextAnotherRunsShort)
+                                             : platform::LoadResText(TextNamedRunsShort, {name}));
+    }
+    if (bell) bell();
+}
+
+void CommandRefusal::clear() {
+    window_.statusBar()->clearMessage();
+}
+
+QString CommandRefusal::shown() const {
+    return window_.statusBar()->currentMessage();
 }
 
 }  // namespace shell

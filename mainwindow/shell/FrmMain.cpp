@@ -1,7 +1,6 @@
 #include "mainwindow/shell/FrmMain.h"
 
 #include "core/ErrorText.h"
-#include "mainwindow/shell/CommandRefusal.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -55,7 +54,7 @@ FrmMain::FrmMain(WindowServices services, QWidget* parent)
       services_(std::move(services)),
       tmrInter(this),
       uclVY5103(services_.serial, services_.infrared, this),
-      actions_(services_.dialogs, RefusalEvents(*this)),
+      actions_(services_.dialogs),
       start_(services_.paths, *this, startEvents()),
       port_(uclVY5103, services_.finder, services_.dialogs, services_.serial,
             {[this](const QString& text, int32_t color) { AppendStatusLog(text, color); },
@@ -137,8 +136,7 @@ void FrmMain::placeDesignedControls(const QFont& font) {
 }
 
 void FrmMain::connectWindowEvents() {
-    ConnectMenu(
-        cmdInst, [this](int index) { cmdInst_Click(index); }, this, actions_);
+    ConnectMenu(cmdInst, [this](int index) { cmdInst_Click(index); }, this, {actions_, gate_});
     // A grid's columns are shares of its inside: a vertical scroll bar that comes or goes
     // lays the window out again, once the grid has settled.
     for (const char* name : LaidOutGrids)
@@ -188,7 +186,7 @@ void FrmMain::connectDownloads() {
     connect(downloadPage->lblRunFailed, &download::RunFailureNotice::changed, this,
             [this] { layOut(); });
     busy.whenIdle([this] { closing_.idle(); });
-    ConnectDownloadPage(*downloadPage, *downloadCommands, this, actions_);
+    ConnectDownloadPage(*downloadPage, *downloadCommands, this, {actions_, gate_});
 }
 
 void FrmMain::connectSettings() {
@@ -202,7 +200,7 @@ void FrmMain::connectSettings() {
         std::make_unique<settings::SettingsCommands>(settings::SettingsCommandsWiring{
             *setPage, cmdInst, busy, fields, uclVY5103, logs, *frmUpload, services_.dialogs,
             services_.paths, *instrumentSettings, *calibrationView, *this});
-    ConnectSetPage(*setPage, *settingsCommands, *calibrationView, this, actions_,
+    ConnectSetPage(*setPage, *settingsCommands, *calibrationView, this, {actions_, gate_},
                    cmdInst[MenuButton::Set]);
     instrumentInfo = std::make_unique<settings::InstrumentInfo>(settings::InstrumentInfoWiring{
         *instrumentPage, fraMenu, fields, uclVY5103, logs.shown, *this});
@@ -212,7 +210,8 @@ void FrmMain::connectDataView() {
     dataView = std::make_unique<dataview::DataView>(dataview::DataViewWiring{
         *dataPage, fraMenu[Page::DataView], fraMenu[Page::Library], libraryPage->tvwLog, cmdInst,
         *frmUpload, fields, busy, services_.dialogs, services_.paths, *this, services_.printForms});
-    ConnectDataView(*dataPage, *libraryPage, *dataView, this, actions_);
+    ConnectDataView(*dataPage, *libraryPage, *dataView, this, {actions_, gate_},
+                    cmdInst[MenuButton::Data]);
 }
 
 void FrmMain::connectLibrary() {
@@ -220,11 +219,11 @@ void FrmMain::connectLibrary() {
     logLibrary = std::make_unique<library::LogLibrary>(
         library::LibraryWiring{*libraryPage, fraMenu, fields, services_.dialogs, services_.paths,
                                askPassword, *dataView, *dataPage, *this});
-    ConnectLibrary(*libraryPage, *logLibrary, this, actions_, cmdInst[MenuButton::Data]);
+    ConnectLibrary(*libraryPage, *logLibrary, this, {actions_, gate_}, cmdInst[MenuButton::Data]);
     calibrationList = std::make_unique<library::CalibrationList>(library::CalibrationListWiring{
         *lastCalibrationPage, fraMenu[Page::LastCalibration], fields, services_.dialogs,
         services_.paths, askPassword, *this, services_.printForms});
-    ConnectLastCalibration(*lastCalibrationPage, *calibrationList, this, actions_,
+    ConnectLastCalibration(*lastCalibrationPage, *calibrationList, this, {actions_, gate_},
                            cmdInst[MenuButton::LastCalibration]);
 }
 

@@ -29,6 +29,7 @@
 #include "mainwindow/settings/InstrumentSettings.h"
 #include "mainwindow/settings/SetPage.h"
 #include "mainwindow/settings/SettingsCommands.h"
+#include "mainwindow/shell/CommandRefusal.h"
 #include "mainwindow/shell/InstrumentPort.h"
 #include "mainwindow/shell/Layout.h"
 #include "mainwindow/shell/UserActions.h"
@@ -38,6 +39,7 @@
 #include "mainwindow/shell/WindowStart.h"
 #include "mainwindow/shell/WorkingShown.h"
 #include "platform/gui/CommandButton.h"
+#include "platform/gui/InputGate.h"
 
 class QSessionManager;
 
@@ -80,7 +82,7 @@ class FrmMain : public QMainWindow,
     void SetDefaults() override;
     void OpenInstrumentPort() override;
     void RunAsCommand(const QString& name, const std::function<void()>& work) override {
-        actions_.run(work, UserActions::Kind::Command, name);
+        actions_.run(work, name);
     }
 
     // ---- the menu ----
@@ -147,6 +149,8 @@ class FrmMain : public QMainWindow,
 
     // Every control by its name and index.
     const mainwindow::ControlRegistry& controls() const { return registry_; }
+    // How a command the user asks for while another runs is told.
+    CommandRefusal& refusal() { return refusal_; }
     // Where the last layout put every control (twips, relative to its container).
     const LayoutModel& geometry() const { return geometry_; }
     QWidget* client() const { return client_; }
@@ -258,6 +262,11 @@ class FrmMain : public QMainWindow,
     // The window at the outer size the settings file keeps, its frame included.
     WindowOuterSize outerSize_{*this};
     UserActions actions_;
+    // One command at a time: the user's input to the controls that start commands is refused
+    // while one runs, and told.
+    CommandRefusal refusal_{*this, actions_};
+    platform::InputGate gate_{
+        {[this](QWidget*) { refusal_.tell(); }, [this] { refusal_.clear(); }}};
     // The start, the link's port and the end: each owns its state.
     WindowStart start_;
     InstrumentPort port_;

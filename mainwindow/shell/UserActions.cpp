@@ -8,15 +8,9 @@
 
 namespace shell {
 
-void UserActions::run(const std::function<void()>& handler, Kind kind, const QString& name) {
+void UserActions::run(const std::function<void()>& handler, const QString& name) {
     const int depth = platform::WaitDepth();
     const bool own = actions_.empty() || actions_.back().depth < depth;
-    // Begun inside a wait (the input a wait held back, taken in as the action that waited ends,
-    // among them): another command runs.
-    if (own && kind == Kind::Command && depth > 0) {
-        if (events_.refused) events_.refused(running());
-        return;
-    }
     core::DamageFindings findings;
     if (own) actions_.push_back({depth, name, {}});
     const size_t action = actions_.size() - 1;
@@ -29,7 +23,8 @@ void UserActions::run(const std::function<void()>& handler, Kind kind, const QSt
     }
     // What a handler inside another found is told with the action's own.
     if (!own) return;
-    // The clicks given while the action waited are taken while it still runs.
+    // The clicks and keys given while the action waited are taken in while it still runs: the
+    // input gate refuses them as any given during the command.
     if (depth == 0) platform::TakeHeldInput();
     const QString damage = findings.take();
     const QStringList errors = std::move(actions_.back().errors);
@@ -49,7 +44,7 @@ void UserActions::run(const std::function<void()>& handler, Kind kind, const QSt
 QString UserActions::running() const {
     for (const Action& action : actions_)
         if (!action.name.isEmpty()) return action.name;
-    return events_.running ? events_.running() : QString();
+    return {};
 }
 
 }  // namespace shell

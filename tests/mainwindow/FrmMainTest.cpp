@@ -36,7 +36,9 @@ struct ShownWindow {
     FrmMain window{rig.services()};
     explicit ShownWindow(QSize client = {1200, 800}) {
         window.Show();
-        window.resize(client);
+        // The window's status bar below the client area comes on top of it.
+        window.resize(client.width(),
+                      client.height() + window.height() - window.client()->height());
         settle();
     }
     static void settle() {

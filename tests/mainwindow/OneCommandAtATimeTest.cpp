@@ -89,12 +89,12 @@ TEST(OneCommandAtATime, ACompleteDownloadClickedWhileAnotherCommandWaitsStartsNo
     const struct {
         const char* name;
         std::function<void(BusyWindow&)> run;  // the command that waits, as the user gives it
-        const char* running;                   // as the refusal names it
+        const char* running;                   // as the refusal names it: its caption
         int deleted;                           // downloads it deletes (-1: all)
     } cases[] = {
-        {"delete all", [](BusyWindow& w) { w.deleteAt("0 #"); }, "Data", -1},
+        {"delete all", [](BusyWindow& w) { w.deleteAt("0 #"); }, "Delete", -1},
         {"delete one", [](BusyWindow& w) { w.deleteAt(QString::number(w.firstTrend()) + " G"); },
-         "Data", 1},
+         "Delete", 1},
         {"the library opened",
          [](BusyWindow& w) {
              w.window->fields.LogTreeDirty = true;

@@ -52,9 +52,8 @@ TEST(WindowWaits, AClickDuringAStoresCommitIsTakenOnlyOnceTheStoreHasEndedAndRef
     // clicks the Last Calibration page's menu button, whose page reads the database.
     ReadWindow w;
     QWidget* menu = w.window->cmdInst[3];
-    std::optional<bool> storedWhenClicked;
-    QObject::connect(w.window->cmdInst[3], &QAbstractButton::clicked,
-                     [&] { storedWhenClicked = w.statusTexts().contains(AlarmComplete); });
+    std::optional<bool> storedWhenRefused;
+    w.window->refusal().bell = [&] { storedWhenRefused = w.statusTexts().contains(AlarmComplete); };
     bool queued = false;
     std::atomic<int> passes{0};
     std::atomic<bool> waited{false};
@@ -81,7 +80,7 @@ TEST(WindowWaits, AClickDuringAStoresCommitIsTakenOnlyOnceTheStoreHasEndedAndRef
     EXPECT_TRUE(w.statusTexts().contains(AlarmComplete));
     // The click did not run in the middle of the store: it was taken once the store had ended,
     // the download still running, and so refused, and told, not lost without a word.
-    EXPECT_EQ(storedWhenClicked, true);
+    EXPECT_EQ(storedWhenRefused, true);
     EXPECT_TRUE(w.fraMenuHidden(4));
     const QStringList told = w.statusTexts();
     const qsizetype refused = told.indexOf(
