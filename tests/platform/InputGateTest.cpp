@@ -104,8 +104,8 @@ TEST(InputGate, WhatTheUserGivesOnAGuardedControlDuringACommandNeverReachesItAnd
              const QPoint at = w.command->rect().center();
              const auto mouse = [&](Qt::MouseButtons state, QEvent::Type type, auto delivery) {
                  QWindowSystemInterface::handleMouseEvent<decltype(delivery)>(
-                     top->windowHandle(), w.command->mapTo(top, at),
-                     w.command->mapToGlobal(at), state, Qt::LeftButton, type);
+                     top->windowHandle(), w.command->mapTo(top, at), w.command->mapToGlobal(at),
+                     state, Qt::LeftButton, type);
              };
              // Pressed while no command ran; let go once it runs.
              mouse(Qt::LeftButton, QEvent::MouseButtonPress,
