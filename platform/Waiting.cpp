@@ -256,6 +256,8 @@ class LongWaitShown {
   public:
     LongWaitShown() {
         timer_.setSingleShot(true);
+        // A coarse timer may fire a twentieth early: a wait is shown only once it has lasted.
+        timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(LongWaitMs);
         QObject::connect(&timer_, &QTimer::timeout, [this] { show(); });
         timer_.start();

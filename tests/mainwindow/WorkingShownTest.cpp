@@ -52,8 +52,9 @@ struct TitleTaken {
     bool waitCursor;
 };
 
-// Qt's timers may fire up to 5 % before their time.
-constexpr qint64 ShownAfterMs = platform::LongWaitMs * 95 / 100;
+// Shown only once the wait has lasted: the moment it is told is measured from a little after
+// the wait began, to the millisecond.
+constexpr qint64 ShownAfterMs = platform::LongWaitMs - 1;
 
 }  // namespace
 
