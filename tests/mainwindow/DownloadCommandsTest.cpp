@@ -143,12 +143,9 @@ namespace {
 
 // The instrument acknowledges the power off (`sent` once it was sent), and stays on.
 void staysOn(InstrumentWindow& w, bool& sent) {
-    w.onRequest = [&w, &sent](const QString& body) {
+    w.fake.staysOn = true;
+    w.onRequest = [&sent](const QString& body) {
         if (body == "RO,W,") sent = true;
-        if (sent && body == "IN,R,") {
-            w.fake.poweredOff = false;
-            w.rig.serial.plugged = true;
-        }
     };
 }
 
