@@ -285,8 +285,9 @@ bool ConnectSequence::confirmAfterLast() {
 ConnectSequence::AfterPowerOff ConnectSequence::askAfterPowerOff() {
     if (!target_ || !target_->connected()) return AfterPowerOff::Off;
     lastAnswer_ = {};
-    // Its lines dropped: switched off. Nothing is asked after a cancel: the power off stands as
-    // sent.
+    // Its lines dropped during the wait: switched off. An instrument that connected since is
+    // another connection, and not asked for the one meant. Nothing is asked after a cancel: the
+    // power off stands as sent.
     if (!connected() || !target_->sameAs(identity()) || exchange_.cancelled())
         return AfterPowerOff::Off;
     const auto [status, heardBefore] = askSerialOnce();
@@ -301,7 +302,10 @@ ConnectSequence::AfterPowerOff ConnectSequence::askAfterPowerOff() {
         return AfterPowerOff::StillOn;
     }
     notMeant(answer);
-    return AfterPowerOff::NotMeant;
+    // Something in the cradle answered; an answer that could not be read says neither which
+    // instrument it is nor whether the one meant switched off.
+    return answer.kind == CradleAnswer::NoSerial ? AfterPowerOff::Unreadable
+                                                 : AfterPowerOff::Another;
 }
 
 bool ConnectSequence::holdDescription(const QString& userID) {

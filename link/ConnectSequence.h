@@ -63,9 +63,11 @@ class ConnectSequence {
     };
     // What the question after a power off found.
     enum class AfterPowerOff {
-        Off,       // no answer, or the lines dropped: the instrument meant is switched off
-        StillOn,   // the instrument meant still answers
-        NotMeant,  // another instrument, or one that answers unreadably: the connection ended
+        Off,         // no answer, or the lines dropped: the instrument meant is switched off
+        StillOn,     // the instrument meant still answers
+        Another,     // another serial number: another instrument, the connection ended
+        Unreadable,  // an answer that could not be read: whether it is off is not known, the
+                     // connection ended
     };
     // Connect attempts the instrument that gives no serial number gets at once (a frame lost on
     // the line), and the ticks between two attempts after them.
@@ -131,9 +133,11 @@ class ConnectSequence {
     // True only when the instrument meant answered; the status of the command's last exchange
     // is kept.
     bool confirmAfterLast();
-    // After the power off: asks once; silence, or the lines dropping, is the instrument meant
-    // switched off. Another answer ends the connection, as in confirmIdentity; the instrument
-    // meant giving its serial number is still on, and stays connected.
+    // At the end of the wait after the power off: asks once, and only on the connection the
+    // power off went out on; silence, or the lines dropping (that connection gone, whatever
+    // connected since), is the instrument meant switched off. The instrument meant giving its
+    // serial number is still on, and stays connected; another serial number, or an answer that
+    // cannot be read, ends the connection, as in confirmIdentity.
     AfterPowerOff askAfterPowerOff();
     // Right before the serial number is written anew, on the target that holds `userID` by then
     // (read from it, or written by the same command before): asks the instrument in the cradle

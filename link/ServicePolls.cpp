@@ -2,6 +2,7 @@
 #include "link/ServicePolls.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include "core/ModMain.h"
 #include "link/Frame.h"
@@ -79,7 +80,8 @@ bool ServicePolls::dataClear() {
 }
 
 bool ServicePolls::powerOff() {
-    stillOn_ = false;
+    // What an earlier power off found tells nothing of this one.
+    afterPowerOff_.reset();
     if (!events_.ready()) return false;
     operationOk_ = true;
     exchange_.setCancel(false);
@@ -88,18 +90,33 @@ bool ServicePolls::powerOff() {
     if (!events_.confirmIdentity()) return operationOk_ = false;
     events_.log(platform::LoadResText(TextPowerOffStarted));
     exchange_.write(QStringLiteral("RO,W,"));
-    // Counted on the program's own tick counter (which the connect logic never resets) and
-    // also on the clock, so that the wait ends even when the link ticks stop. The question after
-    // the power off is asked within that wait.
+    // The instrument is given its time to switch off before it is judged: one that is still
+    // busy answering right after the request is not yet one that stays on. The ports stay
+    // open meanwhile, so that its lines dropping ends the connection as ever, and the question
+    // can be asked at the end. Counted on the program's own tick counter (which the connect
+    // logic never resets) and also on the clock, so that the wait ends even when the link
+    // ticks stop.
     const int64_t until = exchange_.ticks() + PowerOffTicks;
     QElapsedTimer waited;
     waited.start();
-    switch (events_.afterPowerOff()) {
+    poweringOff_ = true;
+    {
+        const auto waitEnds = qScopeGuard([this] { poweringOff_ = false; });
+        exchange_.pump().waitWhile([this, until, &waited] {
+            return exchange_.ticks() < until && waited.elapsed() < PowerOffTicks * 100;
+        });
+    }
+    afterPowerOff_ = events_.afterPowerOff();
+    switch (*afterPowerOff_) {
         case ConnectSequence::AfterPowerOff::StillOn:
-            stillOn_ = true;
             events_.log(QStringLiteral("<<< The instrument still answers after the power off >>>"));
             return operationOk_ = false;
-        case ConnectSequence::AfterPowerOff::NotMeant:
+        case ConnectSequence::AfterPowerOff::Unreadable:
+            events_.log(QStringLiteral(
+                "<<< Whether the instrument switched off is not known: its answer after the "
+                "power off could not be read >>>"));
+            return operationOk_ = false;
+        case ConnectSequence::AfterPowerOff::Another:
             return operationOk_ = false;
         case ConnectSequence::AfterPowerOff::Off:
             break;
@@ -107,9 +124,6 @@ bool ServicePolls::powerOff() {
     // The lines count as down: an instrument that is on again when the port reopens is then
     // seen as a new connection.
     events_.portsOff();
-    exchange_.pump().waitWhile([this, until, &waited] {
-        return exchange_.ticks() < until && waited.elapsed() < PowerOffTicks * 100;
-    });
     events_.linkDown();
     exchange_.setStatus(Exchange::StatusNone);
     events_.portsOn();

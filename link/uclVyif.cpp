@@ -331,8 +331,10 @@ void uclVyif::tmrTimer_Timer() {
 
 void uclVyif::tickPortKeeper() {
     using Activity = PortKeeper::Activity;
+    // The power off's wait holds the port for the question at its end, lines down or not.
     const Activity activity =
-        connect_.state() == LinkNone ? Activity::Idle
+        services_.poweringOff()        ? Activity::Busy
+        : connect_.state() == LinkNone ? Activity::Idle
         : connect_.state() == LinkConnected && !exchange_.running() && !RunDensty()
             ? Activity::Quiet
             : Activity::Busy;

@@ -252,6 +252,11 @@ class uclVyif : public QObject {
     bool EraseAcknowledged() const { return services_.eraseAcknowledged(); }
     // Whether the instrument meant still answered after the last power off: not switched off.
     bool StillOnAfterPowerOff() const { return services_.stillOn(); }
+    // What the question at the end of the last power off's wait found (see ServicePolls);
+    // nothing when that power off did not go out.
+    const std::optional<ConnectSequence::AfterPowerOff>& AfterPowerOff() const {
+        return services_.afterPowerOff();
+    }
     bool OperationOk() const { return operationOk_; }
 
     // The read commands of GetInstrument, in their order ("" for an unused entry).

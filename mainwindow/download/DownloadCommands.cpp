@@ -35,6 +35,7 @@ enum Text : int {
     TextPowerOffComplete = 5407,
     TextPowerOffNoResponse = 5409,
     TextNotSwitchedOff = 5780,
+    TextUnreadableAfterPowerOff = 5810,
     TextAutomaticComplete = 5410,
     TextAutomaticFailed = 5411,
     TextUpload = 5428,
@@ -369,19 +370,25 @@ void DownloadCommands::powerOff(comm::InstrumentTarget& target) {
         return;
     }
     w_.exitButton->setEnabled(false);
-    log(TextPowerOff, ColorStatusProgress);
-    // Switched off only when no instrument answers after it: another instrument in the cradle
-    // is told by the refusal, the one meant still answering as not switched off; the window
-    // stays.
+    // Switched off only when, given its time, it answers no more or its lines dropped; each
+    // other outcome is told once, and the window stays: the one meant still answering as not
+    // switched off, an answer that could not be read as such, another instrument in the cradle
+    // by the refusal.
     if (!w_.link.BodyPowerOff()) {
-        if (!toldIfRefused(target, TextPowerOffCommand))
-            log(w_.link.StillOnAfterPowerOff() ? TextNotSwitchedOff : TextPowerOffNoResponse,
-                ColorStatusFailed);
+        const auto found = w_.link.AfterPowerOff();
+        using After = comm::ConnectSequence::AfterPowerOff;
+        if (found == After::StillOn)
+            log(TextNotSwitchedOff, ColorStatusFailed);
+        else if (found == After::Unreadable)
+            log(TextUnreadableAfterPowerOff, ColorStatusFailed);
+        else if (!toldIfRefused(target, TextPowerOffCommand))
+            log(TextPowerOffNoResponse, ColorStatusFailed);
         w_.exitButton->setEnabled(true);
         UnlockCommands();
         CheckClockOffset();
         return;
     }
+    log(TextPowerOff, ColorStatusProgress);
     ResetAfterPowerOff();
     restoreEnabled(w_.settingsMenuButton);
     w_.exitButton->setEnabled(true);
@@ -538,7 +545,8 @@ void DownloadCommands::RunAutomaticDownload() {
     }
     waitTwoSeconds();
     // Switched off only while it is still the run's instrument on the run's connection.
-    const bool switchedOff = target.holds() && w_.link.BodyPowerOff();
+    const bool powerOffAsked = target.holds();
+    const bool switchedOff = powerOffAsked && w_.link.BodyPowerOff();
     // A Cancel at any moment of the run, the pauses included, fails it.
     if (w_.progress.Canceled() || !switchedOff) ok = false;
     if (switchedOff) ResetAfterPowerOff();
@@ -549,7 +557,11 @@ void DownloadCommands::RunAutomaticDownload() {
         // Only a run that lost its instrument, or could not switch it off, has more to tell:
         // what became of it.
         QStringList reasons;
-        if (!switchedOff) reasons << runLostReason(target, erased);
+        // What an earlier run's power off found is not this run's.
+        if (!switchedOff)
+            reasons << RunEndReason(target, w_.link, erased,
+                                    powerOffAsked ? w_.link.AfterPowerOff() : std::nullopt,
+                                    w_.fields.ToldConnection);
         // The next instrument's run writes on below: the failure stays in view above the log.
         const auto told = w_.page.statusLog().lines();
         w_.page.lblRunFailed->tell(
@@ -559,22 +571,6 @@ void DownloadCommands::RunAutomaticDownload() {
         serial(TextAutomaticFailedSerial, {comm::NowText()});
     }
     w_.fields.LogTreeDirty = true;
-}
-
-QString DownloadCommands::runLostReason(const comm::InstrumentTarget& target, bool erased) const {
-    const comm::CradleAnswer& answer = w_.link.LastAnswer();
-    if (w_.link.StillOnAfterPowerOff())
-        return RunStillOnReason(target.meant(), target.received(QStringLiteral("XC,W")));
-    RunFate fate(erased);
-    // Asked in the cradle, an instrument told which of the run's requests reached the run's
-    // instrument; the one sent after its last answer may have reached either.
-    if (answer.inCradle()) {
-        fate.erased = target.received(QStringLiteral("XC,W"));
-        fate.eraseInGap = target.unconfirmed(QStringLiteral("XC,W"));
-        fate.powerOffInGap = target.unconfirmed(QStringLiteral("RO,W"));
-    }
-    return RunLostReason(target.meant(), fate, w_.link.Identity(), w_.fields.ToldConnection,
-                         answer);
 }
 
 bool DownloadCommands::removeRunData(comm::InstrumentTarget& target, bool& erased) {

@@ -72,8 +72,6 @@ class DownloadCommands {
     // The erase of an automatic run; False unless the instrument confirmed it. `erased`: whether
     // the instrument accepted it, and so erases its data, confirmed or not.
     bool removeRunData(comm::InstrumentTarget& target, bool& erased);
-    // Why a run ended without switching its instrument off (`erased`: the erase was accepted).
-    QString runLostReason(const comm::InstrumentTarget& target, bool erased) const;
     // Whether the instrument the command is meant for is still the one connected; when it is
     // not, the status log says in red that the command (its caption's text id) was not carried
     // out, and nothing is sent.

@@ -25,6 +25,9 @@ enum Text : int {
     TextStillOn = 5776,
     TextStillOnErased = 5778,
     TextStillOnNotErased = 5779,
+    TextUnreadable = 5811,
+    TextUnreadableErased = 5812,
+    TextUnreadableNotErased = 5813,
 };
 
 // What became of the run's instrument, after what the instrument in the cradle answered.
@@ -64,10 +67,30 @@ QString RunLostReason(const comm::InstrumentIdentity& run, RunFate fate,
         {lost, comm::ShownSerialNo(connected.serialNo)});
 }
 
-QString RunStillOnReason(const comm::InstrumentIdentity& run, bool erased) {
-    return platform::LoadResText(
-        TextStillOn, {comm::ShownSerialNo(run.serialNo),
-                      platform::LoadResText(erased ? TextStillOnErased : TextStillOnNotErased)});
+QString RunEndReason(const comm::InstrumentTarget& target, const comm::uclVyif& link, bool erased,
+                     std::optional<comm::ConnectSequence::AfterPowerOff> afterPowerOff,
+                     int64_t toldConnection) {
+    using After = comm::ConnectSequence::AfterPowerOff;
+    const QString run = comm::ShownSerialNo(target.meant().serialNo);
+    const bool received = target.received(QStringLiteral("XC,W"));
+    if (afterPowerOff == After::StillOn)
+        return platform::LoadResText(
+            TextStillOn,
+            {run, platform::LoadResText(received ? TextStillOnErased : TextStillOnNotErased)});
+    if (afterPowerOff == After::Unreadable)
+        return platform::LoadResText(
+            TextUnreadable, {run, platform::LoadResText(received ? TextUnreadableErased
+                                                                 : TextUnreadableNotErased)});
+    const comm::CradleAnswer& answer = link.LastAnswer();
+    RunFate fate(erased);
+    // Asked in the cradle, an instrument told which of the run's requests reached the run's
+    // instrument; the one sent after its last answer may have reached either.
+    if (answer.inCradle()) {
+        fate.erased = received;
+        fate.eraseInGap = target.unconfirmed(QStringLiteral("XC,W"));
+        fate.powerOffInGap = target.unconfirmed(QStringLiteral("RO,W"));
+    }
+    return RunLostReason(target.meant(), fate, link.Identity(), toldConnection, answer);
 }
 
 QStringList RunFailure(const QStringList& endReasons,

@@ -3,11 +3,14 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "link/CradleAnswer.h"
 #include "link/InstrumentIdentity.h"
+#include "link/InstrumentTarget.h"
+#include "link/uclVyif.h"
 
 namespace download {
 
@@ -36,8 +39,14 @@ QString RunLostReason(const comm::InstrumentIdentity& run, RunFate fate,
                       const comm::InstrumentIdentity& connected, int64_t toldConnection,
                       const comm::CradleAnswer& answer = {});
 
-// The reason of a run whose instrument still answered after it was asked to switch off.
-QString RunStillOnReason(const comm::InstrumentIdentity& run, bool erased);
+// The reason of a run of `target` that ended without switching its instrument off, from what
+// `link` found: what the question after the run's own power off found (`afterPowerOff`; nothing
+// when the run sent none), the instrument meant still answering, or an answer that could not be
+// read, so that whether it switched off is not known; else what ended its connection, as
+// RunLostReason tells it. `erased`: the instrument accepted the run's erase.
+QString RunEndReason(const comm::InstrumentTarget& target, const comm::uclVyif& link, bool erased,
+                     std::optional<comm::ConnectSequence::AfterPowerOff> afterPowerOff,
+                     int64_t toldConnection);
 
 // The failure that the notice of a failed run names: the reasons the run ended with, when it
 // has any (it lost its instrument); else the first failure the run told in the status log

@@ -82,6 +82,9 @@ TEST(IdentityPerRequest, EveryRequestThatChangesTheInstrumentIsAskedForRightBefo
         for (const bool clone : {false, true}) {
             SCOPED_TRACE(std::string(command.name) + (clone ? ", a clone" : ""));
             Host host;
+            // Its lines kept on once it is off: the power off is asked after too, at the end of
+            // its wait.
+            host.linesStayOn = true;
             InstrumentTarget target(host.link, host.link.Identity());
             if (clone) {
                 host.fake = FakeQM73::Another();

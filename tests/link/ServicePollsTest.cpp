@@ -25,6 +25,7 @@ struct Rig {
     std::vector<std::string> told;
     bool identity = true;
     comm::ConnectSequence::AfterPowerOff afterPowerOff = comm::ConnectSequence::AfterPowerOff::Off;
+    int64_t askedAt = -1;  // the tick the question after the power off was asked at
     bool operationOk = false;
     // The answers of each request key, taken in order; none left: the request goes unanswered.
     std::map<QString, QStringList> script;
@@ -47,6 +48,7 @@ struct Rig {
          },
          [this] {
              told.push_back("after power off");
+             askedAt = exchange.ticks();
              return afterPowerOff;
          },
          [this] { told.push_back("portsOff"); }, [this] { told.push_back("linkDown"); },
@@ -154,10 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{"PollsUnanswered", true, {"XC,W," + ack}, {}, {"XC,W,", "XC,C,"}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The power off goes out once the instrument is the one meant; then it is asked again, and only
-// when no instrument answers are the ports closed, and only after the wait is nothing connected
-// and the ports may open again. An instrument that still answers is not switched off.
-TEST(ServicePolls, APowerOffClosesThePortsForItsWait) {
+// The power off goes out once the instrument is the one meant; then it is given its wait, with
+// the ports open, and only then asked again. Only when it is switched off are the ports closed,
+// nothing connected and the ports let open again. An instrument that still answers is not
+// switched off, and one whose answer cannot be read is not known to be.
+TEST(ServicePolls, APowerOffIsJudgedAfterItsWait) {
     using After = comm::ConnectSequence::AfterPowerOff;
     Rig rig;
     rig.script[QStringLiteral("RO,W")] = {QStringLiteral("RO,W,") + ack};
@@ -165,8 +168,10 @@ TEST(ServicePolls, APowerOffClosesThePortsForItsWait) {
     EXPECT_EQ(rig.sent, QStringList{"RO,W,"});
     EXPECT_EQ(rig.told, (std::vector<std::string>{"identity", "after power off", "portsOff",
                                                   "linkDown", "portsOn"}));
+    EXPECT_EQ(rig.askedAt, ServicePolls::PowerOffTicks);
     EXPECT_EQ(rig.exchange.ticks(), ServicePolls::PowerOffTicks);
     EXPECT_EQ(rig.exchange.status(), Exchange::StatusNone);
+    EXPECT_EQ(rig.services.afterPowerOff(), After::Off);
     EXPECT_FALSE(rig.services.stillOn());
 
     Rig other;
@@ -174,13 +179,16 @@ TEST(ServicePolls, APowerOffClosesThePortsForItsWait) {
     EXPECT_FALSE(other.services.powerOff());
     EXPECT_TRUE(other.sent.isEmpty());
     EXPECT_EQ(other.told, std::vector<std::string>{"identity"});
+    EXPECT_EQ(other.services.afterPowerOff(), std::nullopt);
 
-    for (const After after : {After::StillOn, After::NotMeant}) {
+    for (const After after : {After::StillOn, After::Another, After::Unreadable}) {
         Rig answered;
         answered.afterPowerOff = after;
         answered.script[QStringLiteral("RO,W")] = {QStringLiteral("RO,W,") + ack};
         EXPECT_FALSE(answered.services.powerOff());
         EXPECT_EQ(answered.told, (std::vector<std::string>{"identity", "after power off"}));
+        EXPECT_EQ(answered.askedAt, ServicePolls::PowerOffTicks);
+        EXPECT_EQ(answered.services.afterPowerOff(), after);
         EXPECT_EQ(answered.services.stillOn(), after == After::StillOn);
         EXPECT_FALSE(answered.operationOk);
     }

@@ -94,6 +94,9 @@ struct GapWindow : InstrumentWindow {
     int questions = 0;
 
     GapWindow() : InstrumentWindow(FakeQM73::Typical(), [](auto&) { core::SwitchR = true; }) {
+        // The cradle keeps its lines on: after the power off's wait too the instrument in it is
+        // asked.
+        linesStayOn = true;
         onRequest = [this](const QString& body) { take(body); };
         EXPECT_TRUE(connect());
         click(1);

@@ -9,7 +9,6 @@
 #include <QTextLayout>
 
 #include "core/ModMain.h"
-#include "tests/mainwindow/AutomaticWindow.h"
 #include "tests/mainwindow/ReadWindow.h"
 #include "tests/support/InstrumentWindow.h"
 #include "tests/support/Pictures.h"
@@ -139,45 +138,6 @@ TEST(PowerOff, SwitchesTheInstrumentOffAndTheWindowBackToItsStart) {
     EXPECT_EQ(w.enabledDownloadButtons(), connectedButtons(false));
 }
 
-namespace {
-
-// The instrument acknowledges the power off (`sent` once it was sent), and stays on.
-void staysOn(InstrumentWindow& w, bool& sent) {
-    w.onRequest = [&w, &sent](const QString& body) {
-        if (body == "RO,W,") sent = true;
-        if (sent && body == "IN,R,") {
-            w.fake.poweredOff = false;
-            w.rig.serial.plugged = true;
-        }
-    };
-}
-
-}  // namespace
-
-// Asked for its serial number after the power off, an instrument that still answers with it was
-// not switched off: nothing is told complete, the window stays as it was, and the user is told
-// what to do, in the program's and in the automatic run's words.
-TEST(PowerOff, AnInstrumentThatStillAnswersWasNotSwitchedOff) {
-    ReadWindow w;
-    bool sent = false;
-    staysOn(w, sent);
-    const std::vector<bool> before = w.enabledDownloadButtons();
-    w.rig.dialogs.answers = {MsgAnswer::Yes};
-    const size_t from = w.statusLines().size();
-    w.window->downloadCommands->cmdDown_Click(8);
-    w.settle();
-    ASSERT_TRUE(sent);
-    EXPECT_EQ(ownLines(w.statusLines(from)),
-              (Lines{{"QM-73 Auto Power OFF.", Green},
-                     {"QM-73 did not switch off: asked for its serial number after the power off, "
-                      "it still answered. Switch it off with its own switch, or ask again.",
-                      Red}}));
-    EXPECT_TRUE(w.window->uclVY5103.Connected());
-    EXPECT_EQ(w.enabledDownloadButtons(), before);
-    EXPECT_TRUE(w.window->cmdInst[5]->isEnabled());
-    EXPECT_EQ(w.window->instrument().CommFlags(), -1);
-}
-
 TEST(PowerOff, NoAnswerOrNoInstrumentLeavesItOn) {
     for (const bool connected : {true, false}) {
         SCOPED_TRACE(connected ? "connected, No" : "not connected, Yes");
@@ -305,23 +265,4 @@ TEST(ConverterList, ColonsLineUpInTheStatusLog) {
         EXPECT_NEAR(converterColons(box).back(), converterColons(box).front(), 0.5);
         testsupport::savePicture(*w.window, "frmMain-download-switchR-" + suffix);
     }
-}
-
-// The automatic run whose instrument still answers after the power off was not carried out to
-// its end: it fails, and says what became of the instrument.
-TEST(PowerOff, AnAutomaticRunWhoseInstrumentStillAnswersFails) {
-    automatictest::AutomaticWindow w(false);
-    bool sent = false;
-    staysOn(w, sent);
-    ASSERT_TRUE(w.runOnce());
-    ASSERT_TRUE(sent);
-    const QStringList texts = w.statusTexts();
-    const qsizetype failed = texts.indexOf(automatictest::AutoFailed);
-    ASSERT_GE(failed, 0) << texts.join('\n').toStdString();
-    EXPECT_EQ(texts.value(failed + 1),
-              "Reason: asked for its serial number after the power off, the run's instrument "
-              "(serial number SN000001) still answered: it was not switched off. Its data were "
-              "not erased; what was stored stays stored. Switch it off with its own switch.");
-    EXPECT_FALSE(texts.contains(automatictest::PowerOffComplete));
-    EXPECT_TRUE(w.window->uclVY5103.Connected());
 }

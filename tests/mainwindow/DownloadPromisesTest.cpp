@@ -297,6 +297,7 @@ TEST(DownloadPromises, ARequestWhoseAnswerNeverCameIsNamedSo) {
         if (!c.answered) host.fake.unanswered << "RO,W,";
         // The cradle keeps its lines on after the power off; the question after it finds the
         // other instrument there.
+        host.linesStayOn = true;
         bool poweredOff = false;
         host.port.engine.responder = [&host, &poweredOff](const QString& body) {
             if (body == "RO,W,") poweredOff = true;

@@ -32,7 +32,7 @@ EndToEndHost::EndToEndHost(const FakeQM73& contents) : fake(contents) {
     port.engine.responder = [this](const QString& body) {
         auto answer = fake.answer(body);
         // A switched-off instrument drops its lines.
-        if (fake.poweredOff && port.engine.dropLines) port.engine.dropLines();
+        if (fake.poweredOff && !linesStayOn && port.engine.dropLines) port.engine.dropLines();
         return answer;
     };
     link.setTimerEnabled(false);
@@ -52,6 +52,9 @@ EndToEndHost::~EndToEndHost() {
 void EndToEndHost::tick() {
     link.tmrTimer_Timer();
     port.tick();
+    fake.tick();
+    if (fake.poweredOff && !linesStayOn && port.engine.dropLines) port.engine.dropLines();
+    if (onTick) onTick();
 }
 
 bool EndToEndHost::connect() {

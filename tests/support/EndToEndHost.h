@@ -54,6 +54,11 @@ class EndToEndHost {
     int rows(const QString& table) const;
 
     FakeQM73 fake;
+    // The cradle keeps its lines on while its instrument is switched off: the instrument is
+    // only silent. Else its lines drop as it goes off.
+    bool linesStayOn = false;
+    // Runs after each tick: what happens meanwhile in the cradle.
+    std::function<void()> onTick;
     TempProgramFolder folder;
     FakeSerialPort port;
     FakeInfraredPort infrared;

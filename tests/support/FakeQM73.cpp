@@ -288,10 +288,21 @@ std::optional<QStringList> FakeQM73::write(const QString& command, const QString
         return ack();
     }
     if (command == "RO") {
-        poweredOff = true;
+        if (staysOn)
+            offIn_ = -1;
+        else if (offAfterTicks <= 0)
+            poweredOff = true;
+        else
+            offIn_ = offAfterTicks;
         return ack();
     }
     return std::nullopt;
+}
+
+void FakeQM73::tick() {
+    if (offIn_ < 0 || --offIn_ > 0) return;
+    offIn_ = -1;
+    poweredOff = true;
 }
 
 std::optional<QStringList> FakeQM73::service(const QString& body) {

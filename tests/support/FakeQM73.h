@@ -96,8 +96,15 @@ class FakeQM73 {
     QString liveGas4 = "123";
     // Flash memory read by the dump commands, in blocks of 128 bytes.
     QByteArray flash;
-    // Set by the power-off command; a switched-off instrument answers nothing.
+    // Set once the power-off command has switched it off; a switched-off instrument answers
+    // nothing.
     bool poweredOff = false;
+    // After it acknowledged the power off: the link ticks it goes on answering before it is off
+    // (0: at once), or whether it stays on.
+    int offAfterTicks = 0;
+    bool staysOn = false;
+    // One link tick of the instrument's clock: a power off it acknowledged falls due.
+    void tick();
 
     // A realistic instrument: two interval recordings, one alarm trend, history and events.
     static FakeQM73 Typical();
@@ -121,6 +128,7 @@ class FakeQM73 {
     std::optional<QStringList> service(const QString& body);
     QStringList blocks(const QString& key, int headerFields, const QStringList& lines) const;
     int pollsLeft_ = 0;
+    int offIn_ = -1;        // ticks until an acknowledged power off takes effect; -1: none due
     bool erasing_ = false;  // an erase was asked for: its last poll erases the logs
 };
 

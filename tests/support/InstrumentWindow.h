@@ -82,6 +82,9 @@ struct InstrumentWindow {
     std::unique_ptr<shell::FrmMain> window;
     // Runs when the instrument receives a request, before it answers.
     std::function<void(const QString& body)> onRequest;
+    // The cradle keeps its lines on while its instrument is switched off: the instrument is
+    // only silent. Else its lines drop as it goes off.
+    bool linesStayOn = false;
 
     explicit InstrumentWindow(FakeQM73 contents = FakeQM73::Typical(),
                               const std::function<void(WindowRig&)>& prepare = {})
@@ -95,7 +98,7 @@ struct InstrumentWindow {
             if (onRequest) onRequest(body);
             auto answer = fake.answer(body);
             // A switched-off instrument drops its lines.
-            if (fake.poweredOff) rig.serial.plugged = false;
+            if (fake.poweredOff && !linesStayOn) rig.serial.plugged = false;
             return answer;
         };
         if (prepare) prepare(rig);
