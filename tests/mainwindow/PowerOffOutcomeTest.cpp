@@ -57,8 +57,9 @@ TEST(PowerOffOutcome, ThePowerOffCommandTellsOnlyWhatHappened) {
         "\"Power Off\" was cut short: asked again for its serial number, the instrument in the "
         "cradle gave QM73-000456, not the serial number of the instrument it was meant for "
         "(SN000001). Sent after that instrument last answered, the power off may have reached it "
-        "or the instrument now in the cradle. Nothing more was sent. Put that instrument back in "
-        "its cradle and ask again once it has connected.";
+        "or the instrument now in the cradle. Nothing more was sent. Put the instrument it was "
+        "meant for (serial number SN000001) back in its cradle and ask again once it has "
+        "connected.";
     const struct {
         const char* name;
         Answer answer;
