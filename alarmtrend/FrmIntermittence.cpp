@@ -129,6 +129,11 @@ void FrmIntermittence::ShowModal() {
 // ---- loading ---------------------------------------------------------------------------------
 
 void FrmIntermittence::Form_Load() {
+    // The graph is drawn once, as its view is shown: while the window loads, the boxes and the
+    // zoom taken over or set for the new trend would each draw it again, the last trend's or
+    // one half filled, at a size not yet its own.
+    loading_ = true;
+    const auto loaded = qScopeGuard([this] { loading_ = false; });
     step("fonts", [this] { applyDisplayFont(); });
     step("title", [this] { setWindowTitle(core::ProgramTitle()); });
     double width = 0, height = 0;
@@ -234,7 +239,8 @@ void FrmIntermittence::LoadTrend() {
     if (samples >= trendview::GraphSamples) {
         optBrowse[trendview::BrowseView::Graph]->setEnabled(true);
         ShowBrowseTable();
-        ShowBrowseGraph();
+        // Filled now, drawn as the graph is shown.
+        trendview::FillBrowseGraph({TrendKind, &IntervalRecord, &AlarmRecord, true}, graphView());
         graphFresh_ = true;
     } else {
         optBrowse[trendview::BrowseView::Table]->setChecked(true);
@@ -279,16 +285,17 @@ void FrmIntermittence::ShowBrowseGraph() {
 }
 
 void FrmIntermittence::chkBrowse_Click(int index) {
-    trendview::chkBrowse_Click(graphView(), index);
+    trendview::chkBrowse_Click(graphView(), index, !loading_);
 }
 
 void FrmIntermittence::cmbBrowse_Click() {
-    trendview::cmbBrowse_Click(graphView());
+    trendview::cmbBrowse_Click(graphView(), !loading_);
 }
 
 void FrmIntermittence::optBrowse_Click(int) {
     const platform::WaitCursor wait;
     const bool sampled = AlarmRecord.KeptAsInterval();
+    bool fresh = false;
     if (tableView()) {
         zvdGraph->hide();
         vfgBrowse->show();
@@ -298,12 +305,15 @@ void FrmIntermittence::optBrowse_Click(int) {
     } else {
         vfgBrowse->hide();
         zvdGraph->show();
-        // The graph the trend was just loaded into is not filled a second time.
-        if (!std::exchange(graphFresh_, false)) ShowBrowseGraph();
+        // The graph the trend was just loaded into is not filled a second time; it is drawn
+        // once it has its place.
+        fresh = std::exchange(graphFresh_, false);
+        if (!fresh) ShowBrowseGraph();
         setWindowIcon(
             main_.picture(sampled ? QStringLiteral("Interval0") : QStringLiteral("Alarm0")));
     }
     Form_Resize();
+    if (fresh) zvdGraph->Refresh();
 }
 
 void FrmIntermittence::refreshGraph() {

@@ -49,7 +49,8 @@ struct TrendWindowServices {
 // The alarm-trend window: one stored trend (the opening values TrendSelSeqNo, TrendSelMode and
 // TrendSelBaseDate name it) as a table with its summary or as a graph, printed, copied and
 // exported. One window lives as long as the main window and is shown modally, so the records
-// and the last export's name carry over from one opening to the next.
+// and the last export's name carry over from one opening to the next. As it opens, the graph is
+// drawn once, as it is shown.
 class FrmIntermittence : public QDialog {
     Q_OBJECT
   public:
@@ -136,6 +137,8 @@ class FrmIntermittence : public QDialog {
     bool centrePending_ = false;
     // The graph was filled as the trend loaded, and has not been shown since.
     bool graphFresh_ = false;
+    // The window loads (Form_Load): the handlers of the graph's boxes and zoom do not draw it.
+    bool loading_ = false;
 };
 
 }  // namespace alarmtrend
