@@ -16,6 +16,8 @@
 #include "core/ModMain.h"
 #include "core/StoredDamage.h"
 #include "platform/Twips.h"
+#include "platform/Waiting.h"
+#include "platform/gui/DrawnLater.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Geometry.h"
 #include "platform/gui/WaitCursor.h"
@@ -98,6 +100,11 @@ FrmIntermittence::FrmIntermittence(MainWindowView& main, TrendWindowServices ser
         named(cmdBrowse[i] = new QPushButton(fraMenu), QStringLiteral("cmdBrowse%1").arg(i));
     for (int i = 0; i < 5; ++i)
         cmdBrowse[i]->setAutoDefault(false);
+    // A timer rather than a posted call: the window's timers and its other events come first,
+    // the drawing of its frame after.
+    drawFrame_.setSingleShot(true);
+    drawFrame_.setInterval(0);
+    connect(&drawFrame_, &QTimer::timeout, this, [this] { frameLater_.reset(); });
 
     // The handlers: a box's runs whenever its value changes, also from code; the view options'
     // on a click.
@@ -123,6 +130,14 @@ void FrmIntermittence::ShowModal() {
         if (!damage.isEmpty())
             services_.dialogs.message(damage, core::DamageTitle(), platform::MsgIcon::Exclamation);
     }
+    // The turn that loaded the trend ends here, before the window is shown and drawn: the two
+    // do not hold the window up together.
+    platform::Breather(0)();
+    // The window is drawn first, bare, and its frame with the controls, the table and the graph
+    // on the turn after (paintEvent): a window's first drawing, and the one its activation
+    // asks for at once, are long enough alone.
+    frameLater_.emplace(*fraMenu);
+    const auto drawn = qScopeGuard([this] { frameLater_.reset(); });
     exec();
 }
 
@@ -327,6 +342,12 @@ void FrmIntermittence::refreshGraph() {
 void FrmIntermittence::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     Form_Resize();
+}
+
+void FrmIntermittence::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // The window is drawn: its frame on the next turn.
+    if (frameLater_) drawFrame_.start();
 }
 
 void FrmIntermittence::showEvent(QShowEvent* event) {
