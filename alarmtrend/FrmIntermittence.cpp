@@ -16,6 +16,8 @@
 #include "core/ModMain.h"
 #include "core/StoredDamage.h"
 #include "platform/Twips.h"
+#include "platform/Waiting.h"
+#include "platform/gui/DrawnLater.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Geometry.h"
 #include "platform/gui/WaitCursor.h"
@@ -98,6 +100,11 @@ FrmIntermittence::FrmIntermittence(MainWindowView& main, TrendWindowServices ser
         named(cmdBrowse[i] = new QPushButton(fraMenu), QStringLiteral("cmdBrowse%1").arg(i));
     for (int i = 0; i < 5; ++i)
         cmdBrowse[i]->setAutoDefault(false);
+    // A timer rather than a posted call: the window's timers and its other events come first,
+    // the drawing of its frame after.
+    drawFrame_.setSingleShot(true);
+    drawFrame_.setInterval(0);
+    connect(&drawFrame_, &QTimer::timeout, this, [this] { frameLater_.reset(); });
 
     // The handlers: a box's runs whenever its value changes, also from code; the view options'
     // on a click.
@@ -123,12 +130,25 @@ void FrmIntermittence::ShowModal() {
         if (!damage.isEmpty())
             services_.dialogs.message(damage, core::DamageTitle(), platform::MsgIcon::Exclamation);
     }
+    // The turn that loaded the trend ends here, before the window is shown and drawn: the two
+    // do not hold the window up together.
+    platform::Breather(0)();
+    // The window is drawn first, bare, and its frame with the controls, the table and the graph
+    // on the turn after (paintEvent): a window's first drawing, and the one its activation
+    // asks for at once, are long enough alone.
+    frameLater_.emplace(*fraMenu);
+    const auto drawn = qScopeGuard([this] { frameLater_.reset(); });
     exec();
 }
 
 // ---- loading ---------------------------------------------------------------------------------
 
 void FrmIntermittence::Form_Load() {
+    // The graph is drawn once, as its view is shown: while the window loads, the boxes and the
+    // zoom taken over or set for the new trend would each draw it again, the last trend's or
+    // one half filled, at a size not yet its own.
+    loading_ = true;
+    const auto loaded = qScopeGuard([this] { loading_ = false; });
     step("fonts", [this] { applyDisplayFont(); });
     step("title", [this] { setWindowTitle(core::ProgramTitle()); });
     double width = 0, height = 0;
@@ -234,7 +254,8 @@ void FrmIntermittence::LoadTrend() {
     if (samples >= trendview::GraphSamples) {
         optBrowse[trendview::BrowseView::Graph]->setEnabled(true);
         ShowBrowseTable();
-        ShowBrowseGraph();
+        // Filled now, drawn as the graph is shown.
+        trendview::FillBrowseGraph({TrendKind, &IntervalRecord, &AlarmRecord, true}, graphView());
         graphFresh_ = true;
     } else {
         optBrowse[trendview::BrowseView::Table]->setChecked(true);
@@ -279,16 +300,17 @@ void FrmIntermittence::ShowBrowseGraph() {
 }
 
 void FrmIntermittence::chkBrowse_Click(int index) {
-    trendview::chkBrowse_Click(graphView(), index);
+    trendview::chkBrowse_Click(graphView(), index, !loading_);
 }
 
 void FrmIntermittence::cmbBrowse_Click() {
-    trendview::cmbBrowse_Click(graphView());
+    trendview::cmbBrowse_Click(graphView(), !loading_);
 }
 
 void FrmIntermittence::optBrowse_Click(int) {
     const platform::WaitCursor wait;
     const bool sampled = AlarmRecord.KeptAsInterval();
+    bool fresh = false;
     if (tableView()) {
         zvdGraph->hide();
         vfgBrowse->show();
@@ -298,12 +320,15 @@ void FrmIntermittence::optBrowse_Click(int) {
     } else {
         vfgBrowse->hide();
         zvdGraph->show();
-        // The graph the trend was just loaded into is not filled a second time.
-        if (!std::exchange(graphFresh_, false)) ShowBrowseGraph();
+        // The graph the trend was just loaded into is not filled a second time; it is drawn
+        // once it has its place.
+        fresh = std::exchange(graphFresh_, false);
+        if (!fresh) ShowBrowseGraph();
         setWindowIcon(
             main_.picture(sampled ? QStringLiteral("Interval0") : QStringLiteral("Alarm0")));
     }
     Form_Resize();
+    if (fresh) zvdGraph->Refresh();
 }
 
 void FrmIntermittence::refreshGraph() {
@@ -317,6 +342,12 @@ void FrmIntermittence::refreshGraph() {
 void FrmIntermittence::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     Form_Resize();
+}
+
+void FrmIntermittence::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // The window is drawn: its frame on the next turn.
+    if (frameLater_) drawFrame_.start();
 }
 
 void FrmIntermittence::showEvent(QShowEvent* event) {

@@ -8,13 +8,16 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "alarmtrend/TrendLayout.h"
 #include "core/LogKind.h"
 #include "graph/uclZvdGraph.h"
 #include "platform/Dialogs.h"
+#include "platform/gui/DrawnLater.h"
 #include "platform/gui/FlexGrid.h"
 #include "printing/PrintForm.h"
 #include "records/ClsAlarm.h"
@@ -49,7 +52,9 @@ struct TrendWindowServices {
 // The alarm-trend window: one stored trend (the opening values TrendSelSeqNo, TrendSelMode and
 // TrendSelBaseDate name it) as a table with its summary or as a graph, printed, copied and
 // exported. One window lives as long as the main window and is shown modally, so the records
-// and the last export's name carry over from one opening to the next.
+// and the last export's name carry over from one opening to the next. As it opens, the loading,
+// the window's first drawing and the drawing of its controls each take a turn of their own, and
+// the graph is drawn once, as it is shown.
 class FrmIntermittence : public QDialog {
     Q_OBJECT
   public:
@@ -110,6 +115,7 @@ class FrmIntermittence : public QDialog {
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     trendview::GraphView graphView() const;
@@ -136,6 +142,12 @@ class FrmIntermittence : public QDialog {
     bool centrePending_ = false;
     // The graph was filled as the trend loaded, and has not been shown since.
     bool graphFresh_ = false;
+    // The window loads (Form_Load): the handlers of the graph's boxes and zoom do not draw it.
+    bool loading_ = false;
+    // The frame with every control, not drawn until the window has been drawn once as it
+    // opens; let go on the turn after that drawing.
+    std::optional<platform::DrawnLater> frameLater_;
+    QTimer drawFrame_;
 };
 
 }  // namespace alarmtrend

@@ -2,17 +2,23 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "alarmtrend/FrmIntermittence.h"
+#include "app/TrendWindow.h"
 #include "bench/FrameWatch.h"
 #include "bench/LibraryWindow.h"
 #include "core/ModMain.h"
 #include "core/trendstore/TrendRecords.h"
 #include "mainwindow/shell/FrmMain.h"
+#include "platform/Twips.h"
 #include "platform/database/Database.h"
 #include "records/TrendLines.h"
 #include "tests/support/WindowRig.h"
@@ -212,6 +218,130 @@ void BM_FrameOpenIntervalTrend(benchmark::State& state) {
     state.counters["block_per_ref"] = least / reference;
 }
 BENCHMARK(BM_FrameOpenIntervalTrend)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Presses the left button at `at` of `surface`, the pointer moved there first, as the user does.
+void pressAt(QWidget& surface, QPointF at) {
+    const QPointF global = surface.mapToGlobal(at);
+    QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&surface, &move);
+    QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&surface, &down);
+}
+
+// Where the user presses to open the alarm trend of the first ALARM event the data page shows:
+// the event's cell of the table, or its mark on the graph. Null when there is none.
+std::pair<QWidget*, QPointF> alarmEventOnPage(dataview::DataViewPage& page, bool graphView) {
+    if (graphView) {
+        graph::uclZvdGraph& g = *page.zvdGraph;
+        QWidget& surface = *g.picGraph;
+        for (int x = 0; x < surface.width(); ++x)
+            for (int y = 0; y < surface.height(); y += 2) {
+                rt::OleDate date;
+                QString name;
+                g.SearchEvent(g.xData(static_cast<float>(platform::pixelsToTwips(x))),
+                              static_cast<int32_t>(platform::pixelsToTwips(y)), date, name);
+                if (name == QLatin1String("ALARM")) return {&surface, QPointF(x, y)};
+            }
+        return {nullptr, {}};
+    }
+    platform::FlexGrid& g = *page.vfgBrowse;
+    int row = -1, col = -1;
+    for (int r = 1; r < g.Rows() && row < 0; ++r)
+        for (int c = 1; c < g.Cols() && row < 0; ++c)
+            if (g.TextMatrix(r, c).startsWith(QLatin1String("ALAR"))) row = r, col = c;
+    if (row < 0) return {nullptr, {}};
+    g.setTopRow(std::max(1, row - 2));
+    QApplication::processEvents();
+    for (int y = 0; y < g.height(); y += 2)
+        for (int x = 0; x < g.width(); x += 4)
+            if (g.cellAt(QPoint(x, y)) == std::pair{row, col}) {
+                QWidget* surface = g.childAt(QPoint(x + 2, y + 1));
+                if (!surface) break;
+                return {surface, surface->mapFrom(&g, QPointF(x + 2, y + 1))};
+            }
+    return {nullptr, {}};
+}
+
+// The longest time the window thread is held while the alarm-trend window opens as the user
+// opens it: a click on an ALARM event of the data page's interval trend (3 601 samples, 139
+// events; its cell of the table, or its mark on the graph), the search for the nearest alarm
+// trend, its load (721 samples), the table and the graph filled, and the window shown and
+// drawn in the data page's view (first argument: 0 table, 1 graph); the window made for its
+// first opening (second argument 1) or kept from the last one, as the program keeps it. The
+// window is closed 150 ms after it shows. "block_ms" is the least of the runs,
+// "block_median_ms" and "block_max_ms" their median and largest, "block_per_ref" the least as
+// a multiple of the fixed reference workload timed in the same run (goal: the first opening
+// 40 ms, the next ones a 60 Hz frame; run it also with another core busy).
+void BM_FrameOpenAlarmTrendWindow(benchmark::State& state) {
+    OpenRig r;
+    const int32_t intervalSeqNo = r.storeTrend(1, 3601, 139);
+    r.storeTrend(2, 721, 0);
+    core::CompletelyView = true;
+    // The alarm trend is dated 360 s into the interval trend: the search reaches it from the
+    // first ALARM events.
+    core::TrendSearchBefore = -400;
+    core::TrendSearchAfter = 400;
+    const bool graphView = state.range(0) != 0, firstOpening = state.range(1) != 0;
+    r.window->cmdInst_Click(2);
+    r.window->dataView->SelectedLogType = 1;
+    r.window->dataView->SelectedLogSeqNo = intervalSeqNo;
+    dataview::DataViewPage& page = *r.window->dataPage;
+    page.optBrowse[graphView ? 1 : 0]->setChecked(true);
+    page.chkBrowse[5]->setChecked(true);
+    r.window->logLibrary->cmdDetail_Click();
+    QApplication::processEvents();
+    const auto [surface, at] = alarmEventOnPage(page, graphView);
+    if (!surface) {
+        state.SkipWithError("no ALARM event shown");
+        return;
+    }
+    auto trends = std::make_unique<app::AlarmTrendWindow>(*r.window, r.rig.dialogs,
+                                                          r.window->services().printForms);
+    const double reference = framebench::ReferenceMs();
+    std::vector<double> blocks;
+    int32_t rows = 0;
+    for (auto _ : state) {
+        if (firstOpening) {
+            trends = std::make_unique<app::AlarmTrendWindow>(*r.window, r.rig.dialogs,
+                                                             r.window->services().printForms);
+            QApplication::processEvents();
+        }
+        alarmtrend::FrmIntermittence& form = trends->form;
+        // The window closed once it has been on screen for 150 ms: its painting is counted.
+        QElapsedTimer shownFor;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (!form.isVisible()) return;
+            if (!shownFor.isValid()) shownFor.start();
+            if (shownFor.elapsed() < 150) return;
+            rows = form.vfgBrowse->Rows();
+            form.done(0);
+        });
+        closer.start();
+        rows = 0;
+        framebench::BlockWatch watch;
+        watch.run([&] { pressAt(*surface, at); });
+        closer.stop();
+        if (rows != 722) {
+            state.SkipWithError("the alarm trend did not open");
+            break;
+        }
+        blocks.push_back(watch.longestMs());
+    }
+    if (blocks.empty()) return;
+    std::sort(blocks.begin(), blocks.end());
+    state.counters["block_ms"] = blocks.front();
+    state.counters["block_median_ms"] = blocks[blocks.size() / 2];
+    state.counters["block_max_ms"] = blocks.back();
+    state.counters["reference_ms"] = reference;
+    state.counters["block_per_ref"] = blocks.front() / reference;
+}
+BENCHMARK(BM_FrameOpenAlarmTrendWindow)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 // The longest time the window thread is held while the Last Calibration page of 10 000 and of
 // 20 000 instruments is shown from the menu over an emptied list, the two taken in turn, against

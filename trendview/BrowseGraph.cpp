@@ -133,7 +133,7 @@ void ShowBrowseGraph(const GraphSource& source, GraphView view) {
     view.graph.Refresh();
 }
 
-void chkBrowse_Click(GraphView view, int index) {
+void chkBrowse_Click(GraphView view, int index, bool drawn) {
     graph::uclZvdGraph& g = view.graph;
     const bool events = ticked(view.chkBrowse[EventBox]);
     if (index >= 0 && index < Gases) {
@@ -148,17 +148,17 @@ void chkBrowse_Click(GraphView view, int index) {
         g.setCursorVisible(ticked(view.chkBrowse[CursorBox]));
     }
     if (!g.isHidden()) {
-        g.Refresh();
+        if (drawn) g.Refresh();
         g.setFocus();
     }
 }
 
-void cmbBrowse_Click(GraphView view) {
+void cmbBrowse_Click(GraphView view, bool drawn) {
     if (view.cmbBrowse->currentIndex() < 0) return;
     graph::uclZvdGraph& g = view.graph;
     g.setZoom(rt::CInt(view.cmbBrowse->currentText()));
     if (!g.isHidden()) {
-        g.Refresh();
+        if (drawn) g.Refresh();
         g.setFocus();
     }
 }

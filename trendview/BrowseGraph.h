@@ -44,8 +44,10 @@ void ShowBrowseGraph(const GraphSource& source, GraphView view);
 // The same without the drawing: for a graph behind the table, drawn when it is shown.
 void FillBrowseGraph(const GraphSource& source, GraphView view);
 
-// The handlers of the graph's boxes and of the zoom list.
-void chkBrowse_Click(GraphView view, int index);
-void cmbBrowse_Click(GraphView view);
+// The handlers of the graph's boxes and of the zoom list. The graph, when it is not hidden, is
+// drawn again and given the focus; not drawn when `drawn` is false, for an owner that draws it
+// once after several changes.
+void chkBrowse_Click(GraphView view, int index, bool drawn = true);
+void cmbBrowse_Click(GraphView view, bool drawn = true);
 
 }  // namespace trendview

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QLabel>
+#include <QPainter>
 #include <QTableWidget>
 
 #include "platform/gui/DrawnLater.h"
@@ -66,4 +67,40 @@ TEST(DrawnLater, ThePlaceIsEmptyUntilTheWidgetIsDrawnThenItIsDrawn) {
     settle();
     EXPECT_EQ(QColor(onScreen(window).pixel(200, 150)), cells);
     EXPECT_TRUE(table.viewport()->autoFillBackground());
+}
+
+// A widget in it that paints every pixel of its place itself (a picture) leaves its place empty
+// too while it is not drawn, and paints itself whole again once it is.
+TEST(DrawnLater, APictureInTheWidgetLeavesItsPlaceEmptyToo) {
+    QWidget window;
+    window.resize(300, 200);
+    QLabel red(&window);
+    red.setGeometry(0, 0, 300, 200);
+    red.setAutoFillBackground(true);
+    QPalette palette = red.palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    red.setPalette(palette);
+    QWidget page(&window);
+    page.setGeometry(0, 0, 300, 200);
+    page.hide();
+    // A picture: paints its place blue, every pixel, the page not behind it.
+    struct Picture : QWidget {
+        using QWidget::QWidget;
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::blue); }
+    } picture(&page);
+    picture.setAttribute(Qt::WA_OpaquePaintEvent);
+    picture.setGeometry(20, 20, 260, 160);
+    window.show();
+    settle();
+    const QColor background = window.palette().color(QPalette::Window);
+    {
+        const platform::DrawnLater later(page);
+        red.hide();
+        page.show();
+        settle();
+        EXPECT_EQ(QColor(onScreen(window).pixel(150, 100)), background);
+    }
+    settle();
+    EXPECT_EQ(QColor(onScreen(window).pixel(150, 100)), QColor(Qt::blue));
+    EXPECT_TRUE(picture.testAttribute(Qt::WA_OpaquePaintEvent));
 }

@@ -40,16 +40,18 @@ struct GraphPage {
     mainwindow::ControlArray<QCheckBox> chkBrowse;
     QComboBox* cmbBrowse = new QComboBox(&page);
     int zoomClicks = 0;
+    // Whether the handlers draw the graph (false: its owner draws it once later).
+    bool drawn = true;
 
     GraphPage() {
         chkBrowse.make(factory, &page, "chkBrowse", 7);
         graph->resize(600, 400);
         for (int i = 0; i < 7; ++i)
             QObject::connect(chkBrowse[i], &QCheckBox::toggled, &page,
-                             [this, i] { trendview::chkBrowse_Click(view(), i); });
+                             [this, i] { trendview::chkBrowse_Click(view(), i, drawn); });
         QObject::connect(cmbBrowse, &QComboBox::currentIndexChanged, &page, [this] {
             ++zoomClicks;
-            trendview::cmbBrowse_Click(view());
+            trendview::cmbBrowse_Click(view(), drawn);
         });
     }
     GraphView view() {
@@ -347,6 +349,30 @@ TEST(BrowseGraph, TheEventBoxReachesHiddenGasesAndTheGraphsOwnTexts) {
     EXPECT_FALSE(p.graph->EventVisible(2));
     p.chkBrowse[6]->setChecked(true);
     EXPECT_TRUE(p.graph->CursorVisible());
+}
+
+// A box or the zoom changed for an owner that draws the graph later changes what the graph
+// shows, and draws it only when the owner does not: each of its renders starts with a clear.
+TEST(BrowseGraph, TheBoxesAndTheZoomDrawTheGraphUnlessItsOwnerDrawsItLater) {
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn" : "drawn later");
+        GraphPage p;
+        records::clsInterval r;
+        std::vector<float> rising(31);
+        for (size_t i = 0; i < rising.size(); ++i)
+            rising[i] = static_cast<float>(i);
+        makeTrend(r, rising);
+        p.show(r);
+        p.drawn = drawn;
+        const int renders = p.picture->clears;
+        p.chkBrowse[3]->setChecked(false);
+        EXPECT_FALSE(p.graph->SampleVisible(3));
+        p.chkBrowse[6]->setChecked(true);
+        EXPECT_TRUE(p.graph->CursorVisible());
+        p.cmbBrowse->setCurrentIndex(1);
+        EXPECT_EQ(p.graph->Zoom(), 3);
+        EXPECT_EQ(p.picture->clears - renders, drawn ? 3 : 0);
+    }
 }
 
 TEST(BrowseGraph, AlarmTrendMarksTheAlarmFromSample361) {
