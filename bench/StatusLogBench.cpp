@@ -8,18 +8,23 @@
 
 namespace {
 
-// One more line in a status log that already holds 100 000 (goal: at most 2 ms a call).
-void BM_AppendStatusLogAfter100000Lines(benchmark::State& state) {
-    // The status log's own box, whose lines are laid out where the text may break.
-    download::StatusLogBox box;
+// The status log's own box, whose lines are laid out where the text may break, shown with
+// 100 000 lines.
+void fill(download::StatusLogBox& box, download::StatusLog& log) {
     box.setReadOnly(true);
     box.resize(600, 400);
     box.show();
-    download::StatusLog log(&box);
     for (int i = 0; i < 100000; ++i)
         log.append(QStringLiteral("QM-73 Interval Trend Download. line %1").arg(i),
                    i % 2 ? download::ColorStatusProgress : download::ColorStatusInstrument);
     QApplication::processEvents();
+}
+
+// One more line in a status log that already holds 100 000 (goal: at most 2 ms a call).
+void BM_AppendStatusLogAfter100000Lines(benchmark::State& state) {
+    download::StatusLogBox box;
+    download::StatusLog log(&box);
+    fill(box, log);
     int i = 0;
     // Each line as the window shows it: appended, then painted.
     for (auto _ : state) {
@@ -33,14 +38,8 @@ BENCHMARK(BM_AppendStatusLogAfter100000Lines)->Unit(benchmark::kMillisecond)->It
 // painted.
 void BM_StatusLogNewWidthAfter100000Lines(benchmark::State& state) {
     download::StatusLogBox box;
-    box.setReadOnly(true);
-    box.resize(600, 400);
-    box.show();
     download::StatusLog log(&box);
-    for (int i = 0; i < 100000; ++i)
-        log.append(QStringLiteral("QM-73 Interval Trend Download. line %1").arg(i),
-                   i % 2 ? download::ColorStatusProgress : download::ColorStatusInstrument);
-    QApplication::processEvents();
+    fill(box, log);
     int i = 0;
     for (auto _ : state) {
         box.resize(++i % 2 ? 640 : 600, 400);

@@ -5,6 +5,7 @@
 
 #include "link/InstrumentTarget.h"
 #include "tests/link/IdentityTexts.h"
+#include "tests/link/ReadHost.h"
 #include "tests/support/EndToEndHost.h"
 
 // Each request that changes the instrument is asked for right before it: the instrument in the
@@ -55,23 +56,7 @@ std::vector<Command> commands() {
 }
 
 // A connected host whose instrument's settings were read, with the command's target set.
-struct Host : EndToEndHost {
-    qsizetype from = 0;
-    Host() {
-        EXPECT_TRUE(connect());
-        EXPECT_TRUE(link.GetInstrument(instrument));
-        from = port.engine.requests.size();
-    }
-    QStringList sent() const { return port.engine.requests.mid(from); }
-    // Runs `check` on each request the instrument receives, before it answers.
-    void onRequest(std::function<void(const QString&)> check) {
-        const auto answer = port.engine.responder;
-        port.engine.responder = [check, answer](const QString& body) {
-            check(body);
-            return answer(body);
-        };
-    }
-};
+using Host = linktest::ReadHost;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "link/InstrumentTarget.h"
+#include "tests/link/ReadHost.h"
 #include "tests/support/EndToEndHost.h"
 
 // After the last request of a command that changes the instrument, the instrument in the cradle
@@ -20,23 +21,7 @@ using testsupport::Fault;
 namespace {
 
 // A connected host whose instrument's settings were read; it keeps what it sends from then on.
-struct Host : EndToEndHost {
-    qsizetype from = 0;
-    Host() {
-        EXPECT_TRUE(connect());
-        EXPECT_TRUE(link.GetInstrument(instrument));
-        from = port.engine.requests.size();
-    }
-    QStringList sent() const { return port.engine.requests.mid(from); }
-    // Runs `check` on each request the instrument receives, before it answers.
-    void onRequest(std::function<void(const QString&)> check) {
-        const auto answer = port.engine.responder;
-        port.engine.responder = [check, answer](const QString& body) {
-            check(body);
-            return answer(body);
-        };
-    }
-};
+using Host = linktest::ReadHost;
 
 // A command that changes the instrument, and the key of the last request it sends.
 struct Command {

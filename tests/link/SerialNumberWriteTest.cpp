@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "link/InstrumentTarget.h"
+#include "tests/link/ReadHost.h"
 #include "tests/support/EndToEndHost.h"
 
 // A new serial number goes only to the instrument meant: right before it is written, and with
@@ -33,14 +34,7 @@ FakeQM73 other(const QString& serial) {
 
 // A connected host whose instrument's settings were read whole; the Set page's Update of the
 // serial number (and the user ID) meant for that instrument.
-struct Host : EndToEndHost {
-    qsizetype from = 0;
-    Host() {
-        EXPECT_TRUE(connect());
-        EXPECT_TRUE(link.GetInstrument(instrument));
-        from = port.engine.requests.size();
-    }
-    QStringList sent() const { return port.engine.requests.mid(from); }
+struct Host : linktest::ReadHost {
     // Puts `next` in the cradle (its lines on) as the `nth` request `body` reaches it.
     void swapAt(const QString& body, int nth, FakeQM73 next) {
         port.engine.responder = [this, body, nth, next, seen = 0](const QString& request) mutable {

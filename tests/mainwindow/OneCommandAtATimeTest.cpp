@@ -1,20 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QTimer>
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
 
-#include "platform/database/DatabaseThread.h"
 #include "tests/mainwindow/LibraryWindow.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/support/UserInput.h"
 
 // One command at a time: while a command of the window waits (on the disk, the database, the
 // instrument), the user's click on another command starts nothing; the running command ends as
 // it would have, and the command asked for can be run afterwards.
 
+using testsupport::HeldDatabase;
 using testsupport::LibraryWindow;
 
 namespace {
@@ -45,37 +42,6 @@ struct BusyWindow : LibraryWindow {
         page().mnuDelete->trigger();
         settle();
     }
-};
-
-// Holds the database's thread (as a disk that does not answer holds it) while `holding`: a
-// thread of the test's own asks it for work that lasts until released; whatever the window then
-// asks of the database waits behind it.
-class HeldDatabase {
-  public:
-    HeldDatabase() = default;
-    ~HeldDatabase() { release(); }
-    void hold() {
-        holding_ = true;
-        holder_ = std::thread([this] {
-            platform::RunOnDatabaseThread([this] {
-                held_ = true;
-                const QDeadlineTimer deadline(5000);
-                while (holding_ && !deadline.hasExpired())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            });
-        });
-        while (!held_)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    void release() {
-        holding_ = false;
-        if (holder_.joinable()) holder_.join();
-    }
-    bool held() const { return held_; }
-
-  private:
-    std::atomic<bool> holding_{false}, held_{false};
-    std::thread holder_;
 };
 
 }  // namespace

@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QStatusBar>
 #include <QTimer>
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "core/ModMain.h"
 #include "mainwindow/shell/Captions.h"
-#include "platform/database/DatabaseThread.h"
 #include "tests/mainwindow/LibraryWindow.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/UserInput.h"
 #include "trendview/BrowseControls.h"
@@ -20,6 +16,7 @@
 // reaches the control, so that every control shows what is in force; told once, by the name of
 // the command that runs, where the user looks. What the program changes itself is never refused.
 
+using testsupport::HeldDatabase;
 using testsupport::LibraryWindow;
 
 namespace {
@@ -38,34 +35,6 @@ QString shortRefusalOf(const QString& running) {
     return QStringLiteral("Not started: \"%1\" is running. Ask again once it has ended.")
         .arg(running);
 }
-
-// Holds the database's thread (as a disk that does not answer holds it) until released:
-// whatever the window asks of the database meanwhile waits behind it.
-class HeldDatabase {
-  public:
-    ~HeldDatabase() { release(); }
-    void hold() {
-        holding_ = true;
-        holder_ = std::thread([this] {
-            platform::RunOnDatabaseThread([this] {
-                held_ = true;
-                const QDeadlineTimer deadline(5000);
-                while (holding_ && !deadline.hasExpired())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            });
-        });
-        while (!held_)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    void release() {
-        holding_ = false;
-        if (holder_.joinable()) holder_.join();
-    }
-
-  private:
-    std::atomic<bool> holding_{false}, held_{false};
-    std::thread holder_;
-};
 
 // A window whose instrument's downloads are stored (with "-R": the record file's suffix shows),
 // the instrument taken out of its cradle since; the bells it rings are counted.
