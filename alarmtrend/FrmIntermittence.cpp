@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
@@ -106,16 +107,46 @@ FrmIntermittence::FrmIntermittence(MainWindowView& main, TrendWindowServices ser
     drawFrame_.setInterval(0);
     connect(&drawFrame_, &QTimer::timeout, this, [this] { frameLater_.reset(); });
 
+    lblRefused = new QLabel(this);
+    named(lblRefused, QStringLiteral("lblRefused"));
+    lblRefused->setWordWrap(true);
+    lblRefused->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Red, as a refusal is in the main window.
+    QPalette red = lblRefused->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    lblRefused->setPalette(red);
+    lblRefused->hide();
+    connectControls();
+}
+
+void FrmIntermittence::connectControls() {
     // The handlers: a box's runs whenever its value changes, also from code; the view options'
-    // on a click.
+    // on a click. Each runs as the user's action, named as its control is.
+    const auto act = [this](const QWidget* namedBy, const std::function<void()>& handler) {
+        if (services_.act)
+            services_.act(namedBy, handler);
+        else
+            handler();
+    };
     for (int i = 0; i < 7; ++i)
-        connect(chkBrowse[i], &QCheckBox::toggled, this, [this, i] { chkBrowse_Click(i); });
-    connect(cmbBrowse, &QComboBox::currentIndexChanged, this, [this] { cmbBrowse_Click(); });
+        connect(chkBrowse[i], &QCheckBox::toggled, this,
+                [this, act, i] { act(chkBrowse[i], [this, i] { chkBrowse_Click(i); }); });
+    // The zoom list is named by its label.
+    connect(cmbBrowse, &QComboBox::currentIndexChanged, this,
+            [this, act] { act(lblTitle1, [this] { cmbBrowse_Click(); }); });
     for (int i = 0; i < 2; ++i)
-        connect(optBrowse[i], &QRadioButton::clicked, this, [this, i] { optBrowse_Click(i); });
-    connect(chkEvent, &QCheckBox::clicked, this, [this] { chkEvent_Click(); });
+        connect(optBrowse[i], &QRadioButton::clicked, this,
+                [this, act, i] { act(optBrowse[i], [this, i] { optBrowse_Click(i); }); });
+    connect(chkEvent, &QCheckBox::clicked, this,
+            [this, act] { act(chkEvent, [this] { chkEvent_Click(); }); });
     for (int i = 0; i < 5; ++i)
-        connect(cmdBrowse[i], &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
+        connect(cmdBrowse[i], &QPushButton::clicked, this,
+                [this, act, i] { act(cmdBrowse[i], [this, i] { cmdBrowse_Click(i); }); });
+}
+
+void FrmIntermittence::showRefusal(const QString& line) {
+    lblRefused->setText(line);
+    lblRefused->setVisible(!line.isEmpty());
 }
 
 FrmIntermittence::~FrmIntermittence() = default;
@@ -149,6 +180,8 @@ void FrmIntermittence::Form_Load() {
     // one half filled, at a size not yet its own.
     loading_ = true;
     const auto loaded = qScopeGuard([this] { loading_ = false; });
+    // A refusal told at an earlier opening is over.
+    showRefusal({});
     step("fonts", [this] { applyDisplayFont(); });
     step("title", [this] { setWindowTitle(core::ProgramTitle()); });
     double width = 0, height = 0;
@@ -403,6 +436,7 @@ void FrmIntermittence::Form_Resize() {
     layout_ = l;
 
     platform::placeWidget(fraMenu, l.fraMenu);
+    platform::placeWidget(lblRefused, l.lblRefused);
     if (!l.graphOptionsShown)
         for (QCheckBox* box : chkBrowse)
             box->hide();

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "alarmtrend/TrendLayout.h"
@@ -43,10 +44,14 @@ class MainWindowView {
     virtual QString gasName(int gas) const = 0;  // 0..4
 };
 
-// What the window needs of the system: message boxes and the save dialog, and the print form.
+// What the window needs of the system: message boxes and the save dialog, the print form, and
+// the way its handlers run.
 struct TrendWindowServices {
     platform::Dialogs& dialogs;
     printing::PrintForms printForms;
+    // Runs a handler of the window's controls as the user's action, named by the caption of
+    // `namedBy` (a control of the window); at once when not given.
+    std::function<void(const QWidget* namedBy, const std::function<void()>& handler)> act = {};
 };
 
 // The alarm-trend window: one stored trend (the opening values TrendSelSeqNo, TrendSelMode and
@@ -108,6 +113,11 @@ class FrmIntermittence : public QDialog {
     platform::FlexGrid* vfgSummary;
     graph::uclZvdGraph* zvdGraph;
 
+    // The line that tells a command refused while another runs from the window; an empty line
+    // hides it.
+    QLabel* lblRefused;
+    void showRefusal(const QString& line);
+
     // Where the last layout put everything (twips).
     const TrendLayout& geometry() const { return layout_; }
 
@@ -129,6 +139,7 @@ class FrmIntermittence : public QDialog {
     bool exportText();
     bool exportBitmap();
     void applyDisplayFont();
+    void connectControls();
     void placeOnScreen(double outerWidth, double outerHeight);
     void setCaptions();
     void takeOverView();

@@ -49,6 +49,9 @@ TrendLayout LayOutTrendWindow(const TrendLayoutInput& in) {
     panel.eightColumnShares = {0.10, 0.25, 0.10, 0.10, 0.10, 0.10, 0.10};
     // "To clipboard" stands directly left of Print, as wide and high.
     static_cast<trendview::BrowsePanel&>(out) = trendview::LayOutBrowsePanel(panel);
+    const double left = out.fraMenu.right() + 120, top = out.fraMenu.top + out.cmdBrowse[0].top;
+    out.lblRefused = {left, top, std::max(0.0, sw - left - 120),
+                      std::max(0.0, out.fraMenu.bottom() - top)};
     return out;
 }
 

@@ -33,6 +33,9 @@ struct TrendLayout : trendview::BrowsePanel {
     // The graph's options: the zoom label and list shown, the check boxes left as the graph
     // view set them (Graph view); all hidden (Table view).
     bool graphOptionsShown = false;
+    // The line that tells a command refused: in the strip the frame leaves free on its right,
+    // from the height of the frame's buttons down to the frame's bottom (window coordinates).
+    platform::TwipsRect lblRefused;
 };
 
 // The window's minimum outer size.

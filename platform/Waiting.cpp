@@ -67,9 +67,17 @@ class AskingWatch : public QObject {
         return false;
     }
 
+    // The depth `window` counts at while it is a box on screen, else 0.
+    int depthOf(const QObject* window) const {
+        const auto at = std::find_if(open_.begin(), open_.end(),
+                                     [window](const Open& o) { return o.box == window; });
+        return at == open_.end() ? 0 : at->depth;
+    }
+
   private:
     struct Open {
         QObject* box;
+        int depth;  // the wait depth with the box counted
         bool observed;
         QMetaObject::Connection destroyed;
     };
@@ -92,7 +100,7 @@ class AskingWatch : public QObject {
         const bool observed = static_cast<bool>(s.observer);
         // A box destroyed while shown has ended as well, whether or not it was hidden first.
         open_.push_back(
-            {widget, observed,
+            {widget, s.depth, observed,
              connect(widget, &QObject::destroyed, this, [this, widget] { end(widget); })});
         if (observed) {
             const WaitObserver observer = s.observer;
@@ -117,10 +125,15 @@ class AskingWatch : public QObject {
     std::vector<Open> open_;
 };
 
+QPointer<AskingWatch>& boxWatch() {
+    static QPointer<AskingWatch> watch;
+    return watch;
+}
+
 // Watches the application's windows for boxes from the first use of the rule on, once per
 // application.
 void watchBoxes() {
-    static QPointer<AskingWatch> watch;
+    QPointer<AskingWatch>& watch = boxWatch();
     if (watch || !onWindowThread()) return;
     QCoreApplication* app = QCoreApplication::instance();
     watch = new AskingWatch(app);
@@ -196,6 +209,12 @@ void TakeHeldInput() {
 int WaitDepth() {
     watchBoxes();
     return state().depth;
+}
+
+int BoxDepth(const QObject* window) {
+    watchBoxes();
+    const AskingWatch* watch = boxWatch();
+    return watch ? watch->depthOf(window) : 0;
 }
 
 void WaitWhile(const std::function<bool()>& busy, UserInput most) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <functional>
 
 // Every wait of the window thread, and the one rule of what may run inside it.
@@ -40,6 +41,11 @@ class CommandScope {
 // Work that began at one depth and is called again at a deeper one runs inside a wait of
 // another piece of work (a handler run from that wait's events).
 int WaitDepth();
+
+// The depth a box that asks the user counts at, itself included, while it is on screen: what
+// the user gives in its window is handled at that depth, and work found deeper runs inside a
+// wait of another piece of work. 0 for a window that is no such box (the main window).
+int BoxDepth(const QObject* window);
 
 // Processes the window's events until `busy` is false, sleeping while nothing happens (the
 // predicate is looked at again at least every 50 ms). `most` may hold the user's input back

@@ -91,36 +91,38 @@ InstrumentSettings::InstrumentSettings(InstrumentSettingsWiring wiring) : w_(std
 }
 
 void InstrumentSettings::connectControls() {
+    // The handlers reach this object: their connections end with it, not with the controls,
+    // which outlive it while the window is taken apart (an edit with the keyboard hands its
+    // text over as it loses it then).
     SetPage& p = w_.page;
     keyFilter_ = std::make_unique<KeyPressFilter>([this](QObject* box, int& key) {
         txtOption_KeyPress(box == w_.page.txtOption[SerialBox] ? SerialBox : UserBox, key);
     });
     for (int index : {SerialBox, UserBox}) {
         p.txtOption[index]->installEventFilter(keyFilter_.get());
-        QObject::connect(p.txtOption[index], &QLineEdit::editingFinished, p.txtOption[index],
+        QObject::connect(p.txtOption[index], &QLineEdit::editingFinished, &context_,
                          [this, index] { txtOption_Validate(index); });
         // Pasted, dropped or composed text passes the key filter too, before it is taken. The
         // key handler runs before the key lands; the text as typed is taken here, so an upload
         // started while the box has the focus sends its last key too.
-        QObject::connect(p.txtOption[index], &QLineEdit::textEdited, p.txtOption[index],
-                         [this, index] {
-                             txtOption_Change(index);
-                             txtOption_Validate(index);
-                         });
+        QObject::connect(p.txtOption[index], &QLineEdit::textEdited, &context_, [this, index] {
+            txtOption_Change(index);
+            txtOption_Validate(index);
+        });
     }
-    QObject::connect(w_.txtSuffix, &QLineEdit::editingFinished, w_.txtSuffix,
+    QObject::connect(w_.txtSuffix, &QLineEdit::editingFinished, &context_,
                      [this] { txtSuffix_Validate(); });
-    QObject::connect(p.cmbInterval, &QComboBox::currentIndexChanged, p.cmbInterval,
+    QObject::connect(p.cmbInterval, &QComboBox::currentIndexChanged, &context_,
                      [this] { cmbInterval_Click(); });
-    QObject::connect(p.cmbIntermittence, &QComboBox::currentIndexChanged, p.cmbIntermittence,
+    QObject::connect(p.cmbIntermittence, &QComboBox::currentIndexChanged, &context_,
                      [this] { cmbIntermittence_Click(); });
-    QObject::connect(p.vfgOption, &platform::FlexGrid::BeforeEdit, p.vfgOption,
+    QObject::connect(p.vfgOption, &platform::FlexGrid::BeforeEdit, &context_,
                      [this](int r, int c, bool& cancel) { vfgOption_BeforeEdit(r, c, cancel); });
-    QObject::connect(p.vfgOption, &platform::FlexGrid::ValidateEdit, p.vfgOption,
+    QObject::connect(p.vfgOption, &platform::FlexGrid::ValidateEdit, &context_,
                      [this](int r, int c, bool& cancel) { vfgOption_ValidateEdit(r, c, cancel); });
-    QObject::connect(p.vfgCal, &platform::FlexGrid::BeforeEdit, p.vfgCal,
+    QObject::connect(p.vfgCal, &platform::FlexGrid::BeforeEdit, &context_,
                      [this](int r, int c, bool& cancel) { vfgCal_BeforeEdit(r, c, cancel); });
-    QObject::connect(p.vfgCal, &platform::FlexGrid::ValidateEdit, p.vfgCal,
+    QObject::connect(p.vfgCal, &platform::FlexGrid::ValidateEdit, &context_,
                      [this](int r, int c, bool& cancel) { vfgCal_ValidateEdit(r, c, cancel); });
 }
 

@@ -79,6 +79,8 @@ class InstrumentSettings {
     float stepped(float value);
     InstrumentSettingsWiring w_;
     std::unique_ptr<QObject> keyFilter_;
+    // The context of the controls' connections: they end with this object.
+    QObject context_;
 };
 
 }  // namespace settings

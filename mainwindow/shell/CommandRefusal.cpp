@@ -3,6 +3,7 @@
 
 #include <QPalette>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "core/ModMain.h"
 #include "mainwindow/common/MenuPages.h"
@@ -40,32 +41,44 @@ CommandRefusal::CommandRefusal(FrmMain& window, const UserActions& actions)
     bar->setPalette(palette);
 }
 
-QString CommandRefusal::running() const {
-    const QString named = actions_.running();
+QString CommandRefusal::running(const QWidget* control) const {
+    const QString named = actions_.running(control);
     if (!named.isEmpty()) return named;
     // The one command that is no action of the user's.
     if (download::ActivityCode != ActivityAutomaticRun) return {};
     return CaptionOf(window_.downloadPage->chkAutoLoad[0]);
 }
 
-void CommandRefusal::tell() {
-    const QString name = running();
-    if (!window_.fraMenu[mainwindow::Page::Download]->isHidden()) {
+void CommandRefusal::tell(const QWidget* control) {
+    const QString name = running(control);
+    const QString line = name.isEmpty() ? platform::LoadResText(TextAnotherRunsShort)
+                                        : platform::LoadResText(TextNamedRunsShort, {name});
+    const QWidget* in = control ? control->window() : nullptr;
+    const auto own = std::find_if(ownWindows_.begin(), ownWindows_.end(),
+                                  [in](const OwnWindow& o) { return in && o.window == in; });
+    if (own != ownWindows_.end()) {
+        own->show(line);
+    } else if (!window_.fraMenu[mainwindow::Page::Download]->isHidden()) {
         clear();
         window_.downloadPage->statusLog().append(name.isEmpty()
                                                      ? platform::LoadResText(TextAnotherRuns)
                                                      : platform::LoadResText(TextNamedRuns, {name}),
                                                  download::ColorStatusFailed);
     } else {
-        window_.statusBar()->showMessage(name.isEmpty()
-                                             ? platform::LoadResText(TextAnotherRunsShort)
-                                             : platform::LoadResText(TextNamedRunsShort, {name}));
+        window_.statusBar()->showMessage(line);
     }
     if (bell) bell();
 }
 
 void CommandRefusal::clear() {
     window_.statusBar()->clearMessage();
+    for (const OwnWindow& own : ownWindows_)
+        if (own.window) own.show({});
+}
+
+void CommandRefusal::tellIn(QWidget* window, std::function<void(const QString& line)> show) {
+    std::erase_if(ownWindows_, [](const OwnWindow& o) { return !o.window; });
+    ownWindows_.push_back({window, std::move(show)});
 }
 
 QString CommandRefusal::shown() const {

@@ -151,6 +151,10 @@ class FrmMain : public QMainWindow,
     const mainwindow::ControlRegistry& controls() const { return registry_; }
     // How a command the user asks for while another runs is told.
     CommandRefusal& refusal() { return refusal_; }
+    // The user's actions and the gate of the user's input, which a window of its own that the
+    // window opens (the alarm-trend window) joins its controls to.
+    UserActions& actions() { return actions_; }
+    platform::InputGate& gate() { return gate_; }
     // Where the last layout put every control (twips, relative to its container).
     const LayoutModel& geometry() const { return geometry_; }
     QWidget* client() const { return client_; }
@@ -266,7 +270,7 @@ class FrmMain : public QMainWindow,
     // while one runs, and told.
     CommandRefusal refusal_{*this, actions_};
     platform::InputGate gate_{
-        {[this](QWidget*) { refusal_.tell(); }, [this] { refusal_.clear(); }}};
+        {[this](QWidget* control) { refusal_.tell(control); }, [this] { refusal_.clear(); }}};
     // The start, the link's port and the end: each owns its state.
     WindowStart start_;
     InstrumentPort port_;

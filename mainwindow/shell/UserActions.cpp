@@ -5,11 +5,15 @@
 #include "core/ErrorText.h"
 #include "core/StoredDamage.h"
 #include "platform/Waiting.h"
+#include "platform/gui/InputGate.h"
 
 namespace shell {
 
-void UserActions::run(const std::function<void()>& handler, const QString& name) {
+void UserActions::run(const std::function<void()>& handler, const QString& name,
+                      const QWidget* in) {
     const int depth = platform::WaitDepth();
+    // Begun from its window's own events, not from inside a wait of another action.
+    const bool fromItsWindow = depth == platform::InputDepth(in);
     const bool own = actions_.empty() || actions_.back().depth < depth;
     core::DamageFindings findings;
     if (own) actions_.push_back({depth, name, {}});
@@ -25,7 +29,7 @@ void UserActions::run(const std::function<void()>& handler, const QString& name)
     if (!own) return;
     // The clicks and keys given while the action waited are taken in while it still runs: the
     // input gate refuses them as any given during the command.
-    if (depth == 0) platform::TakeHeldInput();
+    if (fromItsWindow) platform::TakeHeldInput();
     const QString damage = findings.take();
     const QStringList errors = std::move(actions_.back().errors);
     actions_.pop_back();
@@ -41,9 +45,12 @@ void UserActions::run(const std::function<void()>& handler, const QString& name)
         errors.isEmpty() ? platform::MsgIcon::Exclamation : platform::MsgIcon::Critical);
 }
 
-QString UserActions::running() const {
+QString UserActions::running(const QWidget* in) const {
+    // The actions started in a window shown modally begin at its depth or deeper; the one
+    // that showed it waits for it, and is not what the user looks at.
+    const int from = platform::InputDepth(in);
     for (const Action& action : actions_)
-        if (!action.name.isEmpty()) return action.name;
+        if (action.depth >= from && !action.name.isEmpty()) return action.name;
     return {};
 }
 

@@ -7,6 +7,8 @@
 
 #include "platform/Dialogs.h"
 
+class QWidget;
+
 namespace shell {
 
 // The user's actions on the window's controls. A handler runs guarded: an error, and the
@@ -20,16 +22,23 @@ namespace shell {
 // by the words the user knows, for the refusal of what the user asks for meanwhile; and the
 // input a command's waits held back is taken in as the command ends, while it still counts as
 // running, so that nothing asked for during it starts afterwards.
+//
+// A window of its own shown modally (the alarm-trend window) is a wait of the action that
+// showed it; what the user starts in it is an action of its own, told and named as one, whose
+// held input is taken in as it ends.
 class UserActions {
   public:
     explicit UserActions(platform::Dialogs& dialogs) : dialogs_(dialogs) {}
 
-    // `name`: what the user started, as the control that started it names it.
-    void run(const std::function<void()>& handler, const QString& name = {});
+    // `name`: what the user started, as the control that started it names it; `in`: a control
+    // of the window it was started in, when that is not the main window.
+    void run(const std::function<void()>& handler, const QString& name = {},
+             const QWidget* in = nullptr);
 
-    // What runs, as the user knows it: the name of the first action under way that has one;
-    // empty when none has.
-    QString running() const;
+    // What runs, as the user knows it: the name of the first action under way that has one,
+    // among those started in the window of `in` (the main window's: every action); empty when
+    // none has.
+    QString running(const QWidget* in = nullptr) const;
 
   private:
     // The actions whose handlers run, one inside a wait of the other: the wait depth each

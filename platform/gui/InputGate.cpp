@@ -21,9 +21,11 @@ namespace platform {
 namespace {
 
 // A command runs while a wait of the window thread is under way: the user's input reaches the
-// window then only inside a wait (its own, or the one that takes in what a wait held back).
-bool commandRuns() {
-    return WaitDepth() > 0;
+// window then only inside a wait (its own, or the one that takes in what a wait held back). In
+// a window shown modally, whose own loop counts as a wait, it runs while a wait is under way
+// inside that loop.
+bool commandRuns(const QWidget* widget) {
+    return WaitDepth() > InputDepth(widget);
 }
 
 // Keys that start nothing on any control: a focus move, a modifier alone.
@@ -74,6 +76,14 @@ void releaseUnclicked(QWidget* control) {
 
 }  // namespace
 
+int InputDepth(const QWidget* widget) {
+    // Up from a popup to the window it belongs to.
+    for (const QWidget* window = widget ? widget->window() : nullptr; window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+        if (const int depth = BoxDepth(window)) return depth;
+    return 0;
+}
+
 InputGate::InputGate(Events events, QObject* parent) : QObject(parent), events_(std::move(events)) {
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
@@ -123,8 +133,10 @@ bool InputGate::eventFilter(QObject* watched, QEvent* event) {
         if (tell && events_.refused) events_.refused(control);
         return true;
     }
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
-        events_.taken && !commandRuns())
+    // A double click's second press comes as the double click.
+    if ((event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::KeyPress) &&
+        events_.taken && !commandRuns(widget))
         events_.taken();
     return false;
 }
@@ -132,7 +144,7 @@ bool InputGate::eventFilter(QObject* watched, QEvent* event) {
 bool InputGate::refuses(QWidget* widget, QWidget* control, QEvent* event, bool& tell) {
     switch (event->type()) {
         case QEvent::Wheel: {
-            if (!commandRuns() || guarded_.value(control) != Guarded::ClicksAndKeys ||
+            if (!commandRuns(control) || guarded_.value(control) != Guarded::ClicksAndKeys ||
                 !wheelChangesValue(widget, control))
                 return false;
             tell = newRefusal(control, static_cast<QWheelEvent*>(event)->timestamp());
@@ -142,7 +154,7 @@ bool InputGate::refuses(QWidget* widget, QWidget* control, QEvent* event, bool& 
         case QEvent::KeyRelease: {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (guarded_.value(control) != Guarded::ClicksAndKeys || startsNothing(*key) ||
-                (inPopup(*widget) && key->key() == Qt::Key_Escape) || !commandRuns())
+                (inPopup(*widget) && key->key() == Qt::Key_Escape) || !commandRuns(control))
                 return false;
             if (event->type() == QEvent::KeyPress)
                 tell = !key->isAutoRepeat();
@@ -151,7 +163,7 @@ bool InputGate::refuses(QWidget* widget, QWidget* control, QEvent* event, bool& 
             return true;
         }
         case QEvent::Shortcut:
-            tell = commandRuns();
+            tell = commandRuns(control);
             return tell;
         default:
             return refusesMouse(widget, control, event, tell);
@@ -163,13 +175,13 @@ bool InputGate::refusesMouse(QWidget* widget, QWidget* control, QEvent* event, b
         // The menu a press asks for comes after it, and goes with it.
         const auto* menu = static_cast<QContextMenuEvent*>(event);
         return menu->reason() == QContextMenuEvent::Mouse &&
-               (pressRefused_ == control || commandRuns());
+               (pressRefused_ == control || commandRuns(control));
     }
     const auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (!commandRuns() || closesPopup(*widget, *mouse)) {
+            if (!commandRuns(control) || closesPopup(*widget, *mouse)) {
                 if (event->type() == QEvent::MouseButtonPress) pressRefused_ = nullptr;
                 return false;
             }
@@ -180,14 +192,14 @@ bool InputGate::refusesMouse(QWidget* widget, QWidget* control, QEvent* event, b
             const bool ofRefusedPress = pressRefused_ == control;
             if (mouse->buttons() == Qt::NoButton) pressRefused_ = nullptr;
             if (ofRefusedPress) return true;
-            if (!commandRuns()) return false;
+            if (!commandRuns(control)) return false;
             releaseUnclicked(control);
             return true;
         }
         default:  // a move: only a drag with a button down chooses
             if (mouse->buttons() == Qt::NoButton) return false;
             if (pressRefused_ == control) return true;
-            return commandRuns() && guarded_.value(control) == Guarded::ClicksAndKeys;
+            return commandRuns(control) && guarded_.value(control) == Guarded::ClicksAndKeys;
     }
 }
 

@@ -18,8 +18,15 @@
 // changes itself (a value set in code, a fill, a timer of its own) is never refused. What only
 // shows what is there goes on: the pointer's moves, the focus moved by Tab, a control's scroll
 // bars and the wheel over a list, a tree or a table, a popup closed without a choice, and every
-// control not guarded.
+// control not guarded. A window of its own shown modally over the main window is no command:
+// its controls are refused while a command runs from it.
 namespace platform {
+
+// The depth at which what the user gives on `widget` is handled: that of the box its window is
+// (a window of its own shown modally, the window a popup belongs to), else 0. A command runs
+// for the widget while the wait depth is greater: a wait under way there, or begun by what was
+// given there.
+int InputDepth(const QWidget* widget);
 
 class InputGate : public QObject {
   public:

@@ -59,6 +59,12 @@ TEST(TrendLayout, TableGraphAndSummaryAtSeveralSizes) {
                 EXPECT_FALSE(out.vfgSummary.has_value());
                 EXPECT_DOUBLE_EQ(out.vfgBrowse.top, 240 + 252 + 120);
             }
+            // The line of a refusal in the strip right of the frame, 120 inside it, from the
+            // buttons' height to the frame's bottom.
+            EXPECT_DOUBLE_EQ(out.lblRefused.left, out.fraMenu.right() + 120);
+            EXPECT_DOUBLE_EQ(out.lblRefused.right(), sw - 120);
+            EXPECT_DOUBLE_EQ(out.lblRefused.top, out.fraMenu.top + out.cmdBrowse[0].top);
+            EXPECT_DOUBLE_EQ(out.lblRefused.bottom(), out.fraMenu.bottom());
             // The table ends 120 above the frame's bottom, the graph 800 above it.
             EXPECT_DOUBLE_EQ(out.vfgBrowse.bottom(), h - 120);
             EXPECT_DOUBLE_EQ(out.zvdGraph.bottom(), h - 800);

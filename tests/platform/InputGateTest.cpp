@@ -34,9 +34,12 @@ struct GatedWindow {
     int refusals = 0;
     int commandClicks = 0;
     int viewClicks = 0;
-    platform::InputGate gate{{[this](QWidget*) { ++refusals; }, {}}};
+    int taken = 0;  // presses and keys that went through
+    platform::InputGate gate{{[this](QWidget*) { ++refusals; }, [this] { ++taken; }}};
 
-    GatedWindow() {
+    // `modal`: a window of its own shown modally, as one that asks the user is.
+    explicit GatedWindow(bool modal = false) {
+        if (modal) window.setWindowModality(Qt::ApplicationModal);
         auto* layout = new QVBoxLayout(&window);
         for (QWidget* each : std::initializer_list<QWidget*>{command, box, list, rows, view})
             layout->addWidget(each);
@@ -169,4 +172,51 @@ TEST(InputGate, TheClicksAWaitHeldAreTakenInWhileTheCommandStillRunsAndRefused) 
     flush();
     EXPECT_EQ(w.commandClicks, 0);
     EXPECT_EQ(w.refusals, 1);
+}
+
+// A window of its own shown modally counts as a wait while it is on screen, yet it is no command
+// itself: its guarded controls take the user's clicks, until a command started from it waits.
+TEST(InputGate, AWindowShownModallyTakesClicksUntilACommandRunsFromIt) {
+    GatedWindow w(true);
+    ASSERT_GT(platform::WaitDepth(), 0);
+    testsupport::QueueClick(w.command);
+    flush();
+    EXPECT_EQ(w.commandClicks, 1);
+    EXPECT_EQ(w.refusals, 0);
+    duringACommand([&] { testsupport::QueueClick(w.box); });
+    flush();
+    EXPECT_FALSE(w.box->isChecked());
+    EXPECT_EQ(w.refusals, 1);
+    // Its list box's popup belongs to it: a choice there goes through.
+    w.list->showPopup();
+    flush();
+    QWidget* popup = w.list->view()->viewport();
+    ASSERT_TRUE(popup->isVisible());
+    testsupport::QueueClick(popup,
+                            w.list->view()->visualRect(w.list->model()->index(2, 0)).center());
+    flush();
+    EXPECT_EQ(w.list->currentIndex(), 2);
+    EXPECT_EQ(w.refusals, 1);
+}
+
+// Each press and key that goes through while no command runs is told as taken (the line of a
+// refusal goes with it): also a press the window system gives as the second of a double click,
+// the first one having been on a window closed since.
+TEST(InputGate, EveryPressThatGoesThroughIsTaken) {
+    QPoint at;
+    {
+        GatedWindow first;
+        testsupport::QueueClick(first.view);
+        flush();
+        at = first.view->mapToGlobal(first.view->rect().center());
+    }
+    GatedWindow w;
+    ASSERT_EQ(w.view->mapToGlobal(w.view->rect().center()), at);
+    const int before = w.taken;
+    testsupport::QueueClick(w.view);
+    flush();
+    EXPECT_EQ(w.taken, before + 1);
+    testsupport::QueueKey(w.view, Qt::Key_A, "a");
+    flush();
+    EXPECT_EQ(w.taken, before + 2);
 }
