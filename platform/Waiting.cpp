@@ -217,6 +217,10 @@ int BoxDepth(const QObject* window) {
     return watch ? watch->depthOf(window) : 0;
 }
 
+void WatchBoxes() {
+    watchBoxes();
+}
+
 void WaitWhile(const std::function<bool()>& busy, UserInput most) {
     watchBoxes();
     if (!busy()) return;

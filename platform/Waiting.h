@@ -47,6 +47,10 @@ int WaitDepth();
 // wait of another piece of work. 0 for a window that is no such box (the main window).
 int BoxDepth(const QObject* window);
 
+// Counts the boxes shown from now on (the rule's first use does so too): what judges the user's
+// input by a box's depth calls it before any box can be shown.
+void WatchBoxes();
+
 // Processes the window's events until `busy` is false, sleeping while nothing happens (the
 // predicate is looked at again at least every 50 ms). `most` may hold the user's input back
 // where the rule would let it through.

@@ -86,6 +86,8 @@ int InputDepth(const QWidget* widget) {
 
 InputGate::InputGate(Events events, QObject* parent) : QObject(parent), events_(std::move(events)) {
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    // A window shown modally before the boxes were counted would be taken for the main window.
+    WatchBoxes();
 }
 
 InputGate::~InputGate() {
