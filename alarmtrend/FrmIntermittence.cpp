@@ -367,7 +367,7 @@ void FrmIntermittence::optBrowse_Click(int) {
 void FrmIntermittence::refreshGraph() {
     if (zvdGraph->isHidden()) return;
     zvdGraph->Refresh();
-    zvdGraph->setFocus();
+    if (zvdGraph->isVisible()) zvdGraph->setFocus();
 }
 
 // ---- layout ------------------------------------------------------------------------------------

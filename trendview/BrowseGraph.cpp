@@ -149,7 +149,8 @@ void chkBrowse_Click(GraphView view, int index, bool drawn) {
     }
     if (!g.isHidden()) {
         if (drawn) g.Refresh();
-        g.setFocus();
+        // The keyboard only where the user sees the graph, never taken from another page.
+        if (g.isVisible()) g.setFocus();
     }
 }
 
@@ -159,7 +160,8 @@ void cmbBrowse_Click(GraphView view, bool drawn) {
     g.setZoom(rt::CInt(view.cmbBrowse->currentText()));
     if (!g.isHidden()) {
         if (drawn) g.Refresh();
-        g.setFocus();
+        // The keyboard only where the user sees the graph, never taken from another page.
+        if (g.isVisible()) g.setFocus();
     }
 }
 

@@ -300,7 +300,8 @@ void DataView::optBrowse_Click(int) {
             p.chkBrowse[trendview::BrowseBox::Event]->show();
             p.chkBrowse[trendview::BrowseBox::Cursor]->show();
         }
-        p.zvdGraph->setFocus();
+        // The keyboard only where the user sees the graph, never taken from another page.
+        if (p.zvdGraph->isVisible()) p.zvdGraph->setFocus();
     }
     w_.host.Form_Resize();
 }

@@ -72,7 +72,8 @@ void DataView::finalRefresh() {
     graph::uclZvdGraph* g = w_.page.zvdGraph;
     if (g->isHidden()) return;
     g->Refresh();
-    g->setFocus();
+    // The keyboard only where the user sees the graph, never taken from another page.
+    if (g->isVisible()) g->setFocus();
 }
 
 // ---- print and copy ----------------------------------------------------------------------------

@@ -402,3 +402,26 @@ TEST(DataView, PowerEventsNeedNoScrollingSideways) {
         }
     }
 }
+
+// The graph takes the keyboard only where the user sees it: a fill of the data view while
+// another page is shown leaves the keyboard in that page's control.
+TEST(DataView, AFillBehindAnotherPageLeavesTheKeyboardWhereItIs) {
+    StoredWindow w(trendWithValidReadings(8));
+    w.window->activateWindow();
+    w.page().optBrowse[1]->setEnabled(true);
+    w.page().optBrowse[1]->setChecked(true);
+    w.open(1);
+    ASSERT_FALSE(w.page().zvdGraph->isHidden());
+    for (int i = 0; i < 6; ++i)
+        w.window->fraMenu[i]->setVisible(i == 0);
+    QWidget* suffix = w.window->downloadPage->txtSuffix;
+    suffix->setFocus();
+    w.settle();
+    ASSERT_TRUE(suffix->hasFocus());
+
+    w.open(1);
+    EXPECT_TRUE(suffix->hasFocus());
+    w.page().chkBrowse[0]->click();
+    w.settle();
+    EXPECT_TRUE(suffix->hasFocus());
+}
