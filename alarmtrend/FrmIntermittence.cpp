@@ -365,9 +365,7 @@ void FrmIntermittence::optBrowse_Click(int) {
 }
 
 void FrmIntermittence::refreshGraph() {
-    if (zvdGraph->isHidden()) return;
-    zvdGraph->Refresh();
-    if (zvdGraph->isVisible()) zvdGraph->setFocus();
+    trendview::RedrawShown(*zvdGraph);
 }
 
 // ---- layout ------------------------------------------------------------------------------------

@@ -69,8 +69,7 @@ class AskingWatch : public QObject {
 
     // The depth `window` counts at while it is a box on screen, else 0.
     int depthOf(const QObject* window) const {
-        const auto at = std::find_if(open_.begin(), open_.end(),
-                                     [window](const Open& o) { return o.box == window; });
+        const auto at = find(window);
         return at == open_.end() ? 0 : at->depth;
     }
 
@@ -88,7 +87,7 @@ class AskingWatch : public QObject {
         return widget->property("modal").toBool() || widget->inherits("QMenu");
     }
 
-    std::vector<Open>::iterator find(const QObject* widget) {
+    std::vector<Open>::const_iterator find(const QObject* widget) const {
         return std::find_if(open_.begin(), open_.end(),
                             [widget](const Open& o) { return o.box == widget; });
     }
@@ -130,15 +129,19 @@ QPointer<AskingWatch>& boxWatch() {
     return watch;
 }
 
+}  // namespace
+
 // Watches the application's windows for boxes from the first use of the rule on, once per
 // application.
-void watchBoxes() {
+void WatchBoxes() {
     QPointer<AskingWatch>& watch = boxWatch();
     if (watch || !onWindowThread()) return;
     QCoreApplication* app = QCoreApplication::instance();
     watch = new AskingWatch(app);
     app->installEventFilter(watch);
 }
+
+namespace {
 
 // One wait: its frame of the rule and its count, for as long as it lasts.
 class Wait {
@@ -198,7 +201,7 @@ CommandScope::~CommandScope() {
 
 void TakeHeldInput() {
     if (!onWindowThread()) return;
-    watchBoxes();
+    WatchBoxes();
     // A pass of a wait of its own: it counts as one (nothing the window starts on its own
     // begins inside it, and what the user asks for there is asked inside a wait), and it takes
     // the user's input whatever the rule around it, that input being the command's own past.
@@ -207,22 +210,18 @@ void TakeHeldInput() {
 }
 
 int WaitDepth() {
-    watchBoxes();
+    WatchBoxes();
     return state().depth;
 }
 
 int BoxDepth(const QObject* window) {
-    watchBoxes();
+    WatchBoxes();
     const AskingWatch* watch = boxWatch();
     return watch ? watch->depthOf(window) : 0;
 }
 
-void WatchBoxes() {
-    watchBoxes();
-}
-
 void WaitWhile(const std::function<bool()>& busy, UserInput most) {
-    watchBoxes();
+    WatchBoxes();
     if (!busy()) return;
     const Wait wait(most, true);
     // A slow heartbeat makes sure the predicate is looked at again even when the state it
@@ -327,7 +326,7 @@ void RunOffWindowThreadVia(const std::function<void(std::function<void()>)>& pos
         work();
         return;
     }
-    watchBoxes();
+    WatchBoxes();
     QCoreApplication* app = QCoreApplication::instance();
     const auto shared = std::make_shared<OffWindowWork>();
     const Wait wait(UserInput::Held, true);
@@ -390,7 +389,7 @@ void Breather::operator()() {
 }
 
 void setWaitObserver(WaitObserver observer) {
-    watchBoxes();
+    WatchBoxes();
     state().observer = std::move(observer);
 }
 

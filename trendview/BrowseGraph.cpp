@@ -147,22 +147,20 @@ void chkBrowse_Click(GraphView view, int index, bool drawn) {
     } else if (index == CursorBox) {
         g.setCursorVisible(ticked(view.chkBrowse[CursorBox]));
     }
-    if (!g.isHidden()) {
-        if (drawn) g.Refresh();
-        // The keyboard only where the user sees the graph, never taken from another page.
-        if (g.isVisible()) g.setFocus();
-    }
+    RedrawShown(g, drawn);
 }
 
 void cmbBrowse_Click(GraphView view, bool drawn) {
     if (view.cmbBrowse->currentIndex() < 0) return;
     graph::uclZvdGraph& g = view.graph;
     g.setZoom(rt::CInt(view.cmbBrowse->currentText()));
-    if (!g.isHidden()) {
-        if (drawn) g.Refresh();
-        // The keyboard only where the user sees the graph, never taken from another page.
-        if (g.isVisible()) g.setFocus();
-    }
+    RedrawShown(g, drawn);
+}
+
+void RedrawShown(graph::uclZvdGraph& graph, bool drawn) {
+    if (graph.isHidden()) return;
+    if (drawn) graph.Refresh();
+    if (graph.isVisible()) graph.setFocus();
 }
 
 }  // namespace trendview

@@ -50,4 +50,8 @@ void FillBrowseGraph(const GraphSource& source, GraphView view);
 void chkBrowse_Click(GraphView view, int index, bool drawn = true);
 void cmbBrowse_Click(GraphView view, bool drawn = true);
 
+// The graph, when it is not hidden, drawn again (unless `drawn` is false) and given the keyboard
+// where the user sees it: never taken from another page.
+void RedrawShown(graph::uclZvdGraph& graph, bool drawn = true);
+
 }  // namespace trendview

@@ -69,11 +69,7 @@ void DataView::cmdBrowse_Click(int index) {
 }
 
 void DataView::finalRefresh() {
-    graph::uclZvdGraph* g = w_.page.zvdGraph;
-    if (g->isHidden()) return;
-    g->Refresh();
-    // The keyboard only where the user sees the graph, never taken from another page.
-    if (g->isVisible()) g->setFocus();
+    trendview::RedrawShown(*w_.page.zvdGraph);
 }
 
 // ---- print and copy ----------------------------------------------------------------------------

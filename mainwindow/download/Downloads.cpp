@@ -282,10 +282,7 @@ bool Downloads::downloadHistory(core::clsInstrument& inst, const QElapsedTimer& 
         link_.AddLog(platform::LoadResText(
             TextInstrumentFinishedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
     } else {
-        status_.appendFailed(platform::LoadResText(TextInstrumentFailed),
-                             stored.refused ? QStringList{stored.reason} : noAnswerReason());
-        link_.AddLog(platform::LoadResText(
-            TextInstrumentFailedSerial, {comm::NowText(), comm::ElapsedText(started.elapsed())}));
+        tellFailed(stored.refused ? QStringList{stored.reason} : noAnswerReason(), started);
     }
     if (!ok || stored.undecoded) runWhole_ = false;
     if (stored.undecoded) KeepSerialLogOnError();
@@ -295,7 +292,11 @@ bool Downloads::downloadHistory(core::clsInstrument& inst, const QElapsedTimer& 
 void Downloads::tellNotFromIt(const Origin& origin, const QElapsedTimer& started) {
     runWhole_ = false;
     if (origin.cancelled) return tellCancelled();
-    status_.appendFailed(platform::LoadResText(TextInstrumentFailed), origin.reasons);
+    tellFailed(origin.reasons, started);
+}
+
+void Downloads::tellFailed(const QStringList& reasons, const QElapsedTimer& started) {
+    status_.appendFailed(platform::LoadResText(TextInstrumentFailed), reasons);
     link_.AddLog(platform::LoadResText(TextInstrumentFailedSerial,
                                        {comm::NowText(), comm::ElapsedText(started.elapsed())}));
 }

@@ -80,6 +80,8 @@ class Downloads {
     // The lines of an information download whose instrument in the cradle was no longer the one
     // downloaded (or whose question was cancelled); the run is no longer whole.
     void tellNotFromIt(const Origin& origin, const QElapsedTimer& started);
+    // The lines of an information download (begun at `started`) that failed for `reasons`.
+    void tellFailed(const QStringList& reasons, const QElapsedTimer& started);
 
     comm::uclVyif& link_;
     WindowLogs& logs_;
