@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
 #include <functional>
@@ -157,6 +158,28 @@ TEST(RefusedInput, AStoredTrendOpensFromTheLibraryWithNothingRefused) {
         EXPECT_EQ(zoom.currentText(), "1");
         EXPECT_EQ(w.window->dataPage->zvdGraph->Zoom(), 1);
     }
+}
+
+// Each page opened by the user's click on its menu button, and a trend opened in the data view:
+// what a page does as it opens (its reads, its fills, the waits they take) is the program's own,
+// and nothing of it is refused, told or rung.
+TEST(RefusedInput, EveryPageOpensWithNothingRefused) {
+    RefusalWindow w;
+    const size_t from = w.statusLines().size();
+    QSet<QWidget*> shown;
+    for (const int button : {1, 2, 3, 4, 0}) {
+        testsupport::QueueClick(w.window->cmdInst[button]);
+        w.settle();
+        for (QWidget* page : w.window->fraMenu)
+            if (!page->isHidden()) shown.insert(page);
+    }
+    EXPECT_EQ(shown.size(), 5);
+    EXPECT_FALSE(w.fraMenuHidden(0));
+    w.openTrend(true);
+    w.openTrend(false);
+    EXPECT_EQ(w.refusalLines(from), QStringList());
+    EXPECT_EQ(w.statusBar(), QString());
+    EXPECT_EQ(w.bells, 0);
 }
 
 // Every control that starts a command, clicked or keyed as the user does while a command waits:
