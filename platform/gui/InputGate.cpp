@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -119,14 +120,19 @@ bool InputGate::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::Shortcut:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
             break;
         default:
             return false;
     }
-    // The user's input as the window system gives it; a shortcut is sent on by the program, but
-    // for a key of the user's.
-    if (!watched->isWidgetType() || (!event->spontaneous() && event->type() != QEvent::Shortcut))
-        return false;
+    // The user's input as the window system gives it. A shortcut is sent on by the program, but
+    // for a key of the user's; a drag and its drop are sent on by the toolkit as the window
+    // system gives them, the program making none.
+    const bool sentOn = event->type() == QEvent::Shortcut || event->type() == QEvent::DragEnter ||
+                        event->type() == QEvent::DragMove || event->type() == QEvent::Drop;
+    if (!watched->isWidgetType() || (!event->spontaneous() && !sentOn)) return false;
     auto* widget = static_cast<QWidget*>(watched);
     // A control switched off takes no input of its own: nothing to refuse.
     QWidget* control = widget->isEnabled() ? controlOf(widget) : nullptr;
@@ -167,6 +173,16 @@ bool InputGate::refuses(QWidget* widget, QWidget* control, QEvent* event, bool& 
         case QEvent::Shortcut:
             tell = commandRuns(control);
             return tell;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            // What is dropped on a control sets its value as keys do: the drag is not taken
+            // there, and told once, as it comes in.
+            if (guarded_.value(control) != Guarded::ClicksAndKeys || !commandRuns(control))
+                return false;
+            static_cast<QDropEvent*>(event)->ignore();
+            tell = event->type() == QEvent::DragEnter;
+            return true;
         default:
             return refusesMouse(widget, control, event, tell);
     }

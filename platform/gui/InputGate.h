@@ -9,10 +9,11 @@
 // The one gate of the user's input to the controls that start commands. While a command runs
 // (a wait of the window thread is under way, the input it held back and took in at its end
 // included), what the user gives on such a control never reaches it: a press, its release and
-// a double click, a key, a drag with a button down, the wheel where it changes a value. So the
-// control stays as it was (a box is not ticked, a list keeps its choice, a button is not
-// clicked), nothing starts then or later, and the refusal is told once: a press and its
-// release, a double click, a key held down or a turn of the wheel is one.
+// a double click, a key, a drag with a button down, the wheel where it changes a value, what is
+// dragged onto it to be dropped. So the control stays as it was (a box is not ticked, a list
+// keeps its choice, a button is not clicked, an edit keeps its text), nothing starts then or
+// later, and the refusal is told once: a press and its release, a double click, a key held
+// down, a turn of the wheel or a drag onto it is one.
 //
 // Only the user's input comes through here, as the window system gives it: what the program
 // changes itself (a value set in code, a fill, a timer of its own) is never refused. What only

@@ -283,6 +283,11 @@ TEST(RefusedInput, AControlRefusedDuringACommandShowsWhatIsInForce) {
          [](W& w) {
              return w.window->downloadPage->txtSuffix->text() + "/" + core::FactoryRecordSuffix;
          }},
+        {"text dropped on the record file's suffix", [](W& w) { w.showPage(0); },
+         [](W& w) { testsupport::DropText(w.window->downloadPage->txtSuffix, "-X"); },
+         [](W& w) {
+             return w.window->downloadPage->txtSuffix->text() + "/" + core::FactoryRecordSuffix;
+         }},
         {"the graph chosen", [](W& w) { w.openTrend(false); },
          [](W& w) { clickBox(w.window->dataPage->optBrowse[1]); }, dataView},
         {"Event only ticked", [](W& w) { w.openTrend(false); },

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
 #include <functional>
@@ -31,6 +33,7 @@ struct GatedWindow {
     QComboBox* list = new QComboBox(&window);
     QListWidget* rows = new QListWidget(&window);
     QPushButton* view = new QPushButton(QStringLiteral("View"), &window);
+    QLineEdit* edit = new QLineEdit(&window);
     int refusals = 0;
     int commandClicks = 0;
     int viewClicks = 0;
@@ -41,7 +44,7 @@ struct GatedWindow {
     explicit GatedWindow(bool modal = false) {
         if (modal) window.setWindowModality(Qt::ApplicationModal);
         auto* layout = new QVBoxLayout(&window);
-        for (QWidget* each : std::initializer_list<QWidget*>{command, box, list, rows, view})
+        for (QWidget* each : std::initializer_list<QWidget*>{command, box, list, rows, view, edit})
             layout->addWidget(each);
         list->addItems({"1", "3", "5", "10"});
         for (int i = 0; i < 200; ++i)
@@ -49,7 +52,7 @@ struct GatedWindow {
         rows->setFixedHeight(120);
         QObject::connect(command, &QPushButton::clicked, [this] { ++commandClicks; });
         QObject::connect(view, &QPushButton::clicked, [this] { ++viewClicks; });
-        for (QWidget* each : std::initializer_list<QWidget*>{command, box, list, rows})
+        for (QWidget* each : std::initializer_list<QWidget*>{command, box, list, rows, edit})
             gate.guard(each);
         window.resize(300, 400);
         window.show();
@@ -100,6 +103,12 @@ TEST(InputGate, WhatTheUserGivesOnAGuardedControlDuringACommandNeverReachesItAnd
              testsupport::QueueClick(w.rows, {20, 20}, Qt::RightButton);
          },
          1, [](W& w) { EXPECT_EQ(w.rows->currentRow(), -1); }},
+        // The window system hands a drop over at once: while the command waits.
+        {"text dropped on an edit",
+         [](W& w) {
+             QTimer::singleShot(0, w.edit, [&w] { testsupport::DropText(w.edit, "dropped"); });
+         },
+         1, [](W& w) { EXPECT_EQ(w.edit->text(), QString()); }},
         // A button pressed before the command began and let go during it is not clicked.
         {"a press before the command, its release during it",
          [](W& w) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
+#include <QMimeData>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -52,6 +54,19 @@ inline void QueueWheel(QWidget* widget, int notches) {
         QWindowSystemInterface::handleWheelEvent(top->windowHandle(), widget->mapTo(top, at),
                                                  widget->mapToGlobal(at), QPoint(),
                                                  QPoint(0, -120));
+}
+
+// Text dragged from another program over the middle of `widget` (shown) and dropped there; the
+// window system hands a drag and its drop over at once.
+inline void DropText(QWidget* widget, const QString& text) {
+    QWidget* top = widget->window();
+    const QPoint at = widget->mapTo(top, widget->rect().center());
+    QMimeData data;
+    data.setText(text);
+    QWindowSystemInterface::handleDrag(top->windowHandle(), &data, at, Qt::CopyAction,
+                                       Qt::LeftButton, Qt::NoModifier);
+    QWindowSystemInterface::handleDrop(top->windowHandle(), &data, at, Qt::CopyAction,
+                                       Qt::LeftButton, Qt::NoModifier);
 }
 
 }  // namespace testsupport
